@@ -1,0 +1,32 @@
+# make run   - install what is missing, build, start Pictova
+# make test  - install what is missing, build with sanitizers, run every test
+# make bench - build and run the benchmarks (optimised build)
+JOBS ?= $(shell nproc)
+
+.PHONY: deps build run test bench clean
+
+deps:
+	bash scripts/install-deps.sh
+
+build: deps
+	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPICTOVA_TESTS=OFF
+	cmake --build build/release -j $(JOBS)
+
+run: build
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "No display found: starting Pictova under a virtual X server (xvfb-run)."; \
+	  xvfb-run -a ./build/release/src/app/pictova; \
+	else ./build/release/src/app/pictova; fi
+
+test: deps
+	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DPICTOVA_SANITIZE=ON -DPICTOVA_TESTS=ON
+	cmake --build build/test -j $(JOBS)
+	cd build/test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DPICTOVA_TESTS=OFF -DPICTOVA_BENCH=ON
+	cmake --build build/bench -j $(JOBS)
+	@for b in build/bench/bench/bench_*; do [ -x "$$b" ] && QT_QPA_PLATFORM=offscreen "$$b"; done
+
+clean:
+	rm -rf build
