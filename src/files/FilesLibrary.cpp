@@ -1,0 +1,1 @@
+// The document files library: containers, document XML, SVG and snapshots.
