@@ -1,0 +1,154 @@
+#pragma once
+// Controls: visual nodes with geometry, opacity, hit testing and painting.
+//
+// The local matrix is composed in this order: scale, then rotation about the
+// rotation centre of the scaled box, then the move to Position. Stored
+// documents depend on it. Matrices use Qt's row-vector convention
+// (a point p maps to p * M; A * B applies A first).
+#include "platform/FmxObject.h"
+#include "platform/Types.h"
+
+#include <QMarginsF>
+#include <QTransform>
+#include <functional>
+
+class TCanvas;
+class TEffect;
+
+class TControl : public TFmxObject {
+public:
+    explicit TControl(TComponent* owner = nullptr);
+    ~TControl() override;
+    QString ClassName() const override { return QStringLiteral("TControl"); }
+
+    // --- geometry -------------------------------------------------------
+    QPointF Position() const { return position_; }
+    void SetPosition(const QPointF& p);
+    float Width() const { return width_; }
+    float Height() const { return height_; }
+    QSizeF Size() const { return QSizeF(width_, height_); }
+    void SetWidth(float w) { SetSize(w, height_); }
+    void SetHeight(float h) { SetSize(width_, h); }
+    void SetSize(float w, float h);
+    void SetBounds(float x, float y, float w, float h);
+    void SetBoundsRect(const QRectF& r) { SetBounds(r.left(), r.top(), r.width(), r.height()); }
+    // The unscaled rectangle in the parent's coordinates: (Position, Position + size).
+    QRectF BoundsRect() const;
+    QRectF LocalRect() const { return QRectF(0, 0, width_, height_); }
+
+    QPointF Scale() const { return scale_; }
+    void SetScale(const QPointF& s);
+    float RotationAngle() const { return rotationAngle_; }
+    void SetRotationAngle(float a);
+    // Relative to the control's size; (0.5, 0.5) is the centre.
+    QPointF RotationCenter() const { return rotationCenter_; }
+    void SetRotationCenter(const QPointF& c);
+
+    QTransform LocalMatrix() const;
+    // The local matrix composed with every parent control's.
+    QTransform AbsoluteMatrix() const;
+    QPointF AbsoluteScale() const;
+    QPointF LocalToAbsolute(const QPointF& p) const { return AbsoluteMatrix().map(p); }
+    QPointF AbsoluteToLocal(const QPointF& p) const;
+    QRectF AbsoluteRect() const { return AbsoluteMatrix().mapRect(LocalRect()); }
+
+    // The new size is applied here; answers whether it changed. Descendants
+    // override it to clamp or to rescale their children.
+    virtual bool DoSetSize(float newWidth, float newHeight);
+
+    TAlignLayout Align() const { return align_; }
+    void SetAlign(TAlignLayout a);
+
+    // --- appearance -----------------------------------------------------
+    float Opacity() const { return opacity_; }
+    void SetOpacity(float o);
+    float AbsoluteOpacity() const;
+    bool Visible() const { return visible_; }
+    void SetVisible(bool v);
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool e);
+    bool AbsoluteEnabled() const;
+    float DisabledOpacity() const { return disabledOpacity_; }
+    void SetDisabledOpacity(float o);
+    bool Locked() const { return locked_; }
+    void SetLocked(bool l) { locked_ = l; }
+    bool ClipChildren() const { return clipChildren_; }
+    void SetClipChildren(bool c);
+    bool ClipParent() const { return clipParent_; }
+    void SetClipParent(bool c) { clipParent_ = c; }
+
+    // --- hit testing ----------------------------------------------------
+    bool HitTest() const { return hitTest_; }
+    void SetHitTest(bool h) { hitTest_ = h; }
+    // Extra margin around the local rectangle that still counts as a hit.
+    QMarginsF TouchTargetExpansion() const { return touchTarget_; }
+    void SetTouchTargetExpansion(const QMarginsF& m) { touchTarget_ = m; }
+    bool PointInObject(const QPointF& absolute) const;
+    virtual bool PointInObjectLocal(float x, float y) const;
+    // The topmost visible control under an absolute point, children first.
+    TControl* ObjectAtPoint(const QPointF& absolute);
+
+    // --- tree helpers ---------------------------------------------------
+    TControl* ParentControl() const { return dynamic_cast<TControl*>(Parent()); }
+    std::vector<TControl*> Controls() const;
+    TControl* Root();
+
+    // --- update brackets --------------------------------------------------
+    void BeginUpdate() { ++updating_; }
+    void EndUpdate();
+    // True inside an update bracket of this control or of any parent, and while destroying.
+    bool IsUpdating() const;
+
+    // --- painting -------------------------------------------------------
+    // Asks for a repaint; every cached effect of this control and its parents
+    // is renewed on the next paint.
+    virtual void Repaint();
+    // Change counter of this control's subtree; effects cache against it.
+    quint64 Version() const { return version_; }
+    // Paints this control and its children into ACanvas. The canvas matrix maps
+    // this control's parent coordinates to the device.
+    void PaintTree(TCanvas& ACanvas);
+    // Paints this control and its children as a picture of its own ("paint
+    // to"): the canvas matrix maps this control's local coordinates to the
+    // device, and the canvas context says it is painting into another canvas.
+    void PaintTo(TCanvas& ACanvas);
+
+    // Called by the root when any control below asks for a repaint.
+    std::function<void()> OnRepaintRequest;
+    // Called after the size changed.
+    std::function<void()> OnResized;
+
+protected:
+    // Own drawing, in local coordinates.
+    virtual void Paint(TCanvas& ACanvas) {}
+    // Draws the child controls; descendants wrap it to draw overlays.
+    virtual void PaintChildren(TCanvas& ACanvas);
+    virtual void HandleSizeChanged();
+    void ChildrenChanged() override;
+    void ParentChanged() override;
+    void Realign();
+    void PaintContent(TCanvas& ACanvas);
+    void BumpVersion();
+
+private:
+    void PaintEffectsBehind(TCanvas& ACanvas);
+
+    QPointF position_{0, 0};
+    float width_ = 0;
+    float height_ = 0;
+    QPointF scale_{1, 1};
+    float rotationAngle_ = 0;
+    QPointF rotationCenter_{0.5, 0.5};
+    float opacity_ = 1;
+    bool visible_ = true;
+    bool enabled_ = true;
+    float disabledOpacity_ = 0.6f;
+    bool locked_ = false;
+    bool clipChildren_ = false;
+    bool clipParent_ = false;
+    bool hitTest_ = true;
+    QMarginsF touchTarget_;
+    TAlignLayout align_ = TAlignLayout::None;
+    int updating_ = 0;
+    quint64 version_ = 1;
+};
