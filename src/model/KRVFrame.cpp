@@ -1,0 +1,27 @@
+#include "model/KRVFrame.h"
+
+#include "model/KRVCanvas.h"
+#include "platform/Canvas.h"
+
+#include <algorithm>
+
+TKRVFrame::TKRVFrame(TComponent* owner) : TKRVGraphicObject(owner, QStringLiteral("TKRVFrame"))
+{
+    Stroke().SetKind(TBrushKind::None);
+}
+
+void TKRVFrame::DrawObject(TCanvas& ACanvas)
+{
+    const TKRVCanvas* canvas = Base();
+    if (ACanvas.Context().PaintingToOther || ACanvas.Context().Preview || (canvas && canvas->PaintingPreview()))
+        return;
+    TCanvasSaveState state(ACanvas);
+    const float z = MarkScale();
+    const float thickness = std::max(2.0f, 2 * z);
+    TStrokeBrush outline(TBrushKind::Solid, AbsoluteEnabled() ? 0xFF1E83FF : 0xFF080808);
+    outline.SetDash(TStrokeDash::DashDot);
+    outline.SetThickness(thickness);
+    ACanvas.Fill().SetKind(TBrushKind::None);
+    ACanvas.Stroke().Assign(outline);
+    ACanvas.DrawRect(InflateRect(LocalRect(), -thickness / 2, -thickness / 2), 0, 0, 0, 0.5f);
+}

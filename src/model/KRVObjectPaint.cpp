@@ -1,0 +1,163 @@
+// Painting of document objects: their own drawing, the editing marks drawn
+// over them and the shared painting steps of the object classes.
+#include "model/KRVCanvas.h"
+#include "model/KRVObject.h"
+#include "platform/Canvas.h"
+#include "platform/PathData.h"
+
+#include <algorithm>
+
+namespace {
+// The mark drawn on hidden objects.
+const QImage& HiddenObjectMark()
+{
+    static const QImage none;
+    return none;
+}
+
+constexpr TAlphaColor MarkBlue = 0xFF1E83FF;
+
+bool IsPreview(const TCanvas& c, const TKRVCanvas* canvas)
+{
+    return c.Context().Preview || (canvas && canvas->PaintingPreview());
+}
+
+// Fits a picture of size s into r keeping its proportions, centred.
+QRectF FitInto(const QSizeF& s, const QRectF& r)
+{
+    if (s.isEmpty() || r.isEmpty())
+        return QRectF(r.center(), QSizeF(0, 0));
+    const double k = std::min(r.width() / s.width(), r.height() / s.height());
+    const QSizeF fitted(s.width() * k, s.height() * k);
+    return QRectF(QPointF(r.center().x() - fitted.width() / 2, r.center().y() - fitted.height() / 2), fitted);
+}
+} // namespace
+
+void TKRVObject::Paint(TCanvas& ACanvas)
+{
+    TKRVCanvas* canvas = Base();
+    const bool preview = IsPreview(ACanvas, canvas);
+    if (!(!display_ && preview))
+        DrawObject(ACanvas);
+    if (ACanvas.Context().PaintingToOther || preview)
+        return;
+    if (SelectedParent()) {
+        const double s = AbsoluteScale().x();
+        if (s == 0)
+            return;
+        TCanvasSaveState state(ACanvas);
+        TStrokeBrush band(TBrushKind::Solid, 0xFF00FF00);
+        band.SetThickness(float(8 / s));
+        ACanvas.Stroke().Assign(band);
+        ACanvas.DrawRect(InflateRect(LocalRect(), -4 / s, -4 / s), 4, 4, AllCorners, 0.4f);
+    }
+}
+
+void TKRVObject::PaintChildren(TCanvas& ACanvas)
+{
+    const bool wanted = (IsFrame() || !animationStack_.empty() || !display_) && !ACanvas.Context().PaintingToOther
+                        && !IsPreview(ACanvas, Base());
+    if (!wanted) {
+        TKRVBase::PaintChildren(ACanvas);
+        return;
+    }
+    {
+        TCanvasSaveState state(ACanvas);
+        TKRVBase::PaintChildren(ACanvas);
+    }
+    if (!display_) {
+        const QImage& mark = HiddenObjectMark();
+        const QRectF inner = LocalRect().adjusted(Width() / 8, Height() / 8, -Width() / 8, -Height() / 8);
+        ACanvas.DrawBitmap(mark, QRectF(QPointF(0, 0), mark.size()), FitInto(mark.size(), inner), 0.5f);
+    }
+    if (IsFrame())
+        PaintFrametag(ACanvas);
+    if (!animationStack_.empty() && !animating_)
+        PaintAnimationBadges(ACanvas);
+}
+
+void TKRVObject::PaintFrametag(TCanvas& ACanvas)
+{
+    TKRVCanvas* canvas = Base();
+    if (!canvas || canvas->Frames().size() < 2)
+        return;
+    const float z = MarkScale();
+    TCanvasSaveState state(ACanvas);
+    const QRectF tag(0, 0, std::min(Width(), 23 * z), std::min(Height(), 23 * z));
+    ACanvas.Fill().SetKind(TBrushKind::Solid);
+    ACanvas.Fill().SetColor(MarkBlue);
+    ACanvas.FillEllipse(tag, AbsoluteEnabled() ? Opacity() : DisabledOpacity());
+    ACanvas.Fill().SetColor(0xFFFFFFFF);
+    ACanvas.Font() = TCanvasFont{QStringLiteral("Lucida Grande"), float(std::min(0.7 * tag.height(), 16.0) * z), false, false};
+    ACanvas.FillText(tag.translated(0, -z), QString::number(canvas->FrameIndexOf(this) + 1), false, AbsoluteOpacity(),
+                     TTextAlign::Center, TTextAlign::Center);
+}
+
+QRectF TKRVObject::AnimationBadgeRect(float z) const
+{
+    const double w = std::min<double>(Width(), 23 * z), h = std::min<double>(Height(), 16 * z);
+    return QRectF(Width() - w, 0, w, h);
+}
+
+void TKRVObject::PaintAnimationBadges(TCanvas& ACanvas)
+{
+    const float z = MarkScale();
+    const QRectF badge = AnimationBadgeRect(z);
+    TCanvasSaveState state(ACanvas);
+    for (TKRVAnimationItem* item : animationStack_) {
+        if (item->Scope != TAnimationScope::FrameIn && item->Scope != TAnimationScope::FrameOut)
+            continue;
+        TStrokeBrush stroke(TBrushKind::Solid, 0xFF000000);
+        stroke.SetThickness(0.5f);
+        ACanvas.Stroke().Assign(stroke);
+        ACanvas.Fill().SetKind(TBrushKind::Solid);
+        ACanvas.Fill().SetColor(item->Scope == TAnimationScope::FrameIn ? 0xFFF7960E : 0xFF7AF676);
+        ACanvas.FillRect(badge, 0, 0, AllCorners, AbsoluteOpacity());
+        ACanvas.DrawRect(badge, 0, 0, AllCorners, AbsoluteOpacity());
+        QString text = QString::number(item->Index + 1);
+        if (item->Index > 0 && item->StartWithPrev)
+            text.prepend(QLatin1Char('+'));
+        ACanvas.Fill().SetColor(0xFF000000);
+        ACanvas.Font() = TCanvasFont{QStringLiteral("Lucida Grande"), float(std::min(0.75 * badge.height(), 12.0) * z), false, false};
+        ACanvas.FillText(badge.translated(0, -z), text, false, AbsoluteOpacity(), TTextAlign::Center,
+                         TTextAlign::Center);
+    }
+}
+
+// ------------------------------------------------------ shared paint steps
+
+void TKRVObject::DrawStrokeRect(TCanvas& ACanvas, const TStrokeBrush* stroke, const QRectF& r) const
+{
+    if (!stroke || stroke->Kind() == TBrushKind::None)
+        return;
+    ACanvas.Stroke().Assign(*stroke);
+    ACanvas.DrawRect(r, 0, 0, 0, AbsoluteOpacity(), TCornerType::InnerLine);
+}
+
+void TKRVObject::DrawStrokePath(TCanvas& ACanvas, const TStrokeBrush* stroke, const TPathData& path) const
+{
+    if (!stroke || stroke->Kind() == TBrushKind::None)
+        return;
+    ACanvas.Stroke().Assign(*stroke);
+    ACanvas.DrawPath(path, AbsoluteOpacity());
+}
+
+void TKRVObject::DrawFillRect(TCanvas& ACanvas, const TBrush* fill, const QRectF& r) const
+{
+    if (!fill || fill->Kind() == TBrushKind::None)
+        return;
+    ACanvas.Stroke().SetKind(TBrushKind::None);
+    ACanvas.Stroke().SetThickness(0);
+    ACanvas.Fill().Assign(*fill);
+    ACanvas.FillRect(r, 0, 0, 0, AbsoluteOpacity(), TCornerType::InnerLine);
+}
+
+void TKRVObject::DrawFillPath(TCanvas& ACanvas, const TBrush* fill, const TPathData& path) const
+{
+    if (!fill || fill->Kind() == TBrushKind::None)
+        return;
+    ACanvas.Stroke().SetKind(TBrushKind::None);
+    ACanvas.Stroke().SetThickness(0);
+    ACanvas.Fill().Assign(*fill);
+    ACanvas.FillPath(path, AbsoluteOpacity());
+}

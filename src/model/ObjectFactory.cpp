@@ -1,0 +1,48 @@
+// Creating document objects by class name. The one list of the document
+// classes: a kind is added here when it is built.
+#include "model/KRVCanvas.h"
+#include "model/KRVFrame.h"
+#include "model/KRVGroup.h"
+#include "model/KRVLink.h"
+#include "model/KRVObject.h"
+
+namespace {
+using Creator = TKRVObject* (*)(TKRVCanvas*);
+
+template <class T> TKRVObject* Make(TKRVCanvas* c) { return new T(c); }
+
+struct ClassEntry {
+    const char* name;
+    Creator create; // null while the kind is not available
+};
+
+// In the order in which names are matched.
+const ClassEntry kClasses[] = {
+    {"TKRVFrame", &Make<TKRVFrame>},
+    {"TKRVGroup", &Make<TKRVGroup>},
+    {"TKRVLink", &Make<TKRVLink>},
+    {"TKRVShape", nullptr},
+    {"TKRVCalloutShape", nullptr},
+    {"TKRVStepCallout", nullptr},
+    {"TKRVSpotlight", nullptr},
+    {"TKRVMarker", nullptr},
+    {"TKRVMarkerLine", nullptr},
+    {"TKRVLine", nullptr},
+    {"TKRVText", nullptr},
+    {"TKRVCurvedText", nullptr},
+    {"TKRVTable", nullptr},
+    {"TKRVImage", nullptr},
+    {"TKRVCursor", nullptr},
+    {"TKRVSvgImage", nullptr},
+    {"TKRVAudio", nullptr},
+    {"TKRVWebFrame", nullptr},
+};
+} // namespace
+
+TKRVObject* TKRVObject::CreateObjectFromClassname(const QString& className, TKRVCanvas* parentCanvas)
+{
+    for (const ClassEntry& e : kClasses)
+        if (className.compare(QLatin1String(e.name), Qt::CaseInsensitive) == 0)
+            return e.create ? e.create(parentCanvas) : nullptr;
+    return nullptr;
+}

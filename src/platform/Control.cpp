@@ -1,0 +1,367 @@
+#include "platform/Control.h"
+
+#include "platform/Canvas.h"
+#include "platform/Effect.h"
+
+#include <algorithm>
+
+TControl::TControl(TComponent* owner) : TFmxObject(owner) {}
+
+TControl::~TControl()
+{
+    MarkDestroying();
+    DeleteChildren();
+}
+
+// ---------------------------------------------------------------- geometry
+
+void TControl::SetPosition(const QPointF& p)
+{
+    if (p == position_)
+        return;
+    position_ = p;
+    Repaint();
+}
+
+void TControl::SetSize(float w, float h)
+{
+    DoSetSize(w, h);
+}
+
+void TControl::SetBounds(float x, float y, float w, float h)
+{
+    SetPosition(QPointF(x, y));
+    SetSize(w, h);
+}
+
+bool TControl::DoSetSize(float newWidth, float newHeight)
+{
+    newWidth = std::max(0.0f, newWidth);
+    newHeight = std::max(0.0f, newHeight);
+    if (newWidth == width_ && newHeight == height_)
+        return false;
+    width_ = newWidth;
+    height_ = newHeight;
+    HandleSizeChanged();
+    return true;
+}
+
+void TControl::HandleSizeChanged()
+{
+    Realign();
+    Repaint();
+    if (OnResized)
+        OnResized();
+}
+
+QRectF TControl::BoundsRect() const
+{
+    return RectFromLTRB(position_.x(), position_.y(), position_.x() + width_, position_.y() + height_);
+}
+
+void TControl::SetScale(const QPointF& s)
+{
+    if (s == scale_)
+        return;
+    scale_ = s;
+    Repaint();
+}
+
+void TControl::SetRotationAngle(float a)
+{
+    if (a == rotationAngle_)
+        return;
+    rotationAngle_ = a;
+    Repaint();
+}
+
+void TControl::SetRotationCenter(const QPointF& c)
+{
+    if (c == rotationCenter_)
+        return;
+    rotationCenter_ = c;
+    Repaint();
+}
+
+QTransform TControl::LocalMatrix() const
+{
+    QTransform m = QTransform::fromScale(scale_.x(), scale_.y());
+    if (rotationAngle_ != 0) {
+        const double cx = rotationCenter_.x() * width_ * scale_.x();
+        const double cy = rotationCenter_.y() * height_ * scale_.y();
+        QTransform r;
+        r.rotate(rotationAngle_);
+        m = m * QTransform::fromTranslate(-cx, -cy) * r * QTransform::fromTranslate(cx, cy);
+    }
+    return m * QTransform::fromTranslate(position_.x(), position_.y());
+}
+
+QTransform TControl::AbsoluteMatrix() const
+{
+    QTransform m = LocalMatrix();
+    for (const TControl* p = ParentControl(); p; p = p->ParentControl())
+        m = m * p->LocalMatrix();
+    return m;
+}
+
+QPointF TControl::AbsoluteScale() const
+{
+    QPointF s = scale_;
+    for (const TControl* p = ParentControl(); p; p = p->ParentControl())
+        s = QPointF(s.x() * p->scale_.x(), s.y() * p->scale_.y());
+    return s;
+}
+
+QPointF TControl::AbsoluteToLocal(const QPointF& p) const
+{
+    bool invertible = false;
+    const QTransform inv = AbsoluteMatrix().inverted(&invertible);
+    return invertible ? inv.map(p) : p;
+}
+
+void TControl::SetAlign(TAlignLayout a)
+{
+    if (a == align_)
+        return;
+    align_ = a;
+    if (TControl* p = ParentControl())
+        p->Realign();
+}
+
+// Lays out the children that align to this control's client area.
+void TControl::Realign()
+{
+    for (TControl* c : Controls()) {
+        switch (c->align_) {
+        case TAlignLayout::None:
+            break;
+        case TAlignLayout::Client:
+        case TAlignLayout::Contents:
+            c->position_ = QPointF(0, 0);
+            c->DoSetSize(width_, height_);
+            break;
+        case TAlignLayout::Center:
+            c->position_ = QPointF((width_ - c->width_) / 2, (height_ - c->height_) / 2);
+            break;
+        case TAlignLayout::Top:
+            c->position_ = QPointF(0, 0);
+            c->DoSetSize(width_, c->height_);
+            break;
+        case TAlignLayout::Bottom:
+            c->position_ = QPointF(0, height_ - c->height_);
+            c->DoSetSize(width_, c->height_);
+            break;
+        case TAlignLayout::Left:
+            c->position_ = QPointF(0, 0);
+            c->DoSetSize(c->width_, height_);
+            break;
+        case TAlignLayout::Right:
+            c->position_ = QPointF(width_ - c->width_, 0);
+            c->DoSetSize(c->width_, height_);
+            break;
+        }
+    }
+}
+
+// -------------------------------------------------------------- appearance
+
+void TControl::SetOpacity(float o)
+{
+    o = std::clamp(o, 0.0f, 1.0f);
+    if (o == opacity_)
+        return;
+    opacity_ = o;
+    Repaint();
+}
+
+float TControl::AbsoluteOpacity() const
+{
+    float o = opacity_;
+    if (const TControl* p = ParentControl())
+        o *= p->AbsoluteOpacity();
+    if (!enabled_)
+        o *= disabledOpacity_;
+    return o;
+}
+
+void TControl::SetVisible(bool v)
+{
+    if (v == visible_)
+        return;
+    visible_ = v;
+    Repaint();
+}
+
+void TControl::SetEnabled(bool e)
+{
+    if (e == enabled_)
+        return;
+    enabled_ = e;
+    Repaint();
+}
+
+bool TControl::AbsoluteEnabled() const
+{
+    for (const TControl* c = this; c; c = c->ParentControl())
+        if (!c->enabled_)
+            return false;
+    return true;
+}
+
+void TControl::SetDisabledOpacity(float o)
+{
+    disabledOpacity_ = std::clamp(o, 0.0f, 1.0f);
+    if (!enabled_)
+        Repaint();
+}
+
+void TControl::SetClipChildren(bool c)
+{
+    if (c == clipChildren_)
+        return;
+    clipChildren_ = c;
+    Repaint();
+}
+
+// ------------------------------------------------------------- hit testing
+
+bool TControl::PointInObject(const QPointF& absolute) const
+{
+    const QPointF p = AbsoluteToLocal(absolute);
+    return PointInObjectLocal(float(p.x()), float(p.y()));
+}
+
+bool TControl::PointInObjectLocal(float x, float y) const
+{
+    const QRectF r = LocalRect().marginsAdded(touchTarget_);
+    return x >= r.left() && x <= r.right() && y >= r.top() && y <= r.bottom();
+}
+
+TControl* TControl::ObjectAtPoint(const QPointF& absolute)
+{
+    if (!visible_)
+        return nullptr;
+    const bool inside = PointInObject(absolute);
+    if (!clipChildren_ || inside) {
+        const auto controls = Controls();
+        for (auto it = controls.rbegin(); it != controls.rend(); ++it)
+            if (TControl* hit = (*it)->ObjectAtPoint(absolute))
+                return hit;
+    }
+    return (hitTest_ && inside) ? this : nullptr;
+}
+
+// -------------------------------------------------------------------- tree
+
+std::vector<TControl*> TControl::Controls() const
+{
+    std::vector<TControl*> out;
+    for (TFmxObject* c : Children())
+        if (auto* ctrl = dynamic_cast<TControl*>(c))
+            out.push_back(ctrl);
+    return out;
+}
+
+TControl* TControl::Root()
+{
+    TControl* r = this;
+    while (TControl* p = r->ParentControl())
+        r = p;
+    return r;
+}
+
+void TControl::ChildrenChanged()
+{
+    Repaint();
+}
+
+void TControl::ParentChanged()
+{
+    if (TControl* p = ParentControl(); p && align_ != TAlignLayout::None)
+        p->Realign();
+    Repaint();
+}
+
+void TControl::EndUpdate()
+{
+    if (updating_ > 0)
+        --updating_;
+    if (updating_ == 0)
+        Repaint();
+}
+
+bool TControl::IsUpdating() const
+{
+    if (IsDestroying())
+        return true;
+    for (const TControl* c = this; c; c = c->ParentControl())
+        if (c->updating_ > 0)
+            return true;
+    return false;
+}
+
+// ---------------------------------------------------------------- painting
+
+void TControl::BumpVersion()
+{
+    for (TControl* c = this; c; c = c->ParentControl())
+        ++c->version_;
+}
+
+void TControl::Repaint()
+{
+    if (IsDestroying())
+        return;
+    BumpVersion();
+    TControl* root = Root();
+    if (root->OnRepaintRequest && !root->IsUpdating())
+        root->OnRepaintRequest();
+}
+
+void TControl::PaintTree(TCanvas& ACanvas)
+{
+    if (!visible_)
+        return;
+    TCanvasSaveState state(ACanvas);
+    ACanvas.SetMatrix(LocalMatrix() * ACanvas.Matrix());
+    PaintEffectsBehind(ACanvas);
+    PaintContent(ACanvas);
+}
+
+void TControl::PaintTo(TCanvas& ACanvas)
+{
+    const TPaintContext saved = ACanvas.Context();
+    TPaintContext ctx = saved;
+    ctx.PaintingToOther = true;
+    ACanvas.SetContext(ctx);
+    {
+        TCanvasSaveState state(ACanvas);
+        PaintContent(ACanvas);
+    }
+    ACanvas.SetContext(saved);
+}
+
+void TControl::PaintContent(TCanvas& ACanvas)
+{
+    {
+        TCanvasSaveState state(ACanvas);
+        Paint(ACanvas);
+    }
+    TCanvasSaveState state(ACanvas);
+    if (clipChildren_)
+        ACanvas.IntersectClipRect(LocalRect());
+    PaintChildren(ACanvas);
+}
+
+void TControl::PaintChildren(TCanvas& ACanvas)
+{
+    for (TControl* c : Controls())
+        c->PaintTree(ACanvas);
+}
+
+void TControl::PaintEffectsBehind(TCanvas& ACanvas)
+{
+    for (TFmxObject* c : Children())
+        if (auto* e = dynamic_cast<TEffect*>(c); e && e->Enabled())
+            e->PaintBehind(ACanvas, *this);
+}
