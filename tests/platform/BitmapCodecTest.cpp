@@ -1,0 +1,259 @@
+#include "platform/BitmapCodec.h"
+
+#include "platform/Bitmap.h"
+
+#include "TestSupport.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Four opaque blocks and one half-transparent pixel.
+QImage Sample(bool withAlpha)
+{
+    QImage image(16, 12, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 16; ++x)
+            image.setPixel(x, y, x < 8 ? (y < 6 ? 0xFFFF0000u : 0xFF00FF00u) : (y < 6 ? 0xFF0000FFu : 0xFFFFFFFFu));
+    if (withAlpha)
+        image.setPixelColor(3, 3, QColor(0, 0, 255, 128));
+    return image;
+}
+
+QByteArray Encode(const QImage& image, const QString& ext, int quality = -1)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    BitmapCodec::Encode(image, buffer, ext, quality);
+    return buffer.data();
+}
+
+// Largest and average difference of two pictures' channels (not premultiplied).
+struct TDifference {
+    int Max = 0;
+    double Average = 0;
+};
+TDifference Difference(const QImage& a, const QImage& b)
+{
+    TDifference d;
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixelColor(x, y).rgba();
+            const QRgb q = b.pixelColor(x, y).rgba();
+            for (int c : {std::abs(qAlpha(p) - qAlpha(q)), std::abs(qRed(p) - qRed(q)),
+                          std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))}) {
+                d.Max = std::max(d.Max, c);
+                sum += c;
+            }
+        }
+    d.Average = sum / (4.0 * a.width() * a.height());
+    return d;
+}
+
+TEST(BitmapCodecTest, RoundTripsForEveryExtension)
+{
+    struct Case {
+        const char* Name;
+        QByteArray Format; // what a reader sees in the bytes
+        bool Lossless;
+    };
+    const Case cases[] = {
+        {"dummy.png", "png", true},   {"shot.PNG", "png", true},   {".bmp", "bmp", true},
+        {"tif", "tiff", true},        {"x.tiff", "tiff", true},    {"anim.gif", "gif", true},
+        {"fill.jpg", "jpeg", false},  {"a.jpeg", "jpeg", false},   {"pic.webp", "webp", false},
+    };
+    const QImage original = Sample(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(BitmapCodec::CanEncode(QString::fromLatin1(c.Name)));
+        const QByteArray data = Encode(original, QString::fromLatin1(c.Name));
+        QBuffer probe;
+        probe.setData(data);
+        probe.open(QIODevice::ReadOnly);
+        EXPECT_EQ(QImageReader::imageFormat(&probe), c.Format);
+
+        QImage decoded;
+        ASSERT_TRUE(BitmapCodec::Decode(data, decoded));
+        EXPECT_EQ(decoded.format(), QImage::Format_ARGB32_Premultiplied);
+        ASSERT_EQ(decoded.size(), original.size());
+        const TDifference d = Difference(decoded, original);
+        if (c.Lossless)
+            EXPECT_EQ(d.Max, 0);
+        else
+            EXPECT_LT(d.Average, 24);
+    }
+}
+
+TEST(BitmapCodecTest, PngAndTiffKeepPartialAlpha)
+{
+    const QImage original = Sample(true);
+    for (const char* ext : {"png", "tiff"}) {
+        QImage decoded;
+        ASSERT_TRUE(BitmapCodec::Decode(Encode(original, QString::fromLatin1(ext)), decoded)) << ext;
+        EXPECT_LE(Difference(decoded, original).Max, 1) << ext;
+    }
+}
+
+TEST(BitmapCodecTest, GifKeepsFullyTransparentPixelsTransparent)
+{
+    QImage original = Sample(false);
+    for (int x = 0; x < 16; ++x)
+        original.setPixel(x, 0, 0); // a transparent top row
+    QImageReader reader;
+    QBuffer buffer;
+    buffer.setData(Encode(original, QStringLiteral("gif")));
+    buffer.open(QIODevice::ReadOnly);
+    reader.setDevice(&buffer);
+    const QImage decoded = reader.read().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(decoded.size(), original.size()) << reader.errorString().toStdString();
+    EXPECT_EQ(qAlpha(decoded.pixel(5, 0)), 0);
+    EXPECT_EQ(decoded.pixel(2, 2), 0xFFFF0000u);
+    EXPECT_EQ(decoded.pixel(12, 10), 0xFFFFFFFFu);
+}
+
+TEST(BitmapCodecTest, GifReducesManyColoursToAPalette)
+{
+    // 64 x 64 distinct colours plus transparent pixels: the palette keeps
+    // 255 colours and the transparent index.
+    QImage original(64, 64, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            original.setPixel(x, y, qRgba(x * 4, y * 4, 128, 255));
+    original.setPixel(10, 10, 0);
+    QImage decoded;
+    ASSERT_TRUE(BitmapCodec::Decode(Encode(original, QStringLiteral("gif")), decoded));
+    EXPECT_EQ(qAlpha(decoded.pixel(10, 10)), 0);
+    original.setPixel(10, 10, decoded.pixel(10, 10));
+    const TDifference d = Difference(decoded, original);
+    EXPECT_LE(d.Max, 48);
+    EXPECT_LT(d.Average, 6);
+
+    QSet<QRgb> colours;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            colours.insert(decoded.pixel(x, y));
+    EXPECT_LE(colours.size(), 256);
+    EXPECT_GT(colours.size(), 100);
+}
+
+TEST(BitmapCodecTest, EqualPicturesGiveEqualFiles)
+{
+    const QImage image = Sample(false);
+    EXPECT_EQ(Encode(image, QStringLiteral("gif")), Encode(image.copy(), QStringLiteral("gif")));
+}
+
+TEST(BitmapCodecTest, EncodingWritesAtTheCurrentPositionWithQuality)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    buffer.write("PREFIX");
+    QImage noisy(64, 64, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            noisy.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (x * 7) % 256));
+    BitmapCodec::Encode(noisy, buffer, QStringLiteral("x.jpg"), 95);
+    EXPECT_TRUE(buffer.data().startsWith("PREFIX\xFF\xD8"));
+    EXPECT_GT(buffer.size(), Encode(noisy, QStringLiteral("jpg"), 10).size() + 6);
+}
+
+TEST(BitmapCodecTest, UnknownExtensionOrEmptyImageRaisesAndWritesNothing)
+{
+    for (const char* name : {"picture.xyz", "noextension", "", "a.png.txt"}) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_FALSE(BitmapCodec::CanEncode(QString::fromLatin1(name)));
+        try {
+            BitmapCodec::Encode(Sample(false), buffer, QString::fromLatin1(name));
+            ADD_FAILURE() << "no exception for " << name;
+        } catch (const EBitmapSavingFailed& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Saving bitmap failed."));
+        }
+        EXPECT_EQ(buffer.size(), 0) << name;
+    }
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_THROW(BitmapCodec::Encode(QImage(), buffer, QStringLiteral("png")), EBitmapSavingFailed);
+    EXPECT_THROW(BitmapCodec::Encode(QImage(), buffer, QStringLiteral("gif")), EBitmapSavingFailed);
+}
+
+TEST(BitmapCodecTest, UndecodableDataFailsCleanly)
+{
+    const QByteArray png = Encode(Sample(false), QStringLiteral("png"));
+    QByteArray corrupted = png;
+    for (qsizetype i = 40; i < corrupted.size(); i += 3)
+        corrupted[i] = char(corrupted[i] ^ 0x5A);
+    const QByteArray cases[] = {QByteArray(), QByteArray("not a picture at all"), png.left(png.size() / 3),
+                                corrupted, QByteArray("GIF89a\xFF\xFF\xFF\xFF", 10)};
+    for (const QByteArray& data : cases) {
+        QImage image(3, 3, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::red);
+        QString error;
+        if (!BitmapCodec::Decode(data, image, &error)) {
+            EXPECT_FALSE(error.isEmpty());
+            EXPECT_EQ(image.size(), QSize(3, 3)); // untouched
+        }
+    }
+    QImage image;
+    EXPECT_FALSE(BitmapCodec::Decode(QByteArray("not a picture"), image));
+    EXPECT_EQ(QImageReader::allocationLimit(), BitmapCodec::AllocationLimitMB);
+}
+
+TEST(BitmapCodecTest, OrientationInTheFileIsLeftToTheProgram)
+{
+    // A JPEG of 20 x 10 whose EXIF orientation says "turn by 90 degrees".
+    QByteArray jpeg = Encode(Sample(false).scaled(20, 10), QStringLiteral("jpg"));
+    const QByteArray exif("\xFF\xE1\x00\x22"
+                          "Exif\0\0"
+                          "MM\x00\x2A\x00\x00\x00\x08"
+                          "\x00\x01"
+                          "\x01\x12\x00\x03\x00\x00\x00\x01\x00\x06\x00\x00"
+                          "\x00\x00\x00\x00",
+                          36);
+    jpeg.insert(2, exif);
+
+    QBuffer buffer;
+    buffer.setData(jpeg);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader turning(&buffer);
+    turning.setAutoTransform(true);
+    ASSERT_EQ(turning.read().size(), QSize(10, 20)); // the fixture carries the orientation
+
+    QImage decoded;
+    ASSERT_TRUE(BitmapCodec::Decode(jpeg, decoded));
+    EXPECT_EQ(decoded.size(), QSize(20, 10));
+}
+
+TEST(BitmapCodecTest, BitmapLoadsSavesAndFlips)
+{
+    TBitmap bitmap;
+    int changes = 0;
+    bitmap.OnChanged = [&] { ++changes; };
+    ASSERT_TRUE(bitmap.LoadFromStream(Encode(Sample(false), QStringLiteral("png"))));
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(bitmap.LoadFromStream(QByteArray("garbage")));
+    EXPECT_EQ(bitmap.Width(), 16); // kept
+    EXPECT_EQ(changes, 1);
+
+    bitmap.FlipHorizontal();
+    EXPECT_EQ(bitmap.Image().pixel(0, 0), 0xFF0000FFu);
+    bitmap.FlipVertical();
+    EXPECT_EQ(bitmap.Image().pixel(0, 0), 0xFFFFFFFFu);
+
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    bitmap.SaveToStream(buffer, QStringLiteral(".bmp"));
+    buffer.seek(0);
+    TBitmap copy;
+    ASSERT_TRUE(copy.LoadFromStream(buffer));
+    EXPECT_EQ(copy.Image(), bitmap.Image());
+
+    bitmap.SetSize(0, 5);
+    EXPECT_TRUE(bitmap.IsEmpty());
+    EXPECT_THROW(bitmap.SaveToStream(buffer, QStringLiteral("png")), EBitmapSavingFailed);
+}
+
+} // namespace
