@@ -1,0 +1,114 @@
+// Small geometric computations: rotated bounds, gradient end
+// points, the path-text writer of the document XML and path length.
+#include "model/ValueHelpers.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+// Rotation clockwise on screen (y down) by `degrees`, exact for multiples of
+// 90 degrees so that quarter turns give exact bounds.
+QTransform RotationMatrix(double degrees)
+{
+    double s, c;
+    const double q = degrees / 90.0;
+    if (std::isfinite(q) && q == std::floor(q) && std::fabs(q) < 1e15) {
+        static constexpr double sines[4] = {0, 1, 0, -1};
+        static constexpr double cosines[4] = {1, 0, -1, 0};
+        const long long k = ((static_cast<long long>(q) % 4) + 4) % 4;
+        s = sines[k];
+        c = cosines[k];
+    } else {
+        s = std::sin(DegToRad(degrees));
+        c = std::cos(DegToRad(degrees));
+    }
+    return QTransform(c, s, -s, c, 0, 0);
+}
+
+void AppendPoint(QString& out, QPointF p)
+{
+    out += PathNumberToStr(float(p.x()));
+    out += QLatin1Char(',');
+    out += PathNumberToStr(float(p.y()));
+    out += QLatin1Char(' ');
+}
+
+} // namespace
+
+QRectF RotatedBoundsAboutPoint(const QRectF& R, QPointF Center, float Angle)
+{
+    TPathData path;
+    path.AddRectangle(R, 0, 0);
+    path.Translate(-Center.x(), -Center.y());
+    path.ApplyMatrix(RotationMatrix(Angle));
+    path.Translate(Center.x(), Center.y());
+    return path.GetBounds();
+}
+
+QRectF RotatedBounds(const QRectF& R, float Angle) { return RotatedBoundsAboutPoint(R, RectCenter(R), Angle); }
+
+void GradientDirectionPoints(int Angle, QPointF& StartPoint, QPointF& StopPoint)
+{
+    int a = Angle % 360;
+    if (a < 0)
+        a += 360;
+    static const QPointF starts[8] = {{0, 0}, {0, 0}, {0, 0}, {1, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 1}};
+    static const QPointF stops[8] = {{1, 0}, {1, 1}, {0, 1}, {0, 1}, {0, 0}, {0, 0}, {0, 0}, {1, 0}};
+    StartPoint = starts[a / 45];
+    StopPoint = stops[a / 45];
+}
+
+QString PathDataToSvg(const TPathData& Path)
+{
+    QString out;
+    const std::vector<TPathPoint>& pts = Path.Points();
+    const size_t n = pts.size();
+    for (size_t i = 0; i < n; ++i) {
+        switch (pts[i].Kind) {
+        case TPathPointKind::MoveTo:
+            out += QLatin1Char('M');
+            AppendPoint(out, pts[i].Point);
+            break;
+        case TPathPointKind::LineTo:
+            out += QLatin1Char('L');
+            AppendPoint(out, pts[i].Point);
+            break;
+        case TPathPointKind::CurveTo:
+            // This point and the next two are the curve's three points.
+            out += QLatin1Char('C');
+            for (size_t k = i; k < n && k < i + 3; ++k)
+                AppendPoint(out, pts[k].Point);
+            i += 2;
+            break;
+        case TPathPointKind::Close:
+            out += QLatin1String("Z ");
+            break;
+        }
+    }
+    return out;
+}
+
+double PathLength(TPathData& Path)
+{
+    Path.Flatten(0.25);
+    double length = 0;
+    QPointF cur(0, 0), start(0, 0);
+    for (const TPathPoint& p : Path.Points()) {
+        switch (p.Kind) {
+        case TPathPointKind::MoveTo:
+            cur = start = p.Point;
+            break;
+        case TPathPointKind::LineTo:
+        case TPathPointKind::CurveTo: // none are left after flattening
+            length += std::hypot(p.Point.x() - cur.x(), p.Point.y() - cur.y());
+            cur = p.Point;
+            break;
+        case TPathPointKind::Close:
+            length += std::hypot(start.x() - cur.x(), start.y() - cur.y());
+            cur = start;
+            break;
+        }
+    }
+    return length;
+}
