@@ -1,0 +1,92 @@
+#pragma once
+// CSS text: declaration blocks (an element's own style and the body of a
+// rule) and style sheets of rules with simple selectors.
+//
+// Selectors: type ("p"), universal ("*"), class (".note", "p.note"), id
+// ("#x"), grouped with commas, and descendant or child combinators
+// ("ul li", "ul > li"). A selector with pseudo-classes or attribute tests
+// never matches. At-rules are skipped.
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <memory>
+#include <vector>
+
+class THtNode;
+
+struct TCssDeclaration {
+    QString Name; // lower case
+    QString Value;
+    bool Important = false;
+};
+
+// A declaration block: "font-size:12px; color:red". Order is kept; a later
+// declaration of the same property wins.
+class TCSSStyleSheet {
+public:
+    TCSSStyleSheet() = default;
+    explicit TCSSStyleSheet(QStringView AText) { Parse(AText); }
+
+    void Parse(QStringView AText);
+    bool IsEmpty() const { return decls_.empty(); }
+    const std::vector<TCssDeclaration>& Declarations() const { return decls_; }
+
+    // The value of the last declaration of the property; empty when none.
+    QString ValuebyName(QStringView AName) const;
+    bool Has(QStringView AName) const;
+    // Adds or replaces a property. A shorthand first removes the properties it
+    // covers ("border" removes "border-top-color" and the rest).
+    void SetValue(const QString& AName, const QString& AValue, bool AImportant = false);
+    // Removes the property and, for a shorthand, the properties it covers.
+    // Answers whether anything was removed.
+    bool Remove(QStringView AName);
+    // Adds every declaration of a CSS text with SetValue.
+    void Merge(QStringView ACss);
+    // "name:value;" for each declaration, in order.
+    QString Text() const;
+
+    // Splits CSS text at top-level separators, outside quotes and brackets.
+    static QList<QStringView> SplitTopLevel(QStringView AText, QChar ASeparator);
+    static QString StripComments(QStringView AText);
+
+private:
+    std::vector<TCssDeclaration> decls_;
+};
+
+// A parsed selector: compounds from left to right with the combinators between.
+struct TCssCompound {
+    QString Tag; // lower case; empty for "*" or none
+    QString Id;
+    QStringList Classes;
+    bool Valid = true;
+};
+
+struct TCssSelector {
+    std::vector<TCssCompound> Parts;
+    std::vector<char> Combinators; // ' ' or '>' between Parts[i] and Parts[i+1]
+    int Specificity = 0;
+
+    static bool Parse(QStringView AText, TCssSelector& ASelector);
+    bool Matches(const THtNode* AElement) const;
+};
+
+struct TCssRule {
+    TCssSelector Selector;
+    std::shared_ptr<const TCSSStyleSheet> Declarations;
+    int Order = 0;
+};
+
+// A style sheet: rules in source order.
+class TCssRules {
+public:
+    void Parse(QStringView AText);
+    const std::vector<TCssRule>& Rules() const { return rules_; }
+    bool IsEmpty() const { return rules_.empty(); }
+
+    // The sheet parsed from a text, shared between documents that use the same
+    // text (most panels of a drawing share one style sheet).
+    static std::shared_ptr<const TCssRules> Shared(const QString& AText);
+
+private:
+    std::vector<TCssRule> rules_;
+};

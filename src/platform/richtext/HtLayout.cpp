@@ -1,0 +1,1081 @@
+#include "platform/richtext/HtLayout.h"
+
+#include "platform/richtext/HtDocument.h"
+#include "platform/richtext/HtFonts.h"
+#include "platform/richtext/HtStyle.h"
+#include "platform/richtext/HtTable.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QGradient>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTextList>
+#include <QTextTable>
+#include <QUrl>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kNodeIdProperty = QTextFormat::UserProperty + 1;
+
+// Never loads anything: pictures come only from the document's resolver.
+class TSealedTextDocument : public QTextDocument {
+public:
+    using QTextDocument::QTextDocument;
+
+protected:
+    QVariant loadResource(int, const QUrl&) override { return QVariant(); }
+};
+
+QPaintDevice* LayoutDevice96()
+{
+    static QImage device = [] {
+        QImage img(1, 1, QImage::Format_ARGB32_Premultiplied);
+        img.setDotsPerMeterX(3780); // 96 dpi
+        img.setDotsPerMeterY(3780);
+        return img;
+    }();
+    return &device;
+}
+
+QColor ToQColor(TAlphaColor c) { return QColor::fromRgba(c); }
+
+Qt::Alignment AlignmentOf(THAlign a)
+{
+    switch (a) {
+    case thRight:
+    case thEnd:
+        return Qt::AlignRight | Qt::AlignAbsolute;
+    case thCenter:
+    case thXCenter:
+        return Qt::AlignHCenter;
+    case thJustify:
+        return Qt::AlignJustify;
+    default:
+        return Qt::AlignLeft | Qt::AlignAbsolute;
+    }
+}
+
+QTextFrameFormat::BorderStyle BorderStyleOf(TLineStyle s)
+{
+    switch (s) {
+    case lsDotted:
+        return QTextFrameFormat::BorderStyle_Dotted;
+    case lsDashed:
+        return QTextFrameFormat::BorderStyle_Dashed;
+    case lsDouble:
+        return QTextFrameFormat::BorderStyle_Double;
+    case lsGroove:
+        return QTextFrameFormat::BorderStyle_Groove;
+    case lsRidge:
+        return QTextFrameFormat::BorderStyle_Ridge;
+    case lsInset:
+        return QTextFrameFormat::BorderStyle_Inset;
+    case lsOutset:
+        return QTextFrameFormat::BorderStyle_Outset;
+    case lsSolid:
+        return QTextFrameFormat::BorderStyle_Solid;
+    default:
+        return QTextFrameFormat::BorderStyle_None;
+    }
+}
+
+// The background of a box: a colour, or a gradient over the box.
+QBrush BackgroundBrush(const THtBackground& B)
+{
+    if (B.Gradient != THtGradientKind::None && !B.Stops.isEmpty()) {
+        QGradientStops stops;
+        const int n = int(B.Stops.size());
+        for (int i = 0; i < n; ++i)
+            stops << QGradientStop(n == 1 ? 0.0 : double(i) / (n - 1), ToQColor(B.Stops[i]));
+        if (B.Gradient == THtGradientKind::Radial) {
+            QRadialGradient g(0.5, 0.5, 0.5);
+            g.setCoordinateMode(QGradient::ObjectBoundingMode);
+            g.setStops(stops);
+            return QBrush(g);
+        }
+        QPointF from(0.5, 0), to(0.5, 1);
+        switch (B.Direction) {
+        case THtGradientDirection::Top:
+            from = {0.5, 1}, to = {0.5, 0};
+            break;
+        case THtGradientDirection::Left:
+            from = {1, 0.5}, to = {0, 0.5};
+            break;
+        case THtGradientDirection::Right:
+            from = {0, 0.5}, to = {1, 0.5};
+            break;
+        case THtGradientDirection::TopLeft:
+            from = {1, 1}, to = {0, 0};
+            break;
+        case THtGradientDirection::TopRight:
+            from = {0, 1}, to = {1, 0};
+            break;
+        case THtGradientDirection::BottomLeft:
+            from = {1, 0}, to = {0, 1};
+            break;
+        case THtGradientDirection::BottomRight:
+            from = {0, 0}, to = {1, 1};
+            break;
+        default:
+            break;
+        }
+        QLinearGradient g(from, to);
+        g.setCoordinateMode(QGradient::ObjectBoundingMode);
+        g.setStops(stops);
+        return QBrush(g);
+    }
+    if (B.HasColor && AlphaOf(B.Color) != 0)
+        return QBrush(ToQColor(B.Color));
+    return QBrush();
+}
+
+QTextListFormat::Style ListStyleOf(TListStyleType t)
+{
+    switch (t) {
+    case lstCircle:
+        return QTextListFormat::ListCircle;
+    case lstSquare:
+        return QTextListFormat::ListSquare;
+    case lstDecimal:
+    case lstDecimalLeadingZero:
+    case lstLowerGreek:
+        return QTextListFormat::ListDecimal;
+    case lstLowerAlpha:
+        return QTextListFormat::ListLowerAlpha;
+    case lstUpperAlpha:
+        return QTextListFormat::ListUpperAlpha;
+    case lstLowerRoman:
+        return QTextListFormat::ListLowerRoman;
+    case lstUpperRoman:
+        return QTextListFormat::ListUpperRoman;
+    default:
+        return QTextListFormat::ListDisc;
+    }
+}
+
+// Characters QTextCursor::insertText would turn into blocks or frames.
+QString SafeText(const QString& AText)
+{
+    QString s = AText;
+    for (QChar& c : s) {
+        const char16_t u = c.unicode();
+        if (u == u'\n' || u == 0x2029)
+            c = QChar(0x2028);
+        else if (u == 0xFDD0 || u == 0xFDD1 || u == 0xFDEF || u == 0xFFFC || u == u'\r' || u == 0)
+            c = QChar(0xFFFD);
+    }
+    return s;
+}
+
+} // namespace
+
+// --- the builder ------------------------------------------------------------
+
+class THtLayoutBuilder {
+public:
+    THtLayoutBuilder(THtLayout& ALayout, QTextDocument& ADoc) : L(ALayout), D(ADoc), cur(&ADoc) {}
+
+    void Run(THtNode* ARoot)
+    {
+        frame_ = TFrame();
+        frame_.reuseBlock = true;
+        Children(ARoot);
+        CloseBlock();
+        // Margins Qt drops at the ends of the root frame move onto it.
+        QTextFrameFormat ff = D.rootFrame()->frameFormat();
+        ff.setTopMargin(frame_.topExtra);
+        ff.setBottomMargin(frame_.pendingFixed + std::max(0.0f, frame_.pendingMargin));
+        D.rootFrame()->setFrameFormat(ff);
+        HideSpacers();
+    }
+
+private:
+    struct TFrame {
+        float left = 0, right = 0; // indents of the current block container
+        float pendingMargin = 0;   // collapsible space before the next block
+        float pendingFixed = 0;    // space that does not collapse
+        float topExtra = 0;        // space before the frame's first block
+        bool reuseBlock = false;   // the cursor's block is empty and unused
+        bool firstBlock = true;
+    };
+
+    void Children(THtNode* N)
+    {
+        for (int i = 0; i < N->ChildCount(); ++i)
+            Node(N->Child(i));
+    }
+
+    void Node(THtNode* N)
+    {
+        if (N->IsTextNode()) {
+            if (N->IsText())
+                Text(N);
+            return;
+        }
+        if (N->IsDocument()) {
+            Children(N);
+            return;
+        }
+        if (!N->IsElement())
+            return;
+        const TBaseElementStyle& S = N->Style();
+        const int start = CurrentPosition();
+        if (S.Display == dsNone) {
+            return;
+        } else if (N->IsLineBreak()) {
+            Break(N->Id(), 0);
+        } else if (N->Tag() == u"img") {
+            Image(N, S);
+        } else if (N->Tag() == u"hr") {
+            Rule(N, S);
+        } else if (N->AsTable() && (S.Display == dsTable || S.Display == dsInlineTable)) {
+            Table(N->AsTable(), S);
+        } else if (S.IsBlockLevel()) {
+            Block(N, S);
+        } else {
+            Children(N);
+        }
+        L.ranges_[N->Id()] = {start, CurrentPosition()};
+    }
+
+    int CurrentPosition() const { return cur.position(); }
+
+    // --- blocks ---------------------------------------------------------------
+
+    void Block(THtNode* N, const TBaseElementStyle& S)
+    {
+        CloseBlock();
+        TFrame& F = frame_;
+        F.pendingMargin = std::max(F.pendingMargin, S.Margin[sdTop]);
+        const float topBox = S.Border[sdTop].Width + S.Padding[sdTop];
+        if (topBox > 0) {
+            F.pendingFixed += F.pendingMargin + topBox;
+            F.pendingMargin = 0;
+        }
+        const float oldLeft = F.left, oldRight = F.right;
+        F.left += S.Margin[sdLeft] + S.Border[sdLeft].Width + S.Padding[sdLeft];
+        F.right += S.Margin[sdRight] + S.Border[sdRight].Width + S.Padding[sdRight];
+        THtNode* oldOwner = owner_;
+        owner_ = N;
+        if (S.Display == dsListItem && S.ListStyleType != lstNone)
+            listItem_ = N;
+        Children(N);
+        CloseBlock();
+        if (listItem_ == N)
+            listItem_ = nullptr; // an item without text gets no marker
+        owner_ = oldOwner;
+        F.left = oldLeft;
+        F.right = oldRight;
+        const float bottomBox = S.Border[sdBottom].Width + S.Padding[sdBottom];
+        if (bottomBox > 0) {
+            F.pendingFixed += F.pendingMargin + bottomBox;
+            F.pendingMargin = 0;
+        }
+        F.pendingMargin = std::max(F.pendingMargin, S.Margin[sdBottom]);
+    }
+
+    const TBaseElementStyle& OwnerStyle() const
+    {
+        static const TBaseElementStyle none;
+        return owner_ ? owner_->Style() : none;
+    }
+
+    // Starts a block for inline content when none is open.
+    void EnsureBlock()
+    {
+        if (open_)
+            return;
+        TFrame& F = frame_;
+        if (!F.reuseBlock)
+            cur.insertBlock();
+        F.reuseBlock = false;
+        const float spacing = F.pendingFixed + std::max(0.0f, F.pendingMargin);
+        F.pendingFixed = F.pendingMargin = 0;
+        const TBaseElementStyle& S = OwnerStyle();
+        QTextBlockFormat bf;
+        bf.setLeftMargin(F.left);
+        bf.setRightMargin(F.right);
+        bf.setIndent(0);
+        if (F.firstBlock)
+            F.topExtra += spacing;
+        else
+            bf.setTopMargin(spacing);
+        bf.setBottomMargin(0);
+        bf.setTextIndent(S.TextIndent);
+        bf.setAlignment(AlignmentOf(S.TextAlign));
+        if (S.WhiteSpace == wsNowrap || S.WhiteSpace == wsPre)
+            bf.setNonBreakableLines(true);
+        if (owner_ && !owner_->AsCell() && S.BackgroundPresent())
+            bf.setBackground(BackgroundBrush(S.Background));
+        cur.setBlockFormat(bf);
+        cur.mergeBlockCharFormat(CharFormat(owner_, 0));
+        F.firstBlock = false;
+        spacers_.erase(std::remove(spacers_.begin(), spacers_.end(), cur.block().position()), spacers_.end());
+        if (listItem_) {
+            AttachToList(listItem_);
+            listItem_ = nullptr;
+        }
+        open_ = true;
+        lineStart_ = true;
+        lineHeight_ = S.LineHeightPx;
+        pendingBreak_ = false;
+    }
+
+    void AttachToList(THtNode* AItem)
+    {
+        THtNode* list = AItem->Parent();
+        const uint32_t key = list ? list->Id() : 0;
+        auto it = lists_.find(key);
+        if (it != lists_.end() && it->second) {
+            it->second->add(cur.block());
+            return;
+        }
+        QTextListFormat lf;
+        lf.setStyle(ListStyleOf(AItem->Style().ListStyleType));
+        lf.setIndent(0);
+        lists_[key] = cur.createList(lf);
+    }
+
+    void CloseBlock()
+    {
+        if (!open_)
+            return;
+        // Trailing white space of a line is not laid out.
+        if (lastSpaceRun_ >= 0 && size_t(lastSpaceRun_) < L.runs_.size()) {
+            THtLayout::TRun& r = L.runs_[size_t(lastSpaceRun_)];
+            if (r.Position + r.Length == cur.position() && r.Length > 0) {
+                cur.deletePreviousChar();
+                if (--r.Length == 0)
+                    L.runs_.erase(L.runs_.begin() + lastSpaceRun_);
+            }
+        }
+        lastSpaceRun_ = -1;
+        pendingBreak_ = false;
+        QTextBlockFormat bf;
+        bf.setLineHeight(std::max(1.0f, lineHeight_), QTextBlockFormat::FixedHeight);
+        cur.mergeBlockFormat(bf);
+        open_ = false;
+    }
+
+    // --- inline content ---------------------------------------------------------
+
+    QTextCharFormat CharFormat(const THtNode* AElement, uint32_t ANodeId)
+    {
+        QTextCharFormat f;
+        const uint32_t key = AElement ? AElement->Id() : 0;
+        const auto hit = formats_.find(key);
+        if (hit != formats_.end()) {
+            f = hit->second;
+        } else {
+            static const TBaseElementStyle none;
+            const TBaseElementStyle& S = AElement ? AElement->Style() : none;
+            f.setFontFamilies(HtMapFontFamilies(S.FontFamily));
+            f.setProperty(QTextFormat::FontPixelSize, std::max(1, S.FontSize()));
+            f.setFontWeight(std::clamp(S.FontWeight, 1, 1000));
+            f.setFontItalic(S.Italic);
+            f.setFontUnderline(S.Decorations & tsUnderline);
+            f.setFontStrikeOut(S.Decorations & tsStrikeOut);
+            f.setFontKerning(true);
+            f.setFontHintingPreference(QFont::PreferNoHinting);
+            f.setForeground(ToQColor(S.TextColor));
+            if (S.VerticalAlign == THtVerticalAlign::Super)
+                f.setBaselineOffset(33);
+            else if (S.VerticalAlign == THtVerticalAlign::Sub)
+                f.setBaselineOffset(-20);
+            // Inline ancestors up to the block give links and backgrounds.
+            for (const THtNode* p = AElement; p && p != owner_ && p->IsElement(); p = p->Parent()) {
+                const TBaseElementStyle& ps = p->Style();
+                if (ps.IsBlockLevel())
+                    break;
+                if (!f.hasProperty(QTextFormat::BackgroundBrush) && ps.BackgroundPresent())
+                    f.setBackground(BackgroundBrush(ps.Background));
+                if (p->Tag() == u"a" && p->HasAttribute(u"href") && !f.isAnchor()) {
+                    f.setAnchor(true);
+                    f.setAnchorHref(p->GetAttribute(u"href"));
+                }
+            }
+            formats_[key] = f;
+        }
+        if (ANodeId)
+            f.setProperty(kNodeIdProperty, ANodeId);
+        return f;
+    }
+
+    void NoteLineHeight(const THtNode* AElement)
+    {
+        if (AElement && AElement->IsElement())
+            lineHeight_ = std::max(lineHeight_, AElement->Style().LineHeightPx);
+    }
+
+    void Insert(const QString& AText, const QTextCharFormat& AFormat, uint32_t ANodeId, int AOffset)
+    {
+        if (AText.isEmpty())
+            return;
+        const int pos = cur.position();
+        cur.insertText(AText, AFormat);
+        L.runs_.push_back({pos, int(AText.size()), ANodeId, AOffset});
+    }
+
+    void FlushBreak()
+    {
+        if (!pendingBreak_)
+            return;
+        pendingBreak_ = false;
+        Insert(QString(QChar(0x2028)), breakFormat_, breakNode_, breakOffset_);
+        lineStart_ = true;
+        lastSpaceRun_ = -1;
+    }
+
+    // A line break is written when more content follows in its block: the
+    // last break of a block makes no empty line, as in a browser.
+    void Break(uint32_t ANodeId, int AOffset)
+    {
+        EnsureBlock();
+        FlushBreak();
+        const THtNode* n = L.owner_->NodeById(ANodeId);
+        const THtNode* styleNode = n && n->IsElement() ? n : (n ? n->Parent() : nullptr);
+        breakFormat_ = CharFormat(styleNode, ANodeId);
+        breakNode_ = ANodeId;
+        breakOffset_ = AOffset;
+        pendingBreak_ = true;
+        NoteLineHeight(styleNode);
+    }
+
+    void Text(THtNode* T)
+    {
+        const QString text = T->Text();
+        if (text.isEmpty())
+            return;
+        THtNode* parent = T->Parent();
+        const TBaseElementStyle& S = parent->Style();
+        const bool collapse = S.WhiteSpace != wsPre && S.WhiteSpace != wsPreWrap;
+        int from = 0;
+        EnsureBlock();
+        if (collapse && lineStart_ && text[0] == u' ')
+            from = 1;
+        if (from >= text.size())
+            return;
+        const QTextCharFormat f = CharFormat(parent, T->Id());
+        NoteLineHeight(parent);
+        // Line feeds (kept by pre and pre-line) become line breaks; one at the
+        // end waits like a "br".
+        int pos = from;
+        while (pos < text.size()) {
+            int nl = int(text.indexOf(u'\n', pos));
+            const int end = nl < 0 ? int(text.size()) : nl;
+            if (end > pos) {
+                FlushBreak();
+                Insert(SafeText(text.mid(pos, end - pos)), f, T->Id(), pos);
+                lineStart_ = false;
+                if (collapse && text[end - 1] == u' ') {
+                    lineStart_ = true;
+                    lastSpaceRun_ = int(L.runs_.size()) - 1;
+                } else {
+                    lastSpaceRun_ = -1;
+                }
+            }
+            if (nl < 0)
+                break;
+            Break(T->Id(), nl);
+            pos = nl + 1;
+        }
+    }
+
+    void Image(THtNode* N, const TBaseElementStyle& S)
+    {
+        QImage img;
+        const QString src = N->GetAttribute(u"src");
+        if (L.owner_->ImageResolver() && !src.isEmpty())
+            img = L.owner_->ImageResolver()(src);
+        float w = S.Width.unit == THtLength::Px ? S.Width.value : -1;
+        float h = S.Height.unit == THtLength::Px ? S.Height.value : -1;
+        bool ok = false;
+        if (w < 0) {
+            const float a = N->GetAttribute(u"width").toFloat(&ok);
+            w = ok ? a : -1;
+        }
+        if (h < 0) {
+            const float a = N->GetAttribute(u"height").toFloat(&ok);
+            h = ok ? a : -1;
+        }
+        if (!img.isNull()) {
+            if (w < 0 && h < 0) {
+                w = float(img.width());
+                h = float(img.height());
+            } else if (w < 0) {
+                w = h * img.width() / std::max(1, img.height());
+            } else if (h < 0) {
+                h = w * img.height() / std::max(1, img.width());
+            }
+        }
+        if (w <= 0 || h <= 0)
+            return; // an unknown picture without a size takes no room
+        if (img.isNull()) {
+            img = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+        }
+        const QString name = QStringLiteral("htimg:%1").arg(N->Id());
+        D.addResource(QTextDocument::ImageResource, QUrl(name), img);
+        EnsureBlock();
+        FlushBreak();
+        QTextImageFormat f;
+        f.merge(CharFormat(N->Parent() && N->Parent()->IsElement() ? N->Parent() : nullptr, N->Id()));
+        f.setName(name);
+        f.setWidth(w);
+        f.setHeight(h);
+        const int pos = cur.position();
+        cur.insertImage(f);
+        L.runs_.push_back({pos, 1, N->Id(), 0});
+        lineHeight_ = std::max(lineHeight_, h);
+        lineStart_ = false;
+        lastSpaceRun_ = -1;
+    }
+
+    void Rule(THtNode* N, const TBaseElementStyle& S)
+    {
+        CloseBlock();
+        TFrame& F = frame_;
+        F.pendingMargin = std::max(F.pendingMargin, S.Margin[sdTop]);
+        THtNode* oldOwner = owner_;
+        owner_ = N;
+        EnsureBlock();
+        QTextBlockFormat bf;
+        bf.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth, QTextLength(QTextLength::PercentageLength, 100));
+        cur.mergeBlockFormat(bf);
+        lineHeight_ = std::max(1.0f, S.Border[sdTop].Width + S.Border[sdBottom].Width);
+        CloseBlock();
+        owner_ = oldOwner;
+        F.pendingMargin = std::max(0.0f, S.Margin[sdBottom]);
+    }
+
+    // --- tables -------------------------------------------------------------
+
+    static QTextLength LengthOf(const THtLength& L)
+    {
+        if (L.unit == THtLength::Px)
+            return QTextLength(QTextLength::FixedLength, L.value);
+        if (L.unit == THtLength::Percent)
+            return QTextLength(QTextLength::PercentageLength, L.value);
+        return QTextLength();
+    }
+
+    void Table(TTableElement* T, const TBaseElementStyle& S)
+    {
+        const int rows = T->RowCount(), cols = T->ColCount();
+        if (rows == 0 || cols == 0) {
+            Block(T, S);
+            return;
+        }
+        CloseBlock();
+        TFrame& F = frame_;
+        QTextTableFormat tf;
+        tf.setBorderCollapse(S.BorderCollapse);
+        tf.setBorder(S.Border[sdTop].Width);
+        tf.setBorderBrush(ToQColor(S.Border[sdTop].Color));
+        tf.setBorderStyle(BorderStyleOf(S.Border[sdTop].Style));
+        tf.setCellSpacing(S.BorderCollapse ? 0 : S.BorderSpacingH);
+        tf.setCellPadding(0);
+        tf.setMargin(0);
+        const float spacing = F.pendingFixed + std::max(F.pendingMargin, S.Margin[sdTop]);
+        F.pendingFixed = F.pendingMargin = 0;
+        tf.setTopMargin(spacing);
+        tf.setLeftMargin(F.left + S.Margin[sdLeft]);
+        tf.setRightMargin(F.right + S.Margin[sdRight]);
+        tf.setWidth(LengthOf(S.Width));
+        const QString align = T->GetAttribute(u"align").toLower();
+        if (align == u"center" || (S.MarginAuto[sdLeft] && S.MarginAuto[sdRight]))
+            tf.setAlignment(Qt::AlignHCenter);
+        else if (align == u"right" || S.MarginAuto[sdLeft])
+            tf.setAlignment(Qt::AlignRight);
+        if (S.BackgroundPresent())
+            tf.setBackground(BackgroundBrush(S.Background));
+        QList<QTextLength> widths;
+        for (int c = 0; c < cols; ++c) {
+            QTextLength w;
+            for (int r = 0; r < rows && w.type() == QTextLength::VariableLength; ++r)
+                if (TTableCell* cell = T->CellAt(r, c); cell && cell->Col() == c && cell->ColSpan() == 1)
+                    w = LengthOf(cell->Style().Width);
+            widths << w;
+        }
+        tf.setColumnWidthConstraints(widths);
+        F.firstBlock = false;
+        QTextTable* table = cur.insertTable(rows, cols, tf);
+        L.tables_[T->Id()] = table;
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) {
+                TTableCell* cell = T->CellAt(r, c);
+                if (!cell || cell->Row() != r || cell->Col() != c)
+                    continue;
+                const int rs = std::min(cell->RowSpan(), rows - r), cs = std::min(cell->ColSpan(), cols - c);
+                if (rs > 1 || cs > 1)
+                    table->mergeCells(r, c, rs, cs);
+            }
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) {
+                TTableCell* cell = T->CellAt(r, c);
+                if (cell && cell->Row() == r && cell->Col() == c)
+                    Cell(table, cell, r, c, S.BorderCollapse);
+            }
+        cur = table->lastCursorPosition();
+        cur.movePosition(QTextCursor::NextBlock);
+        // The block Qt keeps after a table serves the next content; unused
+        // it is hidden.
+        F.reuseBlock = true;
+        F.firstBlock = false;
+        spacers_.push_back(cur.block().position());
+        F.pendingMargin = S.Margin[sdBottom];
+    }
+
+    void Cell(QTextTable* ATable, TTableCell* ACell, int ARow, int ACol, bool ACollapse)
+    {
+        const TBaseElementStyle& S = ACell->Style();
+        QTextTableCell qc = ATable->cellAt(ARow, ACol);
+        const TFrame saved = frame_;
+        THtNode* oldOwner = owner_;
+        THtNode* oldItem = listItem_;
+        QTextCursor oldCursor = cur;
+        frame_ = TFrame();
+        frame_.reuseBlock = true;
+        owner_ = ACell;
+        listItem_ = nullptr;
+        cur = qc.firstCursorPosition();
+        // An empty cell is one line of its own font high.
+        cur.mergeBlockCharFormat(CharFormat(ACell, 0));
+        const int start = cur.position();
+        Children(ACell);
+        CloseBlock();
+        L.ranges_[ACell->Id()] = {start, cur.position()};
+
+        QTextTableCellFormat cf = qc.format().toTableCellFormat();
+        cf.setTopPadding(S.Padding[sdTop] + frame_.topExtra);
+        cf.setBottomPadding(S.Padding[sdBottom] + frame_.pendingFixed + std::max(0.0f, frame_.pendingMargin));
+        cf.setLeftPadding(S.Padding[sdLeft]);
+        cf.setRightPadding(S.Padding[sdRight]);
+        // Every edge gets its own style: otherwise Qt draws a grid line.
+        const THtSide sides[4] = {sdTop, sdRight, sdBottom, sdLeft};
+        for (THtSide side : sides) {
+            const THtBorderSide& b = S.Border[side];
+            const double w = b.Width;
+            const QBrush brush(ToQColor(b.Color));
+            const auto style = w > 0 ? BorderStyleOf(b.Style) : QTextFrameFormat::BorderStyle_None;
+            switch (side) {
+            case sdTop:
+                cf.setTopBorder(w), cf.setTopBorderBrush(brush), cf.setTopBorderStyle(style);
+                break;
+            case sdRight:
+                cf.setRightBorder(w), cf.setRightBorderBrush(brush), cf.setRightBorderStyle(style);
+                break;
+            case sdBottom:
+                cf.setBottomBorder(w), cf.setBottomBorderBrush(brush), cf.setBottomBorderStyle(style);
+                break;
+            case sdLeft:
+                cf.setLeftBorder(w), cf.setLeftBorderBrush(brush), cf.setLeftBorderStyle(style);
+                break;
+            }
+        }
+        Q_UNUSED(ACollapse);
+        if (S.BackgroundPresent())
+            cf.setBackground(BackgroundBrush(S.Background));
+        switch (S.VerticalAlign) {
+        case THtVerticalAlign::Middle:
+            cf.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+            break;
+        case THtVerticalAlign::Bottom:
+            cf.setVerticalAlignment(QTextCharFormat::AlignBottom);
+            break;
+        default:
+            cf.setVerticalAlignment(QTextCharFormat::AlignTop);
+            break;
+        }
+        qc.setFormat(cf);
+
+        frame_ = saved;
+        owner_ = oldOwner;
+        listItem_ = oldItem;
+        cur = oldCursor;
+    }
+
+    // Blocks Qt keeps after tables that no content used take no room.
+    void HideSpacers()
+    {
+        for (int pos : spacers_) {
+            QTextBlock b = D.findBlock(pos);
+            if (!b.isValid() || b.length() > 1 || b.position() != pos)
+                continue;
+            QTextCursor c(b);
+            QTextBlockFormat bf;
+            bf.setLineHeight(0, QTextBlockFormat::FixedHeight);
+            bf.setTopMargin(0);
+            bf.setBottomMargin(0);
+            c.mergeBlockFormat(bf);
+            QTextCharFormat cf;
+            cf.setProperty(QTextFormat::FontPixelSize, 1);
+            c.mergeBlockCharFormat(cf);
+            b.setVisible(false);
+        }
+    }
+
+    THtLayout& L;
+    QTextDocument& D;
+    QTextCursor cur;
+    TFrame frame_;
+    THtNode* owner_ = nullptr;
+    THtNode* listItem_ = nullptr;
+    bool open_ = false;
+    bool lineStart_ = true;
+    int lastSpaceRun_ = -1;
+    float lineHeight_ = 0;
+    bool pendingBreak_ = false;
+    QTextCharFormat breakFormat_;
+    uint32_t breakNode_ = 0;
+    int breakOffset_ = 0;
+    std::unordered_map<uint32_t, QTextCharFormat> formats_;
+    std::unordered_map<uint32_t, QTextList*> lists_;
+    std::vector<int> spacers_;
+};
+
+// --- layout -------------------------------------------------------------------
+
+THtLayout::THtLayout(THtDocument* ADocument) : owner_(ADocument) {}
+
+THtLayout::~THtLayout() = default;
+
+void THtLayout::Build()
+{
+    const qreal width = doc_ ? doc_->textWidth() : 1;
+    doc_ = std::make_unique<TSealedTextDocument>();
+    doc_->documentLayout()->setPaintDevice(LayoutDevice96());
+    doc_->setDocumentMargin(0);
+    doc_->setUndoRedoEnabled(false);
+    QTextOption opt = doc_->defaultTextOption();
+    opt.setWrapMode(QTextOption::WordWrap);
+    doc_->setDefaultTextOption(opt);
+    if (THtNode* body = owner_->Body(); body && body->IsElement())
+        doc_->setDefaultFont(body->Style().Font());
+    doc_->setTextWidth(width);
+    runs_.clear();
+    ranges_.clear();
+    tables_.clear();
+    geometry_.clear();
+    lines_.clear();
+    linesValid_ = false;
+    THtLayoutBuilder builder(*this, *doc_);
+    builder.Run(owner_->Root());
+    std::sort(runs_.begin(), runs_.end(), [](const TRun& a, const TRun& b) { return a.Position < b.Position; });
+}
+
+void THtLayout::SetWidth(float AWidth)
+{
+    const qreal w = std::max<qreal>(1, AWidth);
+    if (doc_ && doc_->textWidth() != w) {
+        doc_->setTextWidth(w);
+        geometry_.clear();
+        lines_.clear();
+        linesValid_ = false;
+    }
+}
+
+QSizeF THtLayout::ContentSize() const { return doc_ ? doc_->documentLayout()->documentSize() : QSizeF(); }
+
+void THtLayout::Paint(QPainter& APainter, const QPointF& AOrigin, const THtPaintExtras* AExtras)
+{
+    if (!doc_)
+        return;
+    APainter.save();
+    APainter.translate(AOrigin);
+    QAbstractTextDocumentLayout::PaintContext ctx;
+    ctx.palette.setColor(QPalette::Text, Qt::black);
+    if (AExtras) {
+        if (AExtras->SelectionStart >= 0 && AExtras->SelectionEnd != AExtras->SelectionStart) {
+            QAbstractTextDocumentLayout::Selection sel;
+            sel.cursor = QTextCursor(doc_.get());
+            sel.cursor.setPosition(std::clamp(AExtras->SelectionStart, 0, doc_->characterCount() - 1));
+            sel.cursor.setPosition(std::clamp(AExtras->SelectionEnd, 0, doc_->characterCount() - 1),
+                                   QTextCursor::KeepAnchor);
+            sel.format.setBackground(ToQColor(AExtras->SelectionColor));
+            ctx.selections << sel;
+        }
+        ctx.cursorPosition = AExtras->CaretPosition;
+    }
+    doc_->documentLayout()->draw(&APainter, ctx);
+    APainter.restore();
+}
+
+int THtLayout::HitTest(const QPointF& APoint) const
+{
+    return doc_ ? doc_->documentLayout()->hitTest(APoint, Qt::FuzzyHit) : -1;
+}
+
+bool THtLayout::PositionToNode(int APosition, THtNode*& ANode, int& AOffset) const
+{
+    ANode = nullptr;
+    AOffset = 0;
+    // The run that holds the position, else the one that ends there.
+    auto it = std::upper_bound(runs_.begin(), runs_.end(), APosition,
+                               [](int p, const TRun& r) { return p < r.Position; });
+    const TRun* hit = nullptr;
+    if (it != runs_.begin()) {
+        const TRun& r = *(it - 1);
+        if (APosition < r.Position + r.Length || APosition == r.Position + r.Length)
+            hit = &r;
+    }
+    if (!hit)
+        return false;
+    ANode = owner_->NodeById(hit->NodeId);
+    if (!ANode)
+        return false;
+    AOffset = hit->Offset + (APosition - hit->Position);
+    if (!ANode->IsTextNode()) {
+        AOffset = 0;
+        return false;
+    }
+    return true;
+}
+
+int THtLayout::PositionOf(const THtNode* ANode, int AOffset) const
+{
+    if (!ANode)
+        return -1;
+    if (ANode->IsTextNode() || ANode->IsLineBreak() || ANode->Tag() == u"img") {
+        const TRun* before = nullptr;
+        for (const TRun& r : runs_) {
+            if (r.NodeId != ANode->Id())
+                continue;
+            if (AOffset < r.Offset)
+                return before ? before->Position + before->Length : r.Position;
+            if (AOffset <= r.Offset + r.Length)
+                return r.Position + (AOffset - r.Offset);
+            before = &r;
+        }
+        if (before)
+            return before->Position + before->Length;
+    }
+    const auto it = ranges_.find(ANode->Id());
+    return it == ranges_.end() ? -1 : it->second.first;
+}
+
+QRectF THtLayout::CaretRect(int APosition) const
+{
+    if (!doc_)
+        return QRectF();
+    const QTextBlock b = doc_->findBlock(APosition);
+    if (!b.isValid() || !b.layout())
+        return QRectF();
+    const QRectF br = doc_->documentLayout()->blockBoundingRect(b);
+    const int rel = APosition - b.position();
+    const QTextLine line = b.layout()->lineForTextPosition(rel);
+    if (!line.isValid())
+        return QRectF(br.topLeft(), QSizeF(1, br.height()));
+    const qreal x = line.cursorToX(rel);
+    return QRectF(br.left() + x, br.top() + line.y(), 1, line.height());
+}
+
+void THtLayout::ComputeLineBlocks()
+{
+    lines_.clear();
+    linesValid_ = true;
+    if (!doc_)
+        return;
+    QAbstractTextDocumentLayout* dl = doc_->documentLayout();
+    int lineIndex = 0;
+    for (QTextBlock b = doc_->begin(); b.isValid(); b = b.next()) {
+        if (!b.isVisible() || !b.layout())
+            continue;
+        const QTextLayout* tl = b.layout();
+        const QRectF br = dl->blockBoundingRect(b);
+        const QTextBlockFormat bf = b.blockFormat();
+        const bool fixed = bf.lineHeightType() == QTextBlockFormat::FixedHeight;
+        const QString text = b.text();
+        for (int i = 0; i < tl->lineCount(); ++i, ++lineIndex) {
+            const QTextLine line = tl->lineAt(i);
+            const qreal height = fixed ? bf.lineHeight() : line.height();
+            // With a fixed height Qt puts the baseline at 80 % of the line.
+            const qreal top = br.top() + line.y()
+                + (fixed ? line.ascent() + std::max<qreal>(0, line.leading()) - 0.8 * height : 0);
+            const qreal baseline = br.top() + line.y() + line.ascent();
+            const int lineStart = b.position() + line.textStart();
+            const int lineEnd = lineStart + line.textLength();
+            auto it = std::upper_bound(runs_.begin(), runs_.end(), lineStart,
+                                       [](int p, const TRun& r) { return p < r.Position; });
+            if (it != runs_.begin())
+                --it;
+            for (; it != runs_.end() && it->Position < lineEnd; ++it) {
+                const int s = std::max(it->Position, lineStart);
+                const int e = std::min(it->Position + it->Length, lineEnd);
+                if (e <= s)
+                    continue;
+                const THtNode* node = owner_->NodeById(it->NodeId);
+                if (!node || !node->IsTextNode())
+                    continue;
+                QString piece = text.mid(s - b.position(), e - s);
+                piece.remove(QChar(0x2028));
+                const qreal x1 = br.left() + line.cursorToX(s - b.position());
+                const qreal x2 = br.left() + line.cursorToX(e - b.position());
+                THtLineBlocks& blocks = lines_[it->NodeId];
+                auto& list = blocks.Blocks();
+                if (!list.empty() && list.back().Line == lineIndex) {
+                    list.back().Text += piece;
+                    list.back().Width = float(std::max<qreal>(x2, list.back().Left + list.back().Width) - list.back().Left);
+                    continue;
+                }
+                THtLineBlock lb;
+                lb.Text = piece;
+                lb.Top = float(top);
+                lb.Left = float(std::min(x1, x2));
+                lb.Width = float(std::fabs(x2 - x1));
+                lb.Height = float(height);
+                lb.Baseline = float(baseline);
+                lb.Line = lineIndex;
+                lb.Start = it->Offset + (s - it->Position);
+                list.push_back(lb);
+            }
+        }
+    }
+}
+
+const THtLineBlocks& THtLayout::LineBlocksOf(const THtNode* ANode)
+{
+    static const THtLineBlocks none;
+    if (!linesValid_)
+        ComputeLineBlocks();
+    const auto it = lines_.find(ANode->Id());
+    return it == lines_.end() ? none : it->second;
+}
+
+QRectF THtLayout::BlockRangeRect(int AFirst, int ALast) const
+{
+    QRectF r;
+    if (!doc_)
+        return r;
+    for (QTextBlock b = doc_->findBlock(AFirst); b.isValid() && b.position() <= ALast; b = b.next()) {
+        if (!b.isVisible())
+            continue;
+        const QRectF br = doc_->documentLayout()->blockBoundingRect(b);
+        r = r.isNull() ? br : r.united(br);
+    }
+    return r;
+}
+
+QRectF THtLayout::BoundsOf(const THtNode* ANode)
+{
+    if (!doc_ || !ANode)
+        return QRectF();
+    if (ANode->IsTextNode()) {
+        QRectF r;
+        for (const THtLineBlock& lb : LineBlocksOf(ANode).Blocks()) {
+            const QRectF one(lb.Left, lb.Top, lb.Width, lb.Height);
+            r = r.isNull() ? one : r.united(one);
+        }
+        return r;
+    }
+    if (const auto t = tables_.find(ANode->Id()); t != tables_.end())
+        return doc_->documentLayout()->frameBoundingRect(t->second);
+    if (const TTableCell* cell = dynamic_cast<const TTableCell*>(ANode)) {
+        const TTableElement* table = cell->Table();
+        const TTableGeometry* g = table ? GeometryOf(table) : nullptr;
+        const int r = cell->Row(), c = cell->Col();
+        if (g && r >= 0 && c >= 0) {
+            const int r2 = std::min(int(g->rowTop.size()) - 1, r + cell->RowSpan() - 1);
+            const int c2 = std::min(int(g->colLeft.size()) - 1, c + cell->ColSpan() - 1);
+            return QRectF(QPointF(g->colLeft[size_t(c)], g->rowTop[size_t(r)]),
+                          QPointF(g->colLeft[size_t(c2)] + g->colWidth[size_t(c2)],
+                                  g->rowTop[size_t(r2)] + g->rowHeight[size_t(r2)]));
+        }
+    }
+    const auto it = ranges_.find(ANode->Id());
+    if (it == ranges_.end())
+        return QRectF();
+    return BlockRangeRect(it->second.first, std::max(it->second.first, it->second.second - 1));
+}
+
+const THtLayout::TTableGeometry* THtLayout::GeometryOf(const TTableElement* ATable)
+{
+    const auto hit = geometry_.find(ATable->Id());
+    if (hit != geometry_.end())
+        return &hit->second;
+    const auto t = tables_.find(ATable->Id());
+    if (t == tables_.end())
+        return nullptr;
+    QTextTable* qt = t->second;
+    QAbstractTextDocumentLayout* dl = doc_->documentLayout();
+    const int rows = qt->rows(), cols = qt->columns();
+    TTableGeometry g;
+    g.colLeft.assign(size_t(cols), 1e9f);
+    g.colWidth.assign(size_t(cols), 0);
+    g.rowTop.assign(size_t(rows), 1e9f);
+    g.rowHeight.assign(size_t(rows), 0);
+    // A cell's box from its content, its padding and its borders; the
+    // tallest cell of a row sits at the row's top whatever its alignment.
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            const QTextTableCell cell = qt->cellAt(r, c);
+            if (cell.row() != r || cell.column() != c)
+                continue;
+            const QTextTableCellFormat cf = cell.format().toTableCellFormat();
+            QRectF content;
+            qreal left = 1e9, right = -1e9;
+            for (QTextBlock b = doc_->findBlock(cell.firstPosition()); b.isValid() && b.position() <= cell.lastPosition();
+                 b = b.next()) {
+                const QRectF br = dl->blockBoundingRect(b);
+                content = content.isNull() ? br : content.united(br);
+                const QTextBlockFormat bf = b.blockFormat();
+                if (b.layout() && b.layout()->lineCount() > 0) {
+                    const QTextLine line = b.layout()->lineAt(b.layout()->lineCount() - 1);
+                    left = std::min(left, br.left() + line.x() - bf.leftMargin());
+                    right = std::max(right, br.left() + line.x() + line.width() + bf.rightMargin());
+                }
+            }
+            if (content.isNull())
+                continue;
+            if (left > right) {
+                left = content.left();
+                right = content.right();
+            }
+            const qreal top = content.top() - cf.topPadding() - cf.topBorder();
+            const qreal height = content.height() + cf.topPadding() + cf.bottomPadding() + cf.topBorder()
+                + cf.bottomBorder();
+            const qreal x = left - cf.leftPadding() - cf.leftBorder();
+            const qreal width = right - left + cf.leftPadding() + cf.rightPadding() + cf.leftBorder() + cf.rightBorder();
+            if (cell.rowSpan() == 1) {
+                g.rowTop[size_t(r)] = std::min(g.rowTop[size_t(r)], float(top));
+                g.rowHeight[size_t(r)] = std::max(g.rowHeight[size_t(r)], float(height));
+            }
+            if (cell.columnSpan() == 1) {
+                g.colLeft[size_t(c)] = std::min(g.colLeft[size_t(c)], float(x));
+                g.colWidth[size_t(c)] = std::max(g.colWidth[size_t(c)], float(width));
+            }
+        }
+    // Rows or columns made only of spanned cells follow their neighbours.
+    const QRectF frame = dl->frameBoundingRect(qt);
+    for (int r = 0; r < rows; ++r)
+        if (g.rowTop[size_t(r)] > 1e8f)
+            g.rowTop[size_t(r)] = r > 0 ? g.rowTop[size_t(r - 1)] + g.rowHeight[size_t(r - 1)] : float(frame.top());
+    for (int c = 0; c < cols; ++c)
+        if (g.colLeft[size_t(c)] > 1e8f)
+            g.colLeft[size_t(c)] = c > 0 ? g.colLeft[size_t(c - 1)] + g.colWidth[size_t(c - 1)] : float(frame.left());
+    return &geometry_.emplace(ATable->Id(), std::move(g)).first->second;
+}
+
+std::pair<float, float> THtLayout::ColumnGeometry(const TTableElement* ATable, int ACol)
+{
+    const TTableGeometry* g = ATable ? GeometryOf(ATable) : nullptr;
+    if (!g || ACol < 0 || ACol >= int(g->colLeft.size()))
+        return {0, 0};
+    return {g->colLeft[size_t(ACol)], g->colWidth[size_t(ACol)]};
+}
+
+std::pair<float, float> THtLayout::RowGeometry(const TTableRow* ARow)
+{
+    const TTableElement* table = ARow ? ARow->Table() : nullptr;
+    const TTableGeometry* g = table ? GeometryOf(table) : nullptr;
+    const int r = ARow ? ARow->RowIndex() : -1;
+    if (!g || r < 0 || r >= int(g->rowTop.size()))
+        return {0, 0};
+    return {g->rowTop[size_t(r)], g->rowHeight[size_t(r)]};
+}

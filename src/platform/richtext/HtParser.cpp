@@ -1,0 +1,182 @@
+#include "platform/richtext/HtParser.h"
+
+#include "platform/richtext/HtNode.h"
+
+#include <gumbo.h>
+
+#include <QByteArray>
+
+namespace {
+
+QString FromPiece(const char* AData, size_t ALength) { return QString::fromUtf8(AData, qsizetype(ALength)); }
+
+QString TagName(const GumboElement& AElement)
+{
+    if (AElement.tag != GUMBO_TAG_UNKNOWN) {
+        if (AElement.tag_namespace == GUMBO_NAMESPACE_SVG) {
+            GumboStringPiece piece = AElement.original_tag;
+            gumbo_tag_from_original_text(&piece);
+            if (const char* fixed = gumbo_normalize_svg_tagname(&piece))
+                return QString::fromLatin1(fixed);
+        }
+        return QString::fromLatin1(gumbo_normalized_tagname(AElement.tag));
+    }
+    GumboStringPiece piece = AElement.original_tag;
+    gumbo_tag_from_original_text(&piece);
+    if (AElement.tag_namespace == GUMBO_NAMESPACE_SVG)
+        if (const char* fixed = gumbo_normalize_svg_tagname(&piece))
+            return QString::fromLatin1(fixed);
+    QString name = FromPiece(piece.data, piece.length);
+    return AElement.tag_namespace == GUMBO_NAMESPACE_HTML ? name.toLower() : name;
+}
+
+bool IsDroppedElement(const QString& ATag)
+{
+    static const char* const dropped[] = {"script", "iframe", "frame", "frameset", "object", "embed", "applet",
+                                          "meta",   "link",   "base",  "noscript", "animate", "set", "handler",
+                                          "portal", "animateMotion", "animateTransform"};
+    for (const char* d : dropped)
+        if (ATag == QLatin1String(d))
+            return true;
+    return false;
+}
+
+// A link or source that would run script when followed.
+bool IsScriptUrl(const QString& AValue)
+{
+    QString v;
+    for (QChar c : AValue)
+        if (c.unicode() > 0x20)
+            v += c.toLower();
+    return v.startsWith(u"javascript:") || v.startsWith(u"vbscript:") || v.startsWith(u"livescript:")
+        || v.startsWith(u"data:text/html") || v.startsWith(u"data:application/xhtml");
+}
+
+bool IsDroppedAttribute(const QString& AName, const QString& AValue)
+{
+    if (AName.startsWith(u"on"))
+        return true;
+    if (AName == u"style") {
+        const QString v = AValue.toLower();
+        return v.contains(u"javascript:") || v.contains(u"expression(") || v.contains(u"vbscript:");
+    }
+    return IsScriptUrl(AValue);
+}
+
+struct TPending {
+    const GumboNode* node;
+    THtNode* parent;
+    int depth;
+};
+
+// Converts gumbo's children of ASource into children of ATarget, without
+// recursion.
+void Convert(const GumboVector& ASource, THtNode* ATarget, int ADepth, const THtParseOptions& AOptions)
+{
+    std::vector<TPending> stack;
+    for (unsigned i = ASource.length; i-- > 0;)
+        stack.push_back({static_cast<const GumboNode*>(ASource.data[i]), ATarget, ADepth});
+    while (!stack.empty()) {
+        const TPending item = stack.back();
+        stack.pop_back();
+        const GumboNode* g = item.node;
+        switch (g->type) {
+        case GUMBO_NODE_TEXT:
+        case GUMBO_NODE_WHITESPACE:
+        case GUMBO_NODE_CDATA: {
+            const QString text = QString::fromUtf8(g->v.text.text);
+            // Adjacent text (from flattening) joins into one node.
+            THtNode* last = item.parent->LastChild();
+            if (last && last->IsTextNode())
+                last->SetData(last->Data() + text);
+            else
+                item.parent->AppendChild(THtNode::CreateText(text));
+            break;
+        }
+        case GUMBO_NODE_COMMENT:
+            if (!AOptions.Untrusted)
+                item.parent->AppendChild(THtNode::CreateComment(QString::fromUtf8(g->v.text.text)));
+            break;
+        case GUMBO_NODE_ELEMENT:
+        case GUMBO_NODE_TEMPLATE: {
+            const GumboElement& el = g->v.element;
+            const QString tag = g->type == GUMBO_NODE_TEMPLATE ? QStringLiteral("template") : TagName(el);
+            if (tag.isEmpty())
+                break;
+            if (AOptions.Untrusted && IsDroppedElement(tag))
+                break;
+            THtNode* target = item.parent;
+            if (item.depth < THtParser::kMaxDepth) {
+                auto node = THtNode::CreateElement(tag);
+                const bool implied = (g->parse_flags & GUMBO_INSERTION_BY_PARSER)
+                    && (tag == u"html" || tag == u"head" || tag == u"body" || tag == u"tbody");
+                for (unsigned a = 0; a < el.attributes.length; ++a) {
+                    const auto* attr = static_cast<const GumboAttribute*>(el.attributes.data[a]);
+                    QString name = QString::fromUtf8(attr->name);
+                    if (el.tag_namespace == GUMBO_NAMESPACE_HTML)
+                        name = name.toLower();
+                    const QString value = QString::fromUtf8(attr->value);
+                    if (AOptions.Untrusted && IsDroppedAttribute(name.toLower(), value))
+                        continue;
+                    node->SetAttribute(name, value);
+                }
+                node->SetImplied(implied);
+                target = item.parent->AppendChild(std::move(node));
+            }
+            for (unsigned i = el.children.length; i-- > 0;)
+                stack.push_back({static_cast<const GumboNode*>(el.children.data[i]), target, item.depth + 1});
+            break;
+        }
+        case GUMBO_NODE_DOCUMENT:
+            break;
+        }
+    }
+}
+
+struct TGumboOutput {
+    GumboOptions options = kGumboDefaultOptions;
+    QByteArray utf8;
+    GumboOutput* output = nullptr;
+    ~TGumboOutput()
+    {
+        if (output)
+            gumbo_destroy_output(&options, output);
+    }
+};
+
+} // namespace
+
+std::unique_ptr<THtNode> THtParser::ParseDocument(const QString& AHtml, const THtParseOptions& AOptions)
+{
+    auto root = std::unique_ptr<THtNode>(new THtNode(THtNodeKind::Document, QString()));
+    TGumboOutput g;
+    g.utf8 = AHtml.toUtf8();
+    g.options.max_errors = 0;
+    g.output = gumbo_parse_with_options(&g.options, g.utf8.constData(), size_t(g.utf8.size()));
+    if (g.output && g.output->document)
+        Convert(g.output->document->v.document.children, root.get(), 0, AOptions);
+    return root;
+}
+
+std::vector<std::unique_ptr<THtNode>> THtParser::ParseFragment(const QString& AHtml, const QString& AContextTag,
+                                                              const THtParseOptions& AOptions)
+{
+    std::vector<std::unique_ptr<THtNode>> nodes;
+    const QByteArray tagName = AContextTag.toLower().toLatin1();
+    GumboTag context = gumbo_tag_enum(tagName.constData());
+    if (context == GUMBO_TAG_UNKNOWN || context == GUMBO_TAG_HTML)
+        context = GUMBO_TAG_BODY;
+    TGumboOutput g;
+    g.utf8 = AHtml.toUtf8();
+    g.options.max_errors = 0;
+    g.options.fragment_context = context;
+    g.options.fragment_namespace = GUMBO_NAMESPACE_HTML;
+    g.output = gumbo_parse_with_options(&g.options, g.utf8.constData(), size_t(g.utf8.size()));
+    if (!g.output || !g.output->root || g.output->root->type != GUMBO_NODE_ELEMENT)
+        return nodes;
+    auto holder = std::unique_ptr<THtNode>(new THtNode(THtNodeKind::Document, QString()));
+    Convert(g.output->root->v.element.children, holder.get(), 1, AOptions);
+    while (holder->ChildCount() > 0)
+        nodes.push_back(holder->TakeChild(holder->FirstChild()));
+    return nodes;
+}
