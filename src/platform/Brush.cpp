@@ -12,35 +12,13 @@ float NonNegative(float v)
 
 // ---- TGradient --------------------------------------------------------------
 
-TGradient::TGradient()
-    : points_{{TAlphaColors::Black, 0.0f}, {TAlphaColors::White, 1.0f}}
-{
-}
-
-TGradient::TGradient(const TGradient& other)
-    : style_(other.style_), points_(other.points_), start_(other.start_), stop_(other.stop_),
-      center_(other.center_), radius_(other.radius_)
-{
-}
-
 TGradient& TGradient::operator=(const TGradient& other)
 {
     if (this != &other) {
-        style_ = other.style_;
-        points_ = other.points_;
-        start_ = other.start_;
-        stop_ = other.stop_;
-        center_ = other.center_;
-        radius_ = other.radius_;
+        d_ = other.d_;
         Changed();
     }
     return *this;
-}
-
-bool TGradient::operator==(const TGradient& other) const
-{
-    return style_ == other.style_ && points_ == other.points_ && start_ == other.start_ && stop_ == other.stop_
-        && center_ == other.center_ && radius_ == other.radius_;
 }
 
 void TGradient::Changed()
@@ -51,43 +29,43 @@ void TGradient::Changed()
 
 void TGradient::SetStyle(TGradientStyle v)
 {
-    style_ = v;
+    d_.Style = v;
     Changed();
 }
 
 void TGradient::SetPoints(std::vector<TGradientPoint> points)
 {
-    points_ = std::move(points);
+    d_.Points = std::move(points);
     Changed();
 }
 
 void TGradient::SetColors(TAlphaColor c1, TAlphaColor c2)
 {
-    points_ = {{c1, 0.0f}, {c2, 1.0f}};
+    d_.Points = {{c1, 0.0f}, {c2, 1.0f}};
     Changed();
 }
 
 void TGradient::SetStartPosition(const QPointF& p)
 {
-    start_ = p;
+    d_.Start = p;
     Changed();
 }
 
 void TGradient::SetStopPosition(const QPointF& p)
 {
-    stop_ = p;
+    d_.Stop = p;
     Changed();
 }
 
 void TGradient::SetRadialCenter(const QPointF& p)
 {
-    center_ = p;
+    d_.Center = p;
     Changed();
 }
 
 void TGradient::SetRadialRadius(float r)
 {
-    radius_ = NonNegative(r);
+    d_.Radius = NonNegative(r);
     Changed();
 }
 

@@ -35,25 +35,25 @@ struct TGradientPoint {
 class TGradient {
 public:
     // Linear, black at 0 to white at 1, from the top edge to the bottom edge.
-    TGradient();
-    // The copy carries the data, never the change notification.
-    TGradient(const TGradient& other);
+    TGradient() = default;
+    // The copy carries the values, never the change notification.
+    TGradient(const TGradient& other) : d_(other.d_) {}
     TGradient& operator=(const TGradient& other);
-    bool operator==(const TGradient& other) const;
+    bool operator==(const TGradient& other) const { return d_ == other.d_; }
 
-    TGradientStyle Style() const { return style_; }
+    TGradientStyle Style() const { return d_.Style; }
     void SetStyle(TGradientStyle v);
-    const std::vector<TGradientPoint>& Points() const { return points_; }
+    const std::vector<TGradientPoint>& Points() const { return d_.Points; }
     void SetPoints(std::vector<TGradientPoint> points);
     // Replaces the points by two: c1 at offset 0 and c2 at offset 1.
     void SetColors(TAlphaColor c1, TAlphaColor c2);
-    QPointF StartPosition() const { return start_; }
+    QPointF StartPosition() const { return d_.Start; }
     void SetStartPosition(const QPointF& p);
-    QPointF StopPosition() const { return stop_; }
+    QPointF StopPosition() const { return d_.Stop; }
     void SetStopPosition(const QPointF& p);
-    QPointF RadialCenter() const { return center_; }
+    QPointF RadialCenter() const { return d_.Center; }
     void SetRadialCenter(const QPointF& p);
-    float RadialRadius() const { return radius_; }
+    float RadialRadius() const { return d_.Radius; }
     void SetRadialRadius(float r);
 
     void Assign(const TGradient& source) { *this = source; }
@@ -64,12 +64,17 @@ public:
 private:
     void Changed();
 
-    TGradientStyle style_ = TGradientStyle::Linear;
-    std::vector<TGradientPoint> points_;
-    QPointF start_{0, 0};
-    QPointF stop_{0, 1};
-    QPointF center_{0.5, 0.5};
-    float radius_ = 0.5f;
+    // The gradient's values: what copies and comparisons carry.
+    struct TData {
+        TGradientStyle Style = TGradientStyle::Linear;
+        std::vector<TGradientPoint> Points{{TAlphaColors::Black, 0.0f}, {TAlphaColors::White, 1.0f}};
+        QPointF Start{0, 0};
+        QPointF Stop{0, 1};
+        QPointF Center{0.5, 0.5};
+        float Radius = 0.5f;
+        bool operator==(const TData&) const = default;
+    };
+    TData d_;
 };
 
 class TBrush {
