@@ -85,9 +85,10 @@ TEST(SvgRenderer, NaturalSizeFallsBackOnTheViewBox)
         SCOPED_TRACE(c.attributes);
         const auto size = Loaded(Svg(c.attributes, "")).NaturalSize();
         ASSERT_EQ(size.has_value(), c.size.has_value());
-        if (size)
+        if (size) {
             EXPECT_TRUE(Near(size->width(), c.size->width()) && Near(size->height(), c.size->height()))
                 << size->width() << " x " << size->height();
+        }
     }
 }
 
@@ -104,8 +105,9 @@ TEST(SvgRenderer, LengthsConvertToPixels)
     for (const Case& c : cases) {
         const auto px = c.length.ToPixels(20);
         ASSERT_EQ(px.has_value(), c.px.has_value());
-        if (px)
+        if (px) {
             EXPECT_NEAR(*px, *c.px, 1e-9);
+        }
     }
 }
 
@@ -166,8 +168,9 @@ TEST(SvgRenderer, FitsTheDocumentAsPreserveAspectRatioSays)
         EXPECT_EQ(img.pixel(20, mid), qRgba(0, 255, 0, 255));
         EXPECT_EQ(img.pixel(39, mid), qRgba(0, 255, 0, 255));
         // Outside the document the render stays transparent.
-        if (c.firstRow > 0)
+        if (c.firstRow > 0) {
             EXPECT_EQ(img.pixel(19, c.firstRow - 1), 0u);
+        }
     }
 }
 

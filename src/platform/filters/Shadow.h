@@ -1,0 +1,24 @@
+#pragma once
+// The picture of a drop shadow, made from the alpha of the content it falls from.
+#include "platform/Types.h"
+
+#include <QImage>
+
+namespace Filters {
+
+// How far a shadow of this softness reaches beyond its content, in pixels:
+// Trunc(softness x 20), at least 0 and at most MaxBlurRadius.
+int ShadowMargin(float softness);
+
+// The shadow of content: its alpha channel on a picture grown by
+// ShadowMargin(softness) on every side, blurred by GaussianBlur with the
+// radius softness x 20, rounded to bytes, and tinted: every pixel has the
+// colour's red, green and blue and the alpha
+// blurred alpha x colour alpha / 255 x opacity (opacity clamped to 0..1),
+// premultiplied; each rounding is halves to even.
+// Pixel (m, m) of the result lies under pixel (0, 0) of content, m being the
+// margin; the caller moves it by the shadow's distance and direction. A null
+// content gives a null picture.
+QImage RenderShadow(const QImage& content, TAlphaColor color, float opacity, float softness);
+
+} // namespace Filters
