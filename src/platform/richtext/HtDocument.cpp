@@ -163,6 +163,12 @@ int THtDocument::PositionOf(const THtNode* ANode, int AOffset)
     return layout_->PositionOf(ANode, AOffset);
 }
 
+std::pair<int, int> THtDocument::RangeOf(const THtNode* ANode)
+{
+    EnsureLayout();
+    return layout_->RangeOf(ANode);
+}
+
 QRectF THtDocument::CaretRect(int APosition)
 {
     EnsureLayout();

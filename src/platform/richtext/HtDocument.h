@@ -90,6 +90,8 @@ public:
     // The position of an offset in a text element's Text; for other elements
     // the position of their start. -1 when the node is not laid out.
     int PositionOf(const THtNode* ANode, int AOffset);
+    // First and end position of a node's laid-out content; (-1, -1) when none.
+    std::pair<int, int> RangeOf(const THtNode* ANode);
     // Caret rectangle of a position (document coordinates).
     QRectF CaretRect(int APosition);
 

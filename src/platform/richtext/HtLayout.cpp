@@ -860,6 +860,24 @@ int THtLayout::PositionOf(const THtNode* ANode, int AOffset) const
     return it == ranges_.end() ? -1 : it->second.first;
 }
 
+std::pair<int, int> THtLayout::RangeOf(const THtNode* ANode) const
+{
+    if (!ANode)
+        return {-1, -1};
+    if (ANode->IsTextNode()) {
+        int first = -1, last = -1;
+        for (const TRun& r : runs_)
+            if (r.NodeId == ANode->Id()) {
+                if (first < 0)
+                    first = r.Position;
+                last = r.Position + r.Length;
+            }
+        return {first, last};
+    }
+    const auto it = ranges_.find(ANode->Id());
+    return it == ranges_.end() ? std::pair<int, int>(-1, -1) : it->second;
+}
+
 QRectF THtLayout::CaretRect(int APosition) const
 {
     if (!doc_)

@@ -38,6 +38,8 @@ public:
     bool PositionToNode(int APosition, THtNode*& ANode, int& AOffset) const;
     int PositionOf(const THtNode* ANode, int AOffset) const;
     QRectF CaretRect(int APosition) const;
+    // First and end position of a node's laid-out content; (-1, -1) when none.
+    std::pair<int, int> RangeOf(const THtNode* ANode) const;
 
     const THtLineBlocks& LineBlocksOf(const THtNode* ANode);
     QRectF BoundsOf(const THtNode* ANode);

@@ -1,0 +1,74 @@
+#pragma once
+// The display panel of rich text: a control that holds HTML and a style
+// sheet, lays the document out at its width and paints it.
+//
+// HTML answers the text that was set for as long as the document has not been
+// changed through its tree, so that opening and saving keep a user's markup;
+// after a change it answers the document's markup. Setting the markup the
+// document already has keeps the tree (and every node a caller holds).
+#include "platform/Control.h"
+#include "platform/richtext/HtDocument.h"
+
+#include <memory>
+
+class THtPanel : public TControl {
+public:
+    explicit THtPanel(TComponent* AOwner = nullptr);
+    ~THtPanel() override;
+    QString ClassName() const override { return QStringLiteral("THtPanel"); }
+
+    QString HTML() const;
+    void SetHTML(const QString& AHtml);
+    // Markup from outside (the clipboard): parsed without scripts, frames,
+    // event handlers and script links.
+    void SetUntrustedHTML(const QString& AHtml);
+    // Empties the document.
+    void Clear() { SetHTML(QString()); }
+    QString Styles() const { return doc_->Styles(); }
+    void SetStyles(const QString& ACss);
+
+    THtDocument* Doc() const { return doc_.get(); }
+
+    // The panel's height follows its laid-out content.
+    bool AutoHeight() const { return autoHeight_; }
+    void SetAutoHeight(bool AValue);
+    // Painted behind the text; 0 (transparent) paints nothing.
+    TAlphaColor BackgroundColor() const { return background_; }
+    void SetBackgroundColor(TAlphaColor AColor);
+    // The panel never scrolls; both are kept for callers that set them.
+    bool ShowScrollBars() const { return showScrollBars_; }
+    void SetShowScrollBars(bool AValue) { showScrollBars_ = AValue; }
+    int ScrollingDirections() const { return scrollingDirections_; }
+    void SetScrollingDirections(int AValue) { scrollingDirections_ = AValue; }
+
+    // Styles and lays out again (after changes made through the tree), then
+    // fits the height when AutoHeight is on.
+    void Recalc();
+    // The height of the laid-out content at the panel's width.
+    float ContentHeight() const;
+    void SetImageResolver(THtImageResolver AResolver);
+
+    // Paints the content at the panel's width into any painter, its top-left
+    // corner at AOrigin (no background).
+    void DrawContent(QPainter& APainter, const QPointF& AOrigin = QPointF());
+
+    bool DoSetSize(float ANewWidth, float ANewHeight) override;
+
+protected:
+    void Paint(TCanvas& ACanvas) override;
+    // What an editor paints over the text (selection, caret).
+    virtual const THtPaintExtras* PaintExtras() { return nullptr; }
+    void FitHeight();
+    // Called after the document was replaced or laid out again.
+    virtual void DocumentChanged() {}
+
+private:
+    void Load(const QString& AHtml, bool AUntrusted);
+
+    std::unique_ptr<THtDocument> doc_;
+    QString html_;
+    bool autoHeight_ = false;
+    TAlphaColor background_ = 0;
+    bool showScrollBars_ = true;
+    int scrollingDirections_ = 0;
+};
