@@ -2,19 +2,13 @@
 // over them and the shared painting steps of the object classes.
 #include "model/KRVCanvas.h"
 #include "model/KRVObject.h"
+#include "model/PictureHelpers.h"
 #include "platform/Canvas.h"
 #include "platform/PathData.h"
 
 #include <algorithm>
 
 namespace {
-// The mark drawn on hidden objects.
-const QImage& HiddenObjectMark()
-{
-    static const QImage none;
-    return none;
-}
-
 constexpr TAlphaColor MarkBlue = 0xFF1E83FF;
 
 bool IsPreview(const TCanvas& c, const TKRVCanvas* canvas)
@@ -66,7 +60,7 @@ void TKRVObject::PaintChildren(TCanvas& ACanvas)
         TKRVBase::PaintChildren(ACanvas);
     }
     if (!display_) {
-        const QImage& mark = HiddenObjectMark();
+        const QImage& mark = HiddenObjectMarkBitmap().Image();
         const QRectF inner = LocalRect().adjusted(Width() / 8, Height() / 8, -Width() / 8, -Height() / 8);
         ACanvas.DrawBitmap(mark, QRectF(QPointF(0, 0), mark.size()), FitInto(mark.size(), inner), 0.5f);
     }

@@ -80,7 +80,10 @@ TEST(PaintMarks, SlideTagOnlyWithTwoSlidesAndHiddenObjectsLeftOutOfRenders)
     auto* hidden = new TTestShape(&canvas);
     hidden->SetBounds(100, 100, 50, 50);
     hidden->SetDisplay(false);
-    EXPECT_EQ(Render(canvas, false).pixel(105, 105), qRgb(255, 0, 0)); // still drawn while editing
+    const QImage editing = Render(canvas, false);
+    EXPECT_EQ(editing.pixel(105, 105), qRgb(255, 0, 0)); // still drawn while editing
+    // with the hidden mark over its middle
+    EXPECT_LT(CountColour(editing.copy(100, 100, 50, 50), qRgb(255, 0, 0), 10), 50 * 50 - 50);
     EXPECT_EQ(Render(canvas, true).pixel(105, 105), qRgb(255, 255, 255));
 }
 
