@@ -113,6 +113,10 @@ void TTableElement::SetRowCount(int ACount)
         std::vector<TTableRow*> rows = Grid().rows;
         for (int r = n - 1; r >= ACount; --r)
             rows[size_t(r)]->Parent()->DeleteChild(rows[size_t(r)]);
+        // Spans reaching past the new last row end there.
+        for (TTableCell* cell : Cells())
+            if (cell->Row() + cell->RowSpan() > ACount)
+                cell->SetRowSpan(ACount - cell->Row());
         return;
     }
     for (int r = n; r < ACount; ++r)
@@ -241,10 +245,13 @@ void TTableElement::DeleteCol(int ACol)
     const TGrid g = Grid();
     if (ACol < 0 || ACol >= g.cols)
         return;
-    for (size_t r = 0; r < g.rows.size(); ++r) {
-        TTableCell* cell = g.slots[r][size_t(ACol)];
-        if (!cell || cell->Row() != int(r))
-            continue;
+    // Each cell once (a cell spanning rows fills several slots of the column).
+    std::vector<TTableCell*> cells;
+    for (size_t r = 0; r < g.rows.size(); ++r)
+        if (TTableCell* cell = g.slots[r][size_t(ACol)];
+            cell && std::find(cells.begin(), cells.end(), cell) == cells.end())
+            cells.push_back(cell);
+    for (TTableCell* cell : cells) {
         if (cell->ColSpan() > 1)
             cell->SetColSpan(cell->ColSpan() - 1);
         else

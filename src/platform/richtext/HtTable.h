@@ -22,7 +22,8 @@ public:
     // Every cell in document order.
     std::vector<TTableCell*> Cells() const;
 
-    // Adds rows of empty cells at the end, or removes rows from the end.
+    // Adds rows of empty cells at the end, or removes rows from the end (spans
+    // crossing the new end are shortened).
     void SetRowCount(int ACount);
     // Adds empty cells at the end of each row, or removes the cells beyond
     // the new last column (spans crossing it are shortened).
