@@ -160,13 +160,28 @@ std::optional<QSizeF> TSvgRenderer::NaturalSize() const
     return IsUsableSize(s.width(), s.height()) ? std::optional<QSizeF>(s) : std::nullopt;
 }
 
+bool TSvgRenderer::CheckLoaded() const
+{
+    if (!IsLoaded())
+        error_ = QStringLiteral("No SVG document is loaded.");
+    return IsLoaded();
+}
+
+QImage TSvgRenderer::NewRender(const QSize& size) const
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        error_ = QStringLiteral("Out of memory for a render of %1 x %2 pixels.").arg(size.width()).arg(size.height());
+    else
+        image.fill(Qt::transparent);
+    return image;
+}
+
 bool TSvgRenderer::RenderInto(QImage& target, const QRectF& viewport) const
 {
     error_.clear();
-    if (!IsLoaded()) {
-        error_ = QStringLiteral("No SVG document is loaded.");
+    if (!CheckLoaded())
         return false;
-    }
     if (target.isNull() || target.format() != QImage::Format_ARGB32_Premultiplied) {
         error_ = QStringLiteral("The target picture is not a premultiplied ARGB32 picture.");
         return false;
@@ -209,17 +224,10 @@ QImage TSvgRenderer::Render(const QSize& size) const
                      .arg(MaxRenderSide);
         return {};
     }
-    if (!IsLoaded()) {
-        error_ = QStringLiteral("No SVG document is loaded.");
+    if (!CheckLoaded())
         return {};
-    }
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull()) {
-        error_ = QStringLiteral("Out of memory for a render of %1 x %2 pixels.").arg(size.width()).arg(size.height());
-        return {};
-    }
-    image.fill(Qt::transparent);
-    if (!RenderInto(image, QRectF(0, 0, size.width(), size.height())))
+    QImage image = NewRender(size);
+    if (image.isNull() || !RenderInto(image, QRectF(0, 0, size.width(), size.height())))
         return {};
     return image;
 }
@@ -227,10 +235,8 @@ QImage TSvgRenderer::Render(const QSize& size) const
 bool TSvgRenderer::Render(QPainter& painter, const QRectF& target) const
 {
     error_.clear();
-    if (!IsLoaded()) {
-        error_ = QStringLiteral("No SVG document is loaded.");
+    if (!CheckLoaded())
         return false;
-    }
     if (!IsUsableSize(target.width(), target.height()))
         return true; // nothing to draw
     const QTransform t = painter.deviceTransform();
@@ -264,14 +270,8 @@ bool TSvgRenderer::Render(QPainter& painter, const QRectF& target) const
         return true; // scaled to nothing
     drawn = QRectF(0, 0, drawn.width() * limit, drawn.height() * limit);
     viewport = QRectF(viewport.topLeft() * limit, viewport.size() * limit);
-    QImage image(std::max(1, int(std::ceil(drawn.width()))), std::max(1, int(std::ceil(drawn.height()))),
-                 QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull()) {
-        error_ = QStringLiteral("Out of memory for a render of %1 x %2 pixels.").arg(drawn.width()).arg(drawn.height());
-        return false;
-    }
-    image.fill(Qt::transparent);
-    if (!RenderInto(image, viewport))
+    QImage image = NewRender(QSize(std::max(1, int(std::ceil(drawn.width()))), std::max(1, int(std::ceil(drawn.height())))));
+    if (image.isNull() || !RenderInto(image, viewport))
         return false;
     painter.drawImage(into, image, drawn);
     return true;

@@ -84,6 +84,12 @@ public:
     bool Render(QPainter& painter, const QRectF& target) const;
 
 private:
+    // Answers IsLoaded(), setting the error text when nothing is loaded.
+    bool CheckLoaded() const;
+    // A transparent picture to render into; null (with the error text) when
+    // it cannot be allocated.
+    QImage NewRender(const QSize& size) const;
+
     struct TImpl;
     std::unique_ptr<TImpl> impl_;
     mutable QString error_;

@@ -31,17 +31,23 @@ TSvgRenderer Loaded(const QByteArray& data)
 
 bool IsRed(QRgb p) { return p == qRgba(255, 0, 0, 255); }
 
-// The rows of a render's middle column that are opaque red, as [first, last].
-std::pair<int, int> RedRows(const QImage& img)
+// The rows of a render's column that are opaque red, as [first, last].
+std::pair<int, int> RedRows(const QImage& img, int x)
 {
     int first = -1, last = -1;
     for (int y = 0; y < img.height(); ++y)
-        if (IsRed(img.pixel(img.width() / 2, y))) {
-            if (first < 0)
-                first = y;
+        if (IsRed(img.pixel(x, y))) {
+            first = first < 0 ? y : first;
             last = y;
         }
     return {first, last};
+}
+
+QImage Blank(int w, int h, QColor colour = Qt::transparent)
+{
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    img.fill(colour);
+    return img;
 }
 
 } // namespace
@@ -155,14 +161,7 @@ TEST(SvgRenderer, FitsTheDocumentAsPreserveAspectRatioSays)
         const QImage img = r.Render(QSize(40, 40));
         ASSERT_EQ(img.size(), QSize(40, 40));
         EXPECT_EQ(img.format(), QImage::Format_ARGB32_Premultiplied);
-        int first = -1, last = -1;
-        for (int y = 0; y < 40; ++y)
-            if (IsRed(img.pixel(19, y))) {
-                first = first < 0 ? y : first;
-                last = y;
-            }
-        EXPECT_EQ(first, c.firstRow);
-        EXPECT_EQ(last, c.lastRow);
+        EXPECT_EQ(RedRows(img, 19), std::make_pair(c.firstRow, c.lastRow));
         const int mid = (c.firstRow + c.lastRow) / 2;
         EXPECT_TRUE(IsRed(img.pixel(0, mid)));
         EXPECT_EQ(img.pixel(20, mid), qRgba(0, 255, 0, 255));
@@ -184,8 +183,7 @@ TEST(SvgRenderer, RefusesRendersBeyondTheSizeLimit)
     EXPECT_TRUE(r.ErrorString().isEmpty());
 
     // A painter render of a huge target is drawn at a reduced resolution.
-    QImage canvas(40, 40, QImage::Format_ARGB32_Premultiplied);
-    canvas.fill(Qt::transparent);
+    QImage canvas = Blank(40, 40);
     QPainter p(&canvas);
     p.scale(1000, 1000);
     EXPECT_TRUE(Loaded(kRedBand).Render(p, QRectF(0, 0, 20, 10)));
@@ -255,8 +253,7 @@ TEST(SvgRenderer, EntityExpansionStaysBounded)
 TEST(SvgRenderer, PaintsIntoAPainterAtDeviceResolution)
 {
     const TSvgRenderer r = Loaded(kRedBand);
-    QImage canvas(60, 60, QImage::Format_ARGB32_Premultiplied);
-    canvas.fill(Qt::white);
+    QImage canvas = Blank(60, 60, Qt::white);
     QPainter p(&canvas);
     p.scale(2, 2);
     p.setOpacity(0.5);
@@ -270,14 +267,12 @@ TEST(SvgRenderer, PaintsIntoAPainterAtDeviceResolution)
     EXPECT_EQ(canvas.pixel(30, 30), qRgb(255, 255, 255));
 
     // Into a part of an existing picture.
-    QImage target(30, 30, QImage::Format_ARGB32_Premultiplied);
-    target.fill(Qt::transparent);
+    QImage target = Blank(30, 30);
     ASSERT_TRUE(r.RenderInto(target, QRectF(10, 10, 20, 10)));
-    EXPECT_EQ(RedRows(target), std::make_pair(10, 19));
+    EXPECT_EQ(RedRows(target, 15), std::make_pair(10, 19));
     EXPECT_EQ(target.pixel(5, 15), 0u);
     // A turned painter: the band stands upright, device x 20 to 29.
-    QImage turned(30, 30, QImage::Format_ARGB32_Premultiplied);
-    turned.fill(Qt::transparent);
+    QImage turned = Blank(30, 30);
     QPainter q(&turned);
     q.translate(30, 0);
     q.rotate(90);

@@ -46,7 +46,7 @@ inline float Luma(const TPixelF& c) { return 0.299f * c.r + 0.587f * c.g + 0.114
 
 // Replaces every pixel of region (clipped to the picture) by fn(colour),
 // where fn maps a TPixelF to a TPixelF. Fully transparent pixels are passed
-// as transparent black and may come back coloured.
+// as transparent black; they stay transparent unless fn gives them alpha.
 // The premultiplied channels of a picture (already prepared) as floats 0..255,
 // four per pixel in the order alpha, red, green, blue, row by row.
 std::vector<float> ReadPlanes(const QImage& image);

@@ -49,6 +49,34 @@ struct TKernel {
     }
 };
 
+// out += weight x in, over n floats that do not overlap.
+void AddScaled(float* __restrict out, const float* __restrict in, float weight, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        out[i] += weight * in[i];
+}
+
+// One line of `width` cells of `channels` floats, from `in` into `out`.
+// CH is the channel count when known at compile time (0: use `channels`),
+// which lets the compiler unroll the inner loop.
+template <int CH>
+void BlurRow(const TKernel& k, const float* __restrict in, float* __restrict out, int width, int channels)
+{
+    const size_t ch = CH ? size_t(CH) : size_t(channels);
+    const float* first = in;
+    const float* last = in + size_t(width - 1) * ch;
+    for (int x = 0; x < width; ++x, out += ch) {
+        const auto taps = k.Taps(x, width);
+        for (size_t c = 0; c < ch; ++c)
+            out[c] = taps.headExtra * first[c] + taps.tailExtra * last[c];
+        const float* src = in + size_t(taps.first) * ch;
+        const float* w = k.w.data() + (taps.first - x + k.R);
+        for (int j = taps.first; j <= taps.last; ++j, src += ch, ++w)
+            for (size_t c = 0; c < ch; ++c)
+                out[c] += *w * src[c];
+    }
+}
+
 } // namespace
 
 void GaussianBlurPlanes(float* data, int width, int height, int channels, float radius)
@@ -63,14 +91,10 @@ void GaussianBlurPlanes(float* data, int width, int height, int channels, float 
     for (int y = 0; y < height; ++y) {
         float* line = data + size_t(y) * rowLen;
         std::copy(line, line + rowLen, row.begin());
-        for (int x = 0; x < width; ++x) {
-            const auto taps = k.Taps(x, width);
-            for (int c = 0; c < channels; ++c) {
-                float s = taps.headExtra * row[size_t(c)] + taps.tailExtra * row[size_t(width - 1) * channels + c];
-                for (int j = taps.first; j <= taps.last; ++j)
-                    s += k.w[size_t(j - x + k.R)] * row[size_t(j) * channels + c];
-                line[size_t(x) * channels + c] = s;
-            }
+        switch (channels) {
+        case 1: BlurRow<1>(k, row.data(), line, width, 1); break;
+        case 4: BlurRow<4>(k, row.data(), line, width, 4); break;
+        default: BlurRow<0>(k, row.data(), line, width, channels); break;
         }
     }
 
@@ -78,11 +102,8 @@ void GaussianBlurPlanes(float* data, int width, int height, int channels, float 
     // memory access sequential.
     std::vector<float> src(data, data + rowLen * size_t(height));
     auto addRow = [&](float* out, int srcRow, float weight) {
-        if (weight == 0)
-            return;
-        const float* in = src.data() + size_t(srcRow) * rowLen;
-        for (size_t i = 0; i < rowLen; ++i)
-            out[i] += weight * in[i];
+        if (weight != 0)
+            AddScaled(out, src.data() + size_t(srcRow) * rowLen, weight, rowLen);
     };
     for (int y = 0; y < height; ++y) {
         float* out = data + size_t(y) * rowLen;

@@ -14,6 +14,10 @@ namespace Filters {
 // Larger radii are treated as this one.
 constexpr float MaxBlurRadius = 1000.0f;
 
+// The radius for a blur strength given as a blur amount (the effects' scale,
+// where 1 is a soft blur): 10 pixels per unit.
+inline float BlurRadiusFromAmount(float amount) { return amount * 10.0f; }
+
 // Blurs the whole picture in place. A radius that is not above 0 (or NaN)
 // changes nothing.
 void GaussianBlur(QImage& image, float radius);

@@ -17,14 +17,18 @@ struct TPlane {
     }
 };
 
-TPlane LumaPlane(const QImage& image, const std::vector<TPixelF>& pixels)
-{
-    TPlane p{image.width(), image.height(), {}};
-    p.v.reserve(pixels.size());
-    for (const TPixelF& c : pixels)
-        p.v.push_back(Luma(c));
-    return p;
-}
+// A picture's straight colours with their luma beside them.
+struct TLumaPicture {
+    std::vector<TPixelF> pixels;
+    TPlane luma;
+
+    explicit TLumaPicture(const QImage& image) : pixels(ReadPixels(image)), luma{image.width(), image.height(), {}}
+    {
+        luma.v.reserve(pixels.size());
+        for (const TPixelF& c : pixels)
+            luma.v.push_back(Luma(c));
+    }
+};
 
 float SketchRadius(float brushSize) { return 3.0f * std::max(std::isnan(brushSize) ? 0.0f : brushSize, 0.5f); }
 
@@ -34,14 +38,13 @@ void MapWithLuma(QImage& image, Fn&& fn)
 {
     if (!PrepareImage(image))
         return;
-    std::vector<TPixelF> pixels = ReadPixels(image);
-    const TPlane luma = LumaPlane(image, pixels);
-    for (int y = 0; y < luma.h; ++y)
-        for (int x = 0; x < luma.w; ++x) {
-            TPixelF& c = pixels[size_t(y) * size_t(luma.w) + size_t(x)];
-            c = fn(x, y, luma, c);
+    TLumaPicture p(image);
+    for (int y = 0; y < p.luma.h; ++y)
+        for (int x = 0; x < p.luma.w; ++x) {
+            TPixelF& c = p.pixels[size_t(y) * size_t(p.luma.w) + size_t(x)];
+            c = fn(x, y, p.luma, c);
         }
-    WritePixels(image, pixels);
+    WritePixels(image, p.pixels);
 }
 
 // Runs fn(luma, blurred, colour) -> colour over the whole picture, blurred
@@ -51,16 +54,15 @@ void MapWithBlurredLuma(QImage& image, float brushSize, bool inverted, Fn&& fn)
 {
     if (!PrepareImage(image))
         return;
-    std::vector<TPixelF> pixels = ReadPixels(image);
-    const TPlane luma = LumaPlane(image, pixels);
-    TPlane blurred = luma;
+    TLumaPicture p(image);
+    TPlane blurred = p.luma;
     if (inverted)
         for (float& v : blurred.v)
             v = 1 - v;
     GaussianBlurPlanes(blurred.v.data(), blurred.w, blurred.h, 1, SketchRadius(brushSize));
-    for (size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = fn(luma.v[i], blurred.v[i], pixels[i]);
-    WritePixels(image, pixels);
+    for (size_t i = 0; i < p.pixels.size(); ++i)
+        p.pixels[i] = fn(p.luma.v[i], blurred.v[i], p.pixels[i]);
+    WritePixels(image, p.pixels);
 }
 
 } // namespace
