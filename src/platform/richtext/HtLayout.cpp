@@ -302,10 +302,17 @@ private:
         bf.setLeftMargin(F.left);
         bf.setRightMargin(F.right);
         bf.setIndent(0);
-        if (F.firstBlock)
+        if (F.firstBlock) {
             F.topExtra += spacing;
-        else
+        } else if (afterTable_ && cur.block().position() == afterTablePos_) {
+            // Qt drops a top margin after a table: it goes below the table.
+            QTextTableFormat tf = afterTable_->format();
+            tf.setBottomMargin(spacing);
+            afterTable_->setFormat(tf);
+        } else {
             bf.setTopMargin(spacing);
+        }
+        afterTable_ = nullptr;
         bf.setBottomMargin(0);
         bf.setTextIndent(S.TextIndent);
         bf.setAlignment(AlignmentOf(S.TextAlign));
@@ -629,6 +636,8 @@ private:
         F.reuseBlock = true;
         F.firstBlock = false;
         spacers_.push_back(cur.block().position());
+        afterTable_ = table;
+        afterTablePos_ = cur.block().position();
         F.pendingMargin = S.Margin[sdBottom];
     }
 
@@ -738,6 +747,8 @@ private:
     std::unordered_map<uint32_t, QTextCharFormat> formats_;
     std::unordered_map<uint32_t, QTextList*> lists_;
     std::vector<int> spacers_;
+    QTextTable* afterTable_ = nullptr; // the table just written, and the block after it
+    int afterTablePos_ = -1;
 };
 
 // --- layout -------------------------------------------------------------------

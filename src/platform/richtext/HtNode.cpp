@@ -245,8 +245,6 @@ THtNode* THtNode::NearestBlockParent() const
 
 // --- changing the tree ------------------------------------------------------
 
-void THtNode::SetParentRecursive(THtNode* AParent) { parent_ = AParent; }
-
 THtNode* THtNode::InsertChild(int AIndex, std::unique_ptr<THtNode> AChild)
 {
     if (!AChild || AChild->IsDocument())
@@ -356,6 +354,11 @@ void THtNode::AddCSS(const QString& ACss, bool AUpdateStyleAttr, int AWeight)
     if (!ownStyle_)
         ownStyle_ = std::make_unique<TCSSStyleSheet>();
     ownStyle_->Merge(ACss);
+    OwnStyleChanged(AUpdateStyleAttr);
+}
+
+void THtNode::OwnStyleChanged(bool AUpdateStyleAttr)
+{
     if (AUpdateStyleAttr) {
         // Writing the attribute must keep the parsed sheet (it holds the
         // declarations added without updating).
@@ -375,13 +378,7 @@ void THtNode::ClearCSS(const QString& APropName, bool AUpdateStyleAttr)
     if (!ownStyle_)
         return;
     ownStyle_->Remove(APropName);
-    if (AUpdateStyleAttr) {
-        auto keep = std::move(ownStyle_);
-        SetSelfStyle(keep->Text());
-        ownStyle_ = std::move(keep);
-        ownStyleParsed_ = true;
-    }
-    Changed(false);
+    OwnStyleChanged(AUpdateStyleAttr);
 }
 
 // --- text -------------------------------------------------------------------

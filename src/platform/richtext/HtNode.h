@@ -204,7 +204,7 @@ private:
     friend class THtDocument;
     friend class THtParser;
     friend class THtCascade;
-    void SetParentRecursive(THtNode* AParent);
+    void OwnStyleChanged(bool AUpdateStyleAttr);
 
     THtNodeKind kind_;
     bool implied_ = false;

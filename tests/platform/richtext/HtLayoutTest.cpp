@@ -172,6 +172,12 @@ TEST(HtLayout, TablesLayOutCellsWithSpansAndNoTrailingLine)
     // The table is the whole content: the block Qt adds after it takes no room.
     EXPECT_NEAR(t.doc.ContentHeight(), table->BoundsRect().height(), 0.5);
     EXPECT_NEAR(t.doc.ContentHeight(), table->Row(0)->CalcHeight() + row1->CalcHeight(), 2);
+
+    // A paragraph after the table keeps its top margin.
+    TLaidOut after(html + QStringLiteral("<p>after</p>"), 400);
+    const THtNode* text = after.doc.Body()->NodebyName(u"p")->FirstChild();
+    const TTableRow* last = after.doc.Body()->NodebyName(u"table")->AsTable()->Row(1);
+    EXPECT_NEAR(text->LineBlocks().GetBlock(0).Top - (last->Top() + last->CalcHeight()), 36, 1.5);
 }
 
 TEST(HtLayout, PicturesComeOnlyFromTheResolver)
