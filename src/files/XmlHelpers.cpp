@@ -1,6 +1,7 @@
 #include "files/XmlHelpers.h"
 
 #include <QLocale>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -311,25 +312,28 @@ QList<QPointF> ParsePointList(const QString& text)
     return result;
 }
 
-QRectF ParseRectF(const QString& text)
+// Left, top, right and bottom of "rect(...)", each piece read by Parse; 0
+// for missing pieces and for any other text.
+template <typename T, typename F> std::array<T, 4> RectValues(const QString& text, F parse)
 {
-    double v[4] = {0, 0, 0, 0};
+    std::array<T, 4> v{};
     if (StartsWithIgnoringCase(text, "rect(")) {
         const QStringList pieces = SplitValueList(text.mid(5));
         for (qsizetype i = 0; i < 4 && i < pieces.size(); ++i)
-            v[i] = ParseLenientFloat(pieces[i], 0);
+            v[size_t(i)] = parse(pieces[i]);
     }
+    return v;
+}
+
+QRectF ParseRectF(const QString& text)
+{
+    const auto v = RectValues<double>(text, [](const QString& s) { return ParseLenientFloat(s, 0); });
     return QRectF(QPointF(v[0], v[1]), QPointF(v[2], v[3]));
 }
 
 QRect ParseRect(const QString& text)
 {
-    int v[4] = {0, 0, 0, 0};
-    if (StartsWithIgnoringCase(text, "rect(")) {
-        const QStringList pieces = SplitValueList(text.mid(5));
-        for (qsizetype i = 0; i < 4 && i < pieces.size(); ++i)
-            v[i] = XMLToInt(pieces[i], 0);
-    }
+    const auto v = RectValues<int>(text, [](const QString& s) { return XMLToInt(s, 0); });
     QRect r;
     r.setCoords(v[0], v[1], v[2], v[3]);
     return r;

@@ -30,10 +30,20 @@ uint32_t Crc32(uint32_t crc, const char* data, qsizetype size)
     return ~crc;
 }
 
+// A libzip error record that is released with its owner.
+struct TZipError {
+    zip_error_t Error;
+    TZipError() { zip_error_init(&Error); }
+    ~TZipError() { zip_error_fini(&Error); }
+    TZipError(const TZipError&) = delete;
+    TZipError& operator=(const TZipError&) = delete;
+    QString Text() { return QString::fromUtf8(zip_error_strerror(&Error)); }
+};
+
 // A read-only, seekable libzip source over a Qt device.
 struct TDeviceSource {
     QIODevice* Device = nullptr;
-    zip_error_t Error;
+    TZipError Errors;
 };
 
 zip_int64_t DeviceSourceCallback(void* userdata, void* data, zip_uint64_t len, zip_source_cmd_t cmd)
@@ -43,14 +53,14 @@ zip_int64_t DeviceSourceCallback(void* userdata, void* data, zip_uint64_t len, z
     switch (cmd) {
     case ZIP_SOURCE_OPEN:
         if (!device->seek(0)) {
-            zip_error_set(&ctx->Error, ZIP_ER_SEEK, 0);
+            zip_error_set(&ctx->Errors.Error, ZIP_ER_SEEK, 0);
             return -1;
         }
         return 0;
     case ZIP_SOURCE_READ: {
         const qint64 n = device->read(static_cast<char*>(data), qint64(std::min<zip_uint64_t>(len, INT64_MAX)));
         if (n < 0) {
-            zip_error_set(&ctx->Error, ZIP_ER_READ, 0);
+            zip_error_set(&ctx->Errors.Error, ZIP_ER_READ, 0);
             return -1;
         }
         return n;
@@ -59,7 +69,7 @@ zip_int64_t DeviceSourceCallback(void* userdata, void* data, zip_uint64_t len, z
         return 0;
     case ZIP_SOURCE_STAT: {
         if (len < sizeof(zip_stat_t)) {
-            zip_error_set(&ctx->Error, ZIP_ER_INVAL, 0);
+            zip_error_set(&ctx->Errors.Error, ZIP_ER_INVAL, 0);
             return -1;
         }
         auto* st = static_cast<zip_stat_t*>(data);
@@ -69,19 +79,18 @@ zip_int64_t DeviceSourceCallback(void* userdata, void* data, zip_uint64_t len, z
         return sizeof(zip_stat_t);
     }
     case ZIP_SOURCE_ERROR:
-        return zip_error_to_data(&ctx->Error, data, len);
+        return zip_error_to_data(&ctx->Errors.Error, data, len);
     case ZIP_SOURCE_FREE:
-        zip_error_fini(&ctx->Error);
         delete ctx;
         return 0;
     case ZIP_SOURCE_SEEK: {
         const zip_int64_t offset
             = zip_source_seek_compute_offset(zip_uint64_t(device->pos()), zip_uint64_t(device->size()), data, len,
-                                             &ctx->Error);
+                                             &ctx->Errors.Error);
         if (offset < 0)
             return -1;
         if (!device->seek(offset)) {
-            zip_error_set(&ctx->Error, ZIP_ER_SEEK, 0);
+            zip_error_set(&ctx->Errors.Error, ZIP_ER_SEEK, 0);
             return -1;
         }
         return 0;
@@ -93,12 +102,11 @@ zip_int64_t DeviceSourceCallback(void* userdata, void* data, zip_uint64_t len, z
                                               ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
                                               ZIP_SOURCE_SUPPORTS, -1);
     default:
-        zip_error_set(&ctx->Error, ZIP_ER_OPNOTSUPP, 0);
+        zip_error_set(&ctx->Errors.Error, ZIP_ER_OPNOTSUPP, 0);
         return -1;
     }
 }
 
-QString ZipErrorText(zip_error_t* error) { return QString::fromUtf8(zip_error_strerror(error)); }
 
 TZipExtract Failed(TZipStatus status, const QString& error, QByteArray data = {})
 {
@@ -142,15 +150,10 @@ bool TZipReader::Open(const QByteArray& data)
     if (data.isEmpty())
         return Fail(QStringLiteral("Not a zip file"));
     FData = data;
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(FData.constData(), zip_uint64_t(FData.size()), 0, &error);
-    if (!source) {
-        const QString text = ZipErrorText(&error);
-        zip_error_fini(&error);
-        return Fail(text);
-    }
-    zip_error_fini(&error);
+    TZipError error;
+    zip_source_t* source = zip_source_buffer_create(FData.constData(), zip_uint64_t(FData.size()), 0, &error.Error);
+    if (!source)
+        return Fail(error.Text());
     return OpenSource(source);
 }
 
@@ -177,18 +180,12 @@ bool TZipReader::Open(QIODevice* device)
 
     auto* ctx = new TDeviceSource;
     ctx->Device = device;
-    zip_error_init(&ctx->Error);
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_function_create(DeviceSourceCallback, ctx, &error);
+    TZipError error;
+    zip_source_t* source = zip_source_function_create(DeviceSourceCallback, ctx, &error.Error);
     if (!source) {
-        const QString text = ZipErrorText(&error);
-        zip_error_fini(&error);
-        zip_error_fini(&ctx->Error);
         delete ctx;
-        return Fail(text);
+        return Fail(error.Text());
     }
-    zip_error_fini(&error);
     return OpenSource(source);
 }
 
@@ -206,16 +203,12 @@ bool TZipReader::OpenFile(const QString& fileName)
 
 bool TZipReader::OpenSource(zip_source_t* source)
 {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
+    TZipError error;
+    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error.Error);
     if (!archive) {
-        const QString text = ZipErrorText(&error);
-        zip_error_fini(&error);
-        zip_source_free(source);
-        return Fail(text);
+        zip_source_free(source); // frees the device context too
+        return Fail(error.Text());
     }
-    zip_error_fini(&error);
     FArchive = archive;
 
     const zip_int64_t count = zip_get_num_entries(FArchive, 0);
