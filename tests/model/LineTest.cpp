@@ -46,6 +46,16 @@ QImage Render(TKRVCanvas& canvas, QSize size = QSize(240, 160))
     return img;
 }
 
+// A line on the canvas at (x, y), `width` long, with a solid stroke.
+TKRVLine* AddLine(TKRVCanvas& canvas, float x, float y, float width, float thickness, TAlphaColor color)
+{
+    auto* line = new TKRVLine(&canvas);
+    line->SetBounds(x, y, width, 2);
+    line->Stroke().SetThickness(thickness);
+    line->Stroke().SetColor(color);
+    return line;
+}
+
 bool IsWhite(QRgb p) { return qRed(p) > 245 && qGreen(p) > 245 && qBlue(p) > 245; }
 } // namespace
 
@@ -448,10 +458,7 @@ TEST(Line, UpdateRectReachesAHundredPixelsBeyondTheHitArea)
 TEST(Line, ShadowCoversBendAndCaps)
 {
     TKRVCanvas canvas;
-    auto* line = new TKRVLine(&canvas);
-    line->SetBounds(40, 110, 160, 2);
-    line->Stroke().SetThickness(4);
-    line->Stroke().SetColor(0xFF0000FF);
+    TKRVLine* line = AddLine(canvas, 40, 110, 160, 4, 0xFF0000FF);
     line->SetLineStyle(Style::lsBent);
     line->SetMiddleOffset(-80);
     line->SetEndCap(Cap::lcCircle);
@@ -484,10 +491,7 @@ TEST(Line, ShadowCoversBendAndCaps)
 TEST(Line, DrawsCapsFilledAndTheStrokeInTheStrokeColour)
 {
     TKRVCanvas canvas;
-    auto* line = new TKRVLine(&canvas);
-    line->SetBounds(20, 79, 200, 2);
-    line->Stroke().SetThickness(3);
-    line->Stroke().SetColor(0xFFFF0000);
+    TKRVLine* line = AddLine(canvas, 20, 79, 200, 3, 0xFFFF0000);
     line->SetEndCap(Cap::lcArrow);
     line->SetStartCap(Cap::lcSquare);
     line->Changed(line);
@@ -512,8 +516,7 @@ TEST(Line, DrawsCapsFilledAndTheStrokeInTheStrokeColour)
 TEST(Line, AnimationBadgeSitsCentredAtTheMiddleOffset)
 {
     TKRVCanvas canvas;
-    auto* line = new TKRVLine(&canvas);
-    line->SetBounds(20, 60, 200, 2);
+    TKRVLine* line = AddLine(canvas, 20, 60, 200, 1, 0xFF000000);
     line->SetMiddleOffset(30);
     line->Changed(line);
     line->AddAnimationItem(new TKRVAnimationItem);
