@@ -1,5 +1,7 @@
 #include "files/XmlHelpers.h"
 
+#include "model/ValueHelpers.h"
+
 #include <QLocale>
 #include <array>
 #include <charconv>
@@ -131,21 +133,12 @@ QString FloatToXML(float value)
 
 QString FormatDecimal(int digits, float value)
 {
-    digits = std::clamp(digits, 1, 4);
-    if (!std::isfinite(value))
-        value = 0;
-    bool negative = false;
-    const std::string fixed = FixedDigits(double(value), digits, 18, negative);
-    const qsizetype dot = qsizetype(fixed.find('.'));
-    const QString separator = QLocale().decimalPoint();
-    QString text = QString::fromLatin1(fixed.substr(0, size_t(dot))) + separator
-        + QString::fromLatin1(fixed.substr(size_t(dot) + 1));
-    if (negative)
-        text.prepend(u'-');
-    while (text.size() >= 2 && text.endsWith(u'0'))
-        text.chop(1);
-    if (text.endsWith(separator))
-        text.chop(separator.size());
+    // The SVG form has the same rounding and trimming; only the decimal
+    // separator differs.
+    QString text = FloatToSvgStr(std::clamp(digits, 1, 4), value);
+    const qsizetype dot = text.indexOf(u'.');
+    if (dot >= 0)
+        text.replace(dot, 1, QLocale().decimalPoint());
     return text;
 }
 
@@ -216,33 +209,6 @@ bool XMLToBool(const QString& text, bool defaultValue)
 
 const char* BoolToXML(bool value) { return value ? "true" : "false"; }
 
-float ParseLenientFloat(const QString& text, float defaultValue)
-{
-    std::string s;
-    s.reserve(size_t(text.size()));
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if ((u >= '0' && u <= '9') || u == '-')
-            s += char(u);
-        else if (u == ',' || u == '.')
-            s += '.';
-    }
-    // an optional leading minus, digits and at most one separator
-    size_t p = s.size() > 0 && s[0] == '-' ? 1 : 0, digits = 0, points = 0;
-    for (; p < s.size(); ++p) {
-        if (IsDigit(s[p]))
-            ++digits;
-        else if (s[p] == '.' && points == 0)
-            ++points;
-        else
-            return defaultValue;
-    }
-    float result = 0;
-    if (digits == 0 || !ParseFloatText(s, result))
-        return defaultValue;
-    return result;
-}
-
 QString XMLEscape(const QString& text)
 {
     QString result = text;
@@ -301,7 +267,7 @@ QPointF ParsePoint(const QString& text)
         if (close >= 0)
             y = y.left(close);
     }
-    return QPointF(ParseLenientFloat(s.left(comma).toString(), 0), ParseLenientFloat(y.toString(), 0));
+    return QPointF(StrToFloatLenient(s.left(comma).toString(), 0), StrToFloatLenient(y.toString(), 0));
 }
 
 QList<QPointF> ParsePointList(const QString& text)
@@ -327,7 +293,7 @@ template <typename T, typename F> std::array<T, 4> RectValues(const QString& tex
 
 QRectF ParseRectF(const QString& text)
 {
-    const auto v = RectValues<double>(text, [](const QString& s) { return ParseLenientFloat(s, 0); });
+    const auto v = RectValues<double>(text, [](const QString& s) { return StrToFloatLenient(s, 0); });
     return QRectF(QPointF(v[0], v[1]), QPointF(v[2], v[3]));
 }
 
@@ -343,7 +309,7 @@ QList<float> ParseFloatList(const QString& text)
 {
     QList<float> result;
     for (const QString& piece : SplitValueList(text))
-        result.append(ParseLenientFloat(piece, 0));
+        result.append(StrToFloatLenient(piece, 0));
     return result;
 }
 

@@ -41,12 +41,9 @@ bool XMLToBool(const QString& text, bool defaultValue);
 // The Boolean as written: "true" or "false".
 const char* BoolToXML(bool value);
 
-// A number read leniently: only ASCII digits, "-", "," and "." are kept, the
-// comma and point both act as decimal separator; what is left must be a
-// signed decimal number (12,5 px and 12.5px give 12.5), else Default.
-float ParseLenientFloat(const QString& text, float defaultValue);
-
 // --- Texts ---
+// The numbers inside points, rectangles and number lists are read leniently
+// (StrToFloatLenient of the model: "12,5 px" and "12.5px" give 12.5).
 
 // Escapes "&", "<", ">", the double quote and the apostrophe as entities.
 QString XMLEscape(const QString& text);

@@ -89,7 +89,7 @@ TEST(XmlHelpers, FileNumbersIgnoreTheUserLocale)
     EXPECT_EQ(FloatToXML(-1234.5678f), QStringLiteral("-1234.5700"));
     EXPECT_FLOAT_EQ(XMLToFloat("12.5", 0), 12.5f);
     EXPECT_FLOAT_EQ(XMLToFloat("12,5", 0), 12.5f);
-    EXPECT_FLOAT_EQ(ParseLenientFloat("12.5px", 0), 12.5f);
+    EXPECT_EQ(ParseFloatList("12.5px; 1,5"), QList<float>({12.5f, 1.5f}));
     EXPECT_EQ(XMLToInt("1.000", 7), 7);
     EXPECT_TRUE(Near(ParsePoint("point(1.5,2.25)"), QPointF(1.5, 2.25)));
 }
@@ -128,19 +128,6 @@ TEST(XmlHelpers, AttributeValuesAreReadStrictly)
     EXPECT_FALSE(XMLToBool("", false));
     EXPECT_STREQ(BoolToXML(true), "true");
     EXPECT_STREQ(BoolToXML(false), "false");
-}
-
-TEST(XmlHelpers, LenientNumbers)
-{
-    const struct {
-        const char* in;
-        float out;
-    } cases[] = {
-        {"12,5 px", 12.5f}, {"12.5px", 12.5f}, {"-3", -3}, {"1.234,5", 9}, {"", 9},
-        {"px", 9},          {"1-2", 9},        {"--1", 9}, {"1e5", 15},    {" 7 ", 7},
-    };
-    for (const auto& c : cases)
-        EXPECT_FLOAT_EQ(ParseLenientFloat(c.in, 9), c.out) << c.in;
 }
 
 TEST(XmlHelpers, XMLEscapeEscapesTheFiveCharacters)
