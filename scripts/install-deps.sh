@@ -11,6 +11,7 @@ PACKAGES=(
   xvfb xauth
   fonts-dejavu-core fonts-liberation2
   locales
+  zip unzip python3 libxml2-utils
 )
 
 missing=()
