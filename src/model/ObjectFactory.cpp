@@ -3,6 +3,7 @@
 #include "model/KRVCanvas.h"
 #include "model/KRVFrame.h"
 #include "model/KRVGroup.h"
+#include "model/KRVLine.h"
 #include "model/KRVLink.h"
 #include "model/KRVObject.h"
 
@@ -27,7 +28,7 @@ const ClassEntry kClasses[] = {
     {"TKRVSpotlight", nullptr},
     {"TKRVMarker", nullptr},
     {"TKRVMarkerLine", nullptr},
-    {"TKRVLine", nullptr},
+    {"TKRVLine", &Make<TKRVLine>},
     {"TKRVText", nullptr},
     {"TKRVCurvedText", nullptr},
     {"TKRVTable", nullptr},
