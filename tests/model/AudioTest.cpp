@@ -2,25 +2,15 @@
 #include "model/KRVCanvas.h"
 #include "platform/Canvas.h"
 
+#include "CanvasPicture.h"
 #include "TestSupport.h"
 
 #include <QBuffer>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-QImage RenderAudio(TKRVCanvas& canvas, bool preview)
-{
-    QImage img(100, 100, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    TPaintContext ctx;
-    ctx.Preview = preview;
-    TCanvas c(&p, ctx);
-    canvas.PaintTree(c);
-    return img;
-}
+QImage RenderAudio(TKRVCanvas& canvas, bool preview) { return RenderCanvasPicture(canvas, QSize(100, 100), preview); }
 
 int CountNonWhite(const QImage& img)
 {

@@ -6,6 +6,7 @@
 #include "platform/BitmapCodec.h"
 #include "platform/Canvas.h"
 
+#include "CanvasPicture.h"
 #include "TestObjects.h"
 #include "TestSupport.h"
 
@@ -21,17 +22,7 @@ public:
     QString ClassName() const override { return QStringLiteral("TKRVShape"); }
 };
 
-QImage Render(TKRVCanvas& canvas, bool preview = false, QSize size = QSize(200, 200))
-{
-    QImage img(size, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    TPaintContext ctx;
-    ctx.Preview = preview;
-    TCanvas c(&p, ctx);
-    canvas.PaintTree(c);
-    return img;
-}
+QImage Render(TKRVCanvas& canvas, bool preview = false) { return RenderCanvasPicture(canvas, QSize(200, 200), preview); }
 
 // A PNG of the given size whose left quarter is red, right quarter green and
 // middle blue.

@@ -3,22 +3,14 @@
 #include "model/KRVSpotlight.h"
 #include "platform/Canvas.h"
 
+#include "CanvasPicture.h"
 #include "TestSupport.h"
 
-#include <QPainter>
 #include <functional>
 #include <gtest/gtest.h>
 
 namespace {
-QImage RenderCanvas(TKRVCanvas& canvas)
-{
-    QImage img(300, 300, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    TCanvas c(&p);
-    canvas.PaintTree(c);
-    return img;
-}
+QImage RenderCanvas(TKRVCanvas& canvas) { return RenderCanvasPicture(canvas, QSize(300, 300)); }
 
 // A black spotlight covering (50, 50, 250, 250) of a white canvas.
 TKRVSpotlight* DarkSpotlight(TKRVCanvas& canvas)
