@@ -41,7 +41,7 @@ TKRVCustomShape::TKRVCustomShape(TComponent* owner, const QString& className) : 
 {
     fill_.IsStored = true;
     fill_.OnChanged = [this] {
-        if (!quietFill_)
+        if (quietFill_ == 0)
             Repaint();
     };
     Stroke().SetCap(TStrokeCap::Flat);
@@ -277,15 +277,7 @@ void TKRVCustomShape::CopyFrom(TKRVObject* source, TCopyAttributes attributes)
     if ((attributes & CopyFill) && !dynamic_cast<TKRVMarker*>(src)) {
         if (GetFillType() != src->GetFillType())
             SetFillType(src->GetFillType());
-        {
-            quietFill_ = true;
-            fill_.Assign(*src->GetFill());
-            fill_.IsStored = src->GetFill()->IsStored;
-            fill_.Imagename = src->GetFill()->Imagename;
-            fill_.FillRect = src->GetFill()->FillRect;
-            fill_.SourceRect = src->GetFill()->SourceRect;
-            quietFill_ = false;
-        }
+        AssignFill(*src->GetFill());
         fillDefault_ = src->fillDefault_;
         fillColor_ = src->fillColor_;
         fillColor2_ = src->fillColor2_;
@@ -324,17 +316,15 @@ void TKRVCustomShape::Flip(bool horz, bool vert, bool changeRotation)
         // The stored data and the shown picture turn together, or not at all
         // when the data's name has no encoder.
         if (BitmapCodec::CanEncode(fillImageName_)) {
-            quietFill_ = true;
+            TQuietFill quiet(*this);
             FlipImageData(fill_.Bitmap(), fillImageData_, fillImageName_, horz, vert);
-            quietFill_ = false;
         }
     } else if (HasFillEffect()) {
-        quietFill_ = true;
+        TQuietFill quiet(*this);
         if (horz)
             fill_.Bitmap().FlipHorizontal();
         if (vert)
             fill_.Bitmap().FlipVertical();
-        quietFill_ = false;
     }
     TKRVGraphicObject::Flip(horz, vert, changeRotation);
 }

@@ -130,7 +130,10 @@ private:
     void ApplyGradientColors();
     void RegisterFillData();
     void UnregisterFillData();
-    void SetFillBitmapQuietly(const QImage& image);
+    // Makes the brush a stretched picture brush showing the image.
+    void ShowFillPicture(const QImage& image);
+    // The whole brush with its picture name and insets, without a repaint.
+    void AssignFill(const TKRVFillBrush& source);
 
     std::unique_ptr<TShape> shape_;
     TKRVFillBrush fill_{TBrushKind::None, 0xFFFFFFFF};
@@ -152,8 +155,19 @@ private:
         float EffectSize = 0;
     };
     TEffectRender effectRender_;
-    // Brush changes made while painting do not ask for another paint.
-    bool quietFill_ = false;
+    // Brush changes made while one of these lives ask for no repaint (the
+    // object repaints itself afterwards, or is being painted).
+    class TQuietFill {
+    public:
+        explicit TQuietFill(TKRVCustomShape& owner) : owner_(owner) { ++owner_.quietFill_; }
+        ~TQuietFill() { --owner_.quietFill_; }
+        TQuietFill(const TQuietFill&) = delete;
+        TQuietFill& operator=(const TQuietFill&) = delete;
+
+    private:
+        TKRVCustomShape& owner_;
+    };
+    int quietFill_ = 0;
 
     struct TTextRectCache {
         bool Valid = false;

@@ -153,11 +153,22 @@ void TKRVCustomShape::UnregisterFillData()
         canvas->UnregisterImage(&fillImageData_);
 }
 
-void TKRVCustomShape::SetFillBitmapQuietly(const QImage& image)
+void TKRVCustomShape::AssignFill(const TKRVFillBrush& source)
 {
-    quietFill_ = true;
+    TQuietFill quiet(*this);
+    fill_.Assign(source);
+    fill_.IsStored = source.IsStored;
+    fill_.Imagename = source.Imagename;
+    fill_.FillRect = source.FillRect;
+    fill_.SourceRect = source.SourceRect;
+}
+
+void TKRVCustomShape::ShowFillPicture(const QImage& image)
+{
+    TQuietFill quiet(*this);
+    fill_.SetKind(TBrushKind::Bitmap);
+    fill_.SetWrapMode(TWrapMode::TileStretch);
     fill_.Bitmap().Assign(image);
-    quietFill_ = false;
 }
 
 void TKRVCustomShape::LoadFillBitmapFromStream(QIODevice& stream, const QString& fileName)
@@ -196,7 +207,10 @@ void TKRVCustomShape::LoadFillBitmapFromData(const QByteArray& data, const QStri
             picture = cropped;
         }
     }
-    SetFillBitmapQuietly(picture);
+    {
+        TQuietFill quiet(*this);
+        fill_.Bitmap().Assign(picture);
+    }
     fillImageName_ = fileName;
     RegisterFillData();
     Repaint();
@@ -206,15 +220,7 @@ void TKRVCustomShape::ApplyFillFromBrush(const TKRVFillBrush& brush)
 {
     if (fill_.Kind() == TBrushKind::Bitmap && !fillImageData_.isEmpty())
         UnregisterFillData();
-    auto copyWhole = [&] {
-        quietFill_ = true;
-        fill_.Assign(brush);
-        fill_.IsStored = brush.IsStored;
-        fill_.Imagename = brush.Imagename;
-        fill_.FillRect = brush.FillRect;
-        fill_.SourceRect = brush.SourceRect;
-        quietFill_ = false;
-    };
+    auto copyWhole = [&] { AssignFill(brush); };
     switch (brush.Kind()) {
     case TBrushKind::None:
         SetFillType(TFillType::None);
@@ -257,11 +263,7 @@ void TKRVCustomShape::ApplyFillFromBrush(const TKRVFillBrush& brush)
             name = HasTransparentPixels(picture) ? QStringLiteral("background.png")
                                                  : QStringLiteral("background.jpg");
         fillImageName_ = name;
-        quietFill_ = true;
-        fill_.SetKind(TBrushKind::Bitmap);
-        fill_.SetWrapMode(TWrapMode::TileStretch);
-        fill_.Bitmap().Assign(picture);
-        quietFill_ = false;
+        ShowFillPicture(picture);
         UnregisterFillData();
         fillImageData_.clear();
         if (!fill_.Bitmap().IsEmpty()) {
@@ -357,11 +359,7 @@ void TKRVCustomShape::PaintFillEffect()
         break;
     }
 
-    quietFill_ = true;
-    fill_.SetKind(TBrushKind::Bitmap);
-    fill_.SetWrapMode(TWrapMode::TileStretch);
-    fill_.Bitmap().Assign(picture);
-    quietFill_ = false;
+    ShowFillPicture(picture);
     effectRender_ = {canvas ? canvas->DrawingVersion() : 0, placement, Size(), fillEffectSize_};
     fillEffectNeedsUpdate_ = false;
 }
