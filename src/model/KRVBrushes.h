@@ -16,7 +16,18 @@ public:
 class TKRVFillBrush : public TBrush {
 public:
     TKRVFillBrush(TBrushKind kind, TAlphaColor color) : TBrush(kind, color) {}
-    bool IsStored = false;
+    // Copies the picture name and insets too when the source is a fill brush.
+    void Assign(const TBrush& source) override
+    {
+        if (auto* f = dynamic_cast<const TKRVFillBrush*>(&source)) {
+            IsStored = f->IsStored;
+            Imagename = f->Imagename;
+            FillRect = f->FillRect;
+            SourceRect = f->SourceRect;
+        }
+        TBrush::Assign(source);
+    }
+    bool IsStored = true;
     QString Imagename;
     QRectF FillRect;
     QRectF SourceRect;

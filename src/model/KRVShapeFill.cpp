@@ -157,10 +157,6 @@ void TKRVCustomShape::AssignFill(const TKRVFillBrush& source)
 {
     TQuietFill quiet(*this);
     fill_.Assign(source);
-    fill_.IsStored = source.IsStored;
-    fill_.Imagename = source.Imagename;
-    fill_.FillRect = source.FillRect;
-    fill_.SourceRect = source.SourceRect;
 }
 
 void TKRVCustomShape::ShowFillPicture(const QImage& image)

@@ -1,10 +1,13 @@
 // Creating document objects by class name. The one list of the document
 // classes: a kind is added here when it is built.
+#include "model/KRVAudio.h"
 #include "model/KRVCanvas.h"
 #include "model/KRVFrame.h"
 #include "model/KRVGroup.h"
 #include "model/KRVLine.h"
 #include "model/KRVLink.h"
+#include "model/KRVMarker.h"
+#include "model/KRVSpotlight.h"
 #include "model/KRVObject.h"
 
 namespace {
@@ -25,9 +28,9 @@ const ClassEntry kClasses[] = {
     {"TKRVShape", nullptr},
     {"TKRVCalloutShape", nullptr},
     {"TKRVStepCallout", nullptr},
-    {"TKRVSpotlight", nullptr},
-    {"TKRVMarker", nullptr},
-    {"TKRVMarkerLine", nullptr},
+    {"TKRVSpotlight", &Make<TKRVSpotlight>},
+    {"TKRVMarker", &Make<TKRVMarker>},
+    {"TKRVMarkerLine", &Make<TKRVMarkerLine>},
     {"TKRVLine", &Make<TKRVLine>},
     {"TKRVText", nullptr},
     {"TKRVCurvedText", nullptr},
@@ -35,7 +38,7 @@ const ClassEntry kClasses[] = {
     {"TKRVImage", nullptr},
     {"TKRVCursor", nullptr},
     {"TKRVSvgImage", nullptr},
-    {"TKRVAudio", nullptr},
+    {"TKRVAudio", &Make<TKRVAudio>},
     {"TKRVWebFrame", nullptr},
 };
 } // namespace

@@ -2,22 +2,15 @@
 #include "model/KRVFrame.h"
 #include "model/KRVLink.h"
 
+#include "CanvasPicture.h"
 #include "TestObjects.h"
 
-#include <QPainter>
 #include <gtest/gtest.h>
 
 namespace {
 QImage Render(TKRVCanvas& canvas, bool preview, QSize size = QSize(200, 200))
 {
-    QImage img(size, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    TPaintContext ctx;
-    ctx.Preview = preview;
-    TCanvas c(&p, ctx);
-    canvas.PaintTree(c);
-    return img;
+    return RenderCanvasPicture(canvas, size, preview);
 }
 
 int CountColour(const QImage& img, QRgb colour, int tolerance = 40)
