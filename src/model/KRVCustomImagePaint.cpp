@@ -1,0 +1,81 @@
+// Pictures: drawing the displayed bitmap with its border, or the placeholder
+// of an empty picture.
+#include "model/KRVCanvas.h"
+#include "model/KRVCustomImage.h"
+#include "model/PictureHelpers.h"
+#include "platform/Canvas.h"
+#include "platform/ResourceStrings.h"
+
+#include <QCoreApplication>
+#include <cmath>
+
+namespace {
+
+QString PlaceholderText()
+{
+    if (HasResStr("crImagePlaceholderText"))
+        return ResStr("crImagePlaceholderText");
+    return QCoreApplication::translate(
+        "Pictova", "Placeholder\r\nDouble-click to select picture\r\n(or delete if not needed)");
+}
+
+// Fits a size into r keeping its proportions, centred.
+QRectF FitCentred(const QSizeF& s, const QRectF& r)
+{
+    if (s.isEmpty() || r.isEmpty())
+        return QRectF(r.center(), QSizeF(0, 0));
+    const double k = std::min(r.width() / s.width(), r.height() / s.height());
+    const QSizeF fitted(s.width() * k, s.height() * k);
+    return QRectF(QPointF(r.center().x() - fitted.width() / 2, r.center().y() - fitted.height() / 2), fitted);
+}
+
+} // namespace
+
+bool TKRVCustomImage::EditingMarksWanted(const TCanvas& ACanvas) const
+{
+    const TKRVCanvas* canvas = Base();
+    return !ACanvas.Context().Preview && !ACanvas.Context().PaintingToOther && !(canvas && canvas->PaintingPreview());
+}
+
+void TKRVCustomImage::DrawPlaceholder(TCanvas& ACanvas)
+{
+    TCanvasSaveState state(ACanvas);
+    const QRectF local = LocalRect();
+    const TBitmap& placeholder = ImagePlaceholderBitmap();
+    const QRectF fitted = FitCentred(QSizeF(placeholder.Width(), placeholder.Height()), local);
+    ACanvas.DrawBitmap(placeholder, QRectF(0, 0, placeholder.Width(), placeholder.Height()), fitted,
+                       AbsoluteOpacity() / 2);
+    DrawStrokeRect(ACanvas, &Stroke(), local);
+    if (!EditingMarksWanted(ACanvas))
+        return;
+    ACanvas.Font() = TCanvasFont{QStringLiteral("Lucida Grande"),
+                                 float(0.048 * std::hypot(fitted.right(), fitted.bottom())), false, false};
+    ACanvas.Fill().SetKind(TBrushKind::Solid);
+    ACanvas.Fill().SetColor(TAlphaColors::Black);
+    ACanvas.FillText(fitted, PlaceholderText(), true, AbsoluteOpacity(), TTextAlign::Center, TTextAlign::Center);
+}
+
+void TKRVCustomImage::DrawObject(TCanvas& ACanvas)
+{
+    if (bitmap_.IsEmpty()) {
+        DrawPlaceholder(ACanvas);
+        return;
+    }
+    TCanvasSaveState state(ACanvas);
+    const float bw = GetBorderWidth();
+    const QRectF D = RectFromLTRB(bw / 2, bw / 2, Width() - bw / 2, Height() - bw / 2);
+    ACanvas.DrawBitmap(bitmap_, QRectF(0, 0, bitmap_.Width(), bitmap_.Height()), D, AbsoluteOpacity());
+    if (std::unique_ptr<TPathData> outline = GetImagePath()) {
+        // The outline is in the object's local coordinates: its rectangle
+        // maps onto the border rectangle, so a skewed border follows the
+        // moved corners.
+        const QRectF local = LocalRect();
+        if (local.width() > 0 && local.height() > 0)
+            outline->ApplyMatrix(QTransform::fromScale(D.width() / local.width(), D.height() / local.height())
+                                 * QTransform::fromTranslate(D.left(), D.top()));
+        DrawStrokePath(ACanvas, &Stroke(), *outline);
+        return;
+    }
+    const float t = Stroke().Thickness();
+    DrawStrokeRect(ACanvas, &Stroke(), RectFromLTRB(t / 2, t / 2, Width() - t / 2, Height() - t / 2));
+}
