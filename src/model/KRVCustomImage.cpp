@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 
@@ -63,7 +64,7 @@ bool TKRVCustomImage::LoadFromData(const QByteArray& data, const QString& fileNa
         return false;
     }
     TBitmap decoded(image);
-    QString name = fileName.mid(std::max(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\'))) + 1);
+    QString name = QFileInfo(fileName).fileName();
     auto stored = std::make_unique<QByteArray>(data);
     if (BitmapCodec::ExtensionOf(name) == QLatin1String("webp") && name.contains(QLatin1Char('.'))) {
         // WebP is read but not kept: the picture is stored as PNG.

@@ -29,6 +29,10 @@ class QIODevice;
 // 0.001 first.
 QPointF MapPointToQuad(double W, double H, QPointF TL, QPointF TR, QPointF BR, QPointF BL, const QPointF& p);
 
+// The largest rectangle with the proportions of size, centred in into; an
+// empty rectangle at into's centre when either has no area.
+QRectF FitSizeCentred(const QSizeF& size, const QRectF& into);
+
 // Drops the leading move-tos that another move-to follows, keeping the last
 // move of such a run.
 void TrimLeadingMoveTo(TPathData& path);

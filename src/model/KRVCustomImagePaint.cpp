@@ -19,17 +19,16 @@ QString PlaceholderText()
         "Pictova", "Placeholder\r\nDouble-click to select picture\r\n(or delete if not needed)");
 }
 
-// Fits a size into r keeping its proportions, centred.
-QRectF FitCentred(const QSizeF& s, const QRectF& r)
-{
-    if (s.isEmpty() || r.isEmpty())
-        return QRectF(r.center(), QSizeF(0, 0));
-    const double k = std::min(r.width() / s.width(), r.height() / s.height());
-    const QSizeF fitted(s.width() * k, s.height() * k);
-    return QRectF(QPointF(r.center().x() - fitted.width() / 2, r.center().y() - fitted.height() / 2), fitted);
-}
-
 } // namespace
+
+QRectF FitSizeCentred(const QSizeF& size, const QRectF& into)
+{
+    if (!(size.width() > 0 && size.height() > 0) || !(into.width() > 0 && into.height() > 0))
+        return QRectF(into.center(), QSizeF(0, 0));
+    const double k = std::min(into.width() / size.width(), into.height() / size.height());
+    const QSizeF fitted(size.width() * k, size.height() * k);
+    return QRectF(QPointF(into.center().x() - fitted.width() / 2, into.center().y() - fitted.height() / 2), fitted);
+}
 
 bool TKRVCustomImage::EditingMarksWanted(const TCanvas& ACanvas) const
 {
@@ -42,7 +41,7 @@ void TKRVCustomImage::DrawPlaceholder(TCanvas& ACanvas)
     TCanvasSaveState state(ACanvas);
     const QRectF local = LocalRect();
     const TBitmap& placeholder = ImagePlaceholderBitmap();
-    const QRectF fitted = FitCentred(QSizeF(placeholder.Width(), placeholder.Height()), local);
+    const QRectF fitted = FitSizeCentred(QSizeF(placeholder.Width(), placeholder.Height()), local);
     ACanvas.DrawBitmap(placeholder, QRectF(0, 0, placeholder.Width(), placeholder.Height()), fitted,
                        AbsoluteOpacity() / 2);
     DrawStrokeRect(ACanvas, &Stroke(), local);
