@@ -1,0 +1,242 @@
+#include "files/DocumentXml.h"
+
+#include "files/XmlHelpers.h"
+#include "files/ZipReader.h"
+#include "model/KRVCanvas.h"
+#include "model/ValueHelpers.h"
+
+#include <cstring>
+
+namespace {
+
+bool AllowedInXml(char16_t u)
+{
+    return u >= 0x20 ? u != 0xFFFE && u != 0xFFFF : u == 0x09 || u == 0x0A || u == 0x0D;
+}
+
+// UTF-8 of the text without the characters XML 1.0 does not allow. Lone
+// surrogates become U+FFFD in the conversion.
+QByteArray XmlUtf8(const QString& text)
+{
+    for (QChar c : text) {
+        if (!AllowedInXml(c.unicode())) {
+            QString clean;
+            clean.reserve(text.size());
+            for (QChar d : text)
+                if (AllowedInXml(d.unicode()))
+                    clean.append(d);
+            return clean.toUtf8();
+        }
+    }
+    return text.toUtf8();
+}
+
+class TByteArrayWriter : public pugi::xml_writer {
+public:
+    explicit TByteArrayWriter(QByteArray& out) : FOut(out) {}
+    void write(const void* data, size_t size) override { FOut.append(static_cast<const char*>(data), qsizetype(size)); }
+
+private:
+    QByteArray& FOut;
+};
+
+} // namespace
+
+TKRVCanvas* RequireCanvasOwner(TComponent* owner, const char* className)
+{
+    auto* canvas = dynamic_cast<TKRVCanvas*>(owner);
+    if (!canvas)
+        throw EInvalidOperation(QStringLiteral("Instance of \"%1\" not created").arg(QLatin1String(className)));
+    return canvas;
+}
+
+// ----------------------------------------------------------------- XML text
+
+bool ParseXml(pugi::xml_document& doc, const QByteArray& text, QString* error)
+{
+    // parse_doctype is not among the options: the parser skips a DOCTYPE
+    // with its internal subset and never expands the entities it declares.
+    const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single;
+    const pugi::xml_parse_result result
+        = doc.load_buffer(text.constData(), size_t(text.size()), options, pugi::encoding_auto);
+    if (!result) {
+        if (error)
+            *error = QStringLiteral("XML error at offset %1: %2")
+                         .arg(qint64(result.offset))
+                         .arg(QString::fromUtf8(result.description()));
+        return false;
+    }
+    if (!doc.document_element()) {
+        if (error)
+            *error = QStringLiteral("The XML has no root element");
+        return false;
+    }
+    return true;
+}
+
+QByteArray SerializeXml(const pugi::xml_document& doc)
+{
+    QByteArray out;
+    out.reserve(1 << 16);
+    out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    TByteArrayWriter writer(out);
+    doc.save(writer, "  ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
+    return out;
+}
+
+// ------------------------------------------------------------ writing values
+
+void WriteText(pugi::xml_node node, const char* name, const QString& value)
+{
+    node.append_attribute(name).set_value(XmlUtf8(value).constData());
+}
+
+void WriteNumber(pugi::xml_node node, const char* name, float value)
+{
+    node.append_attribute(name).set_value(FloatToXML(value).toLatin1().constData());
+}
+
+void WriteInteger(pugi::xml_node node, const char* name, int64_t value)
+{
+    node.append_attribute(name).set_value(QByteArray::number(qint64(value)).constData());
+}
+
+void WriteBool(pugi::xml_node node, const char* name, bool value) { node.append_attribute(name).set_value(BoolToXML(value)); }
+
+void WriteColor(pugi::xml_node node, const char* name, TAlphaColor value)
+{
+    node.append_attribute(name).set_value(ColorToHtmlAlpha(value).toLatin1().constData());
+}
+
+void WriteKeyword(pugi::xml_node node, const char* name, TKeywordTable table, int index)
+{
+    node.append_attribute(name).set_value(KeywordName(table, index));
+}
+
+void WriteElementText(pugi::xml_node node, const QString& text) { node.text().set(XmlUtf8(text).constData()); }
+
+// ------------------------------------------------------------ reading values
+
+bool HasAttribute(pugi::xml_node node, const char* name) { return bool(node.attribute(name)); }
+
+QString ReadText(pugi::xml_node node, const char* name, const QString& defaultValue)
+{
+    const pugi::xml_attribute a = node.attribute(name);
+    return a ? QString::fromUtf8(a.value()) : defaultValue;
+}
+
+float ReadNumber(pugi::xml_node node, const char* name, float defaultValue)
+{
+    const pugi::xml_attribute a = node.attribute(name);
+    return a ? XMLToFloat(QString::fromUtf8(a.value()), defaultValue) : defaultValue;
+}
+
+int32_t ReadInteger(pugi::xml_node node, const char* name, int32_t defaultValue)
+{
+    const pugi::xml_attribute a = node.attribute(name);
+    return a ? XMLToInt(QString::fromUtf8(a.value()), defaultValue) : defaultValue;
+}
+
+int64_t ReadInteger64(pugi::xml_node node, const char* name, int64_t defaultValue)
+{
+    const pugi::xml_attribute a = node.attribute(name);
+    return a ? XMLToInt64(QString::fromUtf8(a.value()), defaultValue) : defaultValue;
+}
+
+bool ReadBool(pugi::xml_node node, const char* name, bool defaultValue)
+{
+    const pugi::xml_attribute a = node.attribute(name);
+    return a ? XMLToBool(QString::fromUtf8(a.value()), defaultValue) : defaultValue;
+}
+
+TAlphaColor ReadColor(pugi::xml_node node, const char* name) { return HtmlToColor(ReadText(node, name)); }
+
+int ReadKeyword(pugi::xml_node node, const char* name, TKeywordTable table)
+{
+    return KeywordIndex(ReadText(node, name), table);
+}
+
+QString ElementText(pugi::xml_node node) { return QString::fromUtf8(node.text().get()); }
+
+bool NameIs(pugi::xml_node node, const char* name) { return qstricmp(node.name(), name) == 0; }
+
+QString NodeName(pugi::xml_node node) { return QString::fromUtf8(node.name()); }
+
+pugi::xml_node ChildIgnoringCase(pugi::xml_node node, const char* name)
+{
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element && NameIs(c, name))
+            return c;
+    return {};
+}
+
+// -------------------------------------------------------------- string lists
+
+QStringList TextToLines(const QString& text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines.append(text.mid(start));
+    return lines;
+}
+
+QString LinesToText(const QStringList& lines)
+{
+    QString text;
+    for (const QString& line : lines)
+        text += line + u'\n';
+    return text;
+}
+
+QString LineName(const QString& line)
+{
+    const qsizetype eq = line.indexOf(u'=');
+    return eq < 0 ? line : line.left(eq);
+}
+
+QString LineValue(const QString& line)
+{
+    const qsizetype eq = line.indexOf(u'=');
+    return eq < 0 ? QString() : line.mid(eq + 1);
+}
+
+void SetLineValue(QStringList& lines, const QString& name, const QString& value)
+{
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < lines.size() && at < 0; ++i)
+        if (LineName(lines[i]).compare(name, Qt::CaseInsensitive) == 0)
+            at = i;
+    if (value.isEmpty()) {
+        if (at >= 0)
+            lines.removeAt(at);
+    } else if (at >= 0)
+        lines[at] = name + u'=' + value;
+    else
+        lines.append(name + u'=' + value);
+}
+
+// ----------------------------------------------------------- picture entries
+
+std::optional<QByteArray> ReadImageEntry(TZipReader& archive, const QString& name)
+{
+    TZipExtract x = archive.ExtractImage(name);
+    switch (x.Status) {
+    case TZipStatus::NotFound:
+    case TZipStatus::Refused:
+        return std::nullopt;
+    case TZipStatus::TooLarge:
+        throw EDocumentRejected(x.Error);
+    default:
+        return std::move(x.Data);
+    }
+}

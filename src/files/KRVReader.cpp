@@ -1,0 +1,193 @@
+#include "files/KRVReader.h"
+
+#include "files/DocumentXml.h"
+#include "files/ObjectXml.h"
+#include "files/ZipReader.h"
+#include "model/KRVCanvas.h"
+#include "model/KRVObject.h"
+
+#include <QHash>
+#include <QRandomGenerator>
+#include <QSet>
+
+namespace {
+
+const char* const DocumentEntry = "image.xml";
+// The version an object list is read as (its root's "version" is not read).
+constexpr int32_t ObjectListVersion = 200;
+
+std::vector<TKRVObject*> ObjectChildren(const TFmxObject* container)
+{
+    std::vector<TKRVObject*> list;
+    for (TFmxObject* c : container->Children())
+        if (auto* o = dynamic_cast<TKRVObject*>(c))
+            list.push_back(o);
+    return list;
+}
+
+} // namespace
+
+int64_t RuntimeIdentity(const TComponent* component)
+{
+    if (!component)
+        return 0;
+    // Below 2^62, so that base plus counter stays a positive 64-bit number.
+    static const int64_t base = int64_t(QRandomGenerator::system()->generate64() >> 2);
+    static int64_t counter = 0;
+    static QHash<const TComponent*, int64_t> identities;
+    auto it = identities.find(component);
+    if (it == identities.end())
+        it = identities.insert(component, base + ++counter);
+    return it.value();
+}
+
+TKRVReader::TKRVReader(TComponent* owner, TKRVProgressEvent onProgress)
+    : TComponent(RequireCanvasOwner(owner, "TKRVReader"))
+    , OnProgress(std::move(onProgress))
+    , FCanvas(static_cast<TKRVCanvas*>(owner))
+{
+}
+
+TKRVReader::~TKRVReader() = default;
+
+QString TKRVReader::ConvertedName(const QString& storedName) const
+{
+    for (qsizetype i = FLoadConversionStart; i < FObjectNameConversionList.size(); ++i)
+        if (FObjectNameConversionList[i].first.compare(storedName, Qt::CaseInsensitive) == 0)
+            return FObjectNameConversionList[i].second;
+    return storedName;
+}
+
+void TKRVReader::AddNameConversion(const QString& storedName, const QString& givenName)
+{
+    FObjectNameConversionList.append({storedName, givenName});
+}
+
+bool TKRVReader::DoProgress(int progress, bool continueReading)
+{
+    if (OnProgress)
+        OnProgress(this, progress, continueReading);
+    return continueReading;
+}
+
+void TKRVReader::ReportObjectError(const QString& id, const QString& reason)
+{
+    if (OnReadError)
+        OnReadError(this, QStringLiteral("Error while reading object: %1\r\n\r\n%2").arg(id, reason));
+}
+
+bool TKRVReader::LoadFromStream(QIODevice& stream)
+{
+    FError.clear();
+    if (!DoProgress(0)) {
+        FError = QStringLiteral("Reading was stopped");
+        return false;
+    }
+    bool sameView = false;
+    int64_t parentID = 0, objectID = 0;
+    float parentScale = 1, parentRotation = 0;
+    QPointF parentOffset;
+    return LoadFromStream(stream, sameView, parentID, objectID, parentScale, parentRotation, parentOffset, nullptr);
+}
+
+bool TKRVReader::LoadFromStream(QIODevice& stream, bool& sameView, int64_t& parentID, int64_t& objectID,
+                                float& parentScale, float& parentRotation, QPointF& parentOffset,
+                                std::vector<TKRVObject*>* resultList)
+{
+    sameView = false;
+    parentID = 0;
+    objectID = 0;
+    parentScale = 1;
+    parentOffset = QPointF(0, 0);
+    FReadDrops = {};
+    FFramesRead = 0;
+    FError.clear();
+    FLoadConversionStart = FObjectNameConversionList.size();
+    bool result = false;
+    try {
+        result = Load(stream, sameView, parentID, objectID, parentScale, parentRotation, parentOffset, resultList);
+    } catch (const std::exception& e) {
+        FError = QString::fromUtf8(e.what());
+        result = false;
+    } catch (...) {
+        FError = QStringLiteral("Unknown error while reading the document");
+        result = false;
+    }
+    if (result)
+        DoProgress(100);
+    return result;
+}
+
+bool TKRVReader::Load(QIODevice& stream, bool& sameView, int64_t& parentID, int64_t& objectID, float& parentScale,
+                      float& parentRotation, QPointF& parentOffset, std::vector<TKRVObject*>* resultList)
+{
+    // Everything that can refuse the data comes before the canvas changes.
+    TZipReader archive;
+    if (!archive.Open(&stream)) {
+        FError = archive.ErrorString();
+        return false;
+    }
+    if (!archive.Contains(QLatin1String(DocumentEntry))) {
+        FError = QStringLiteral("The file is no document: it holds no \"image.xml\"");
+        return false;
+    }
+    pugi::xml_document doc;
+    {
+        const TZipExtract xml = archive.Extract(QLatin1String(DocumentEntry));
+        if (!xml.Ok()) {
+            FError = xml.Error;
+            return false;
+        }
+        if (!ParseXml(doc, xml.Data, &FError))
+            return false;
+    }
+    const pugi::xml_node root = doc.document_element();
+    if (!NameIs(root, "canvas")) {
+        FError = QStringLiteral("The file is no document: its XML root is \"%1\"").arg(NodeName(root));
+        return false;
+    }
+
+    const bool documentForm = resultList == nullptr;
+    if (documentForm) {
+        FCanvas->Clear();
+        if (root.child("templates"))
+            RemoveTemplates(*FCanvas);
+        FVersion = ReadInteger(root, "version", 200);
+        ReadRootAttributes(*this, archive, root);
+        ReadConfig(*this, root);
+    } else {
+        FVersion = ObjectListVersion;
+    }
+
+    if (!FParentObject)
+        FParentObject = FCanvas;
+    const std::vector<TKRVObject*> oldChildren = ObjectChildren(FParentObject);
+    bool result = DoProgress(10);
+    if (result) {
+        const pugi::xml_node objects = root.child("objects");
+        result = ReadObjects(*this, archive, objects, FParentObject);
+        if (!objects)
+            FError = QStringLiteral("The document holds no objects");
+        FCanvas->DoCalcSize();
+        if (result)
+            result = ReadTemplates(*this, archive, root);
+        if (result && FParentObject != FCanvas->Templates())
+            ReadFrames(*this, root);
+    }
+    if (!result && FError.isEmpty())
+        FError = QStringLiteral("Reading was stopped");
+
+    if (!documentForm) {
+        sameView = ReadInteger64(root, "canvasid", 0) == RuntimeIdentity(FCanvas);
+        parentID = ReadInteger64(root, "parentid", 0);
+        objectID = ReadInteger64(root, "objectid", 0);
+        parentScale = ReadNumber(root, "parentscale", 1);
+        parentRotation = ReadNumber(root, "parentrotation", 0);
+        parentOffset = QPointF(ReadNumber(root, "parentx", 0), ReadNumber(root, "parenty", 0));
+        const QSet<TKRVObject*> old(oldChildren.begin(), oldChildren.end());
+        for (TKRVObject* o : ObjectChildren(FParentObject))
+            if (!old.contains(o))
+                resultList->push_back(o);
+    }
+    return result;
+}

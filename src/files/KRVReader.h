@@ -1,0 +1,137 @@
+#pragma once
+// The document reader component: fills one canvas from a document container
+// (the whole document) or adds the objects of an object-list container (the
+// clipboard, favourites and gallery templates).
+#include "platform/Component.h"
+
+#include <QFlags>
+#include <QList>
+#include <QPointF>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+class QIODevice;
+class TKRVBase;
+class TKRVCanvas;
+class TKRVObject;
+
+// A component used in a way it does not allow, such as a reader or writer
+// whose owner is not a canvas.
+class EInvalidOperation : public std::runtime_error {
+public:
+    explicit EInvalidOperation(const QString& message) : std::runtime_error(message.toStdString()) {}
+    QString Message() const { return QString::fromUtf8(what()); }
+};
+
+// Progress of a long read, 0 to 100; setting ContinueReading to False asks
+// the reader to stop.
+using TKRVProgressEvent = std::function<void(TComponent* sender, int progress, bool& continueReading)>;
+
+// The run-time identity of a canvas or document object, written into
+// object-list containers so that a paste can tell whether the data came from
+// the same view and parent. A random value chosen once per process plus a
+// counter, so that data of another process never matches by accident; the
+// same component answers the same identity for as long as the process runs.
+// Never 0 (0 means "none"); null answers 0.
+int64_t RuntimeIdentity(const TComponent* component);
+
+class TKRVReader : public TComponent {
+public:
+    enum TReadProp : uint8_t {
+        // Read every slide; without it only the first slide is created.
+        AllFrames = 0x01,
+        // Read the animation items of objects.
+        Animations = 0x02,
+        // Read the background picture, its settings and the background audio.
+        Background = 0x04,
+        // Switch text objects to plain text after reading.
+        AllObjectsPlainText = 0x08,
+        // Set in ReadDrops by the SVG import for an SVG the program did not write.
+        ForeignSVG = 0x10,
+        // Create no slide at all and apply no slide list.
+        NoFrames = 0x20,
+    };
+    Q_DECLARE_FLAGS(TReadProps, TReadProp)
+
+    // One line per object element read: the name stored in the document (or
+    // the name given, for an element without one) and the name the object
+    // received.
+    using TNameConversionList = QList<std::pair<QString, QString>>;
+
+    // The owner must be the canvas to read into; any other owner raises
+    // EInvalidOperation ("Instance of "TKRVReader" not created").
+    explicit TKRVReader(TComponent* owner, TKRVProgressEvent onProgress = nullptr);
+    ~TKRVReader() override;
+    QString ClassName() const override { return QStringLiteral("TKRVReader"); }
+
+    // Reads a whole document into the canvas, which is cleared first; the
+    // canvas stays untouched when the data is no document container or its
+    // "image.xml" is damaged. Answers False on failure and never raises;
+    // ErrorString tells why.
+    bool LoadFromStream(QIODevice& stream);
+    // With ResultList null: the same as above, without the progress value 0.
+    // With ResultList given: reads an object-list container into ParentObject
+    // (the canvas when unset) as new children, appends those new children to
+    // ResultList in order and fills the values that describe where the data
+    // came from: SameView when it was written from this canvas, the
+    // identities of the parent and first object, and the parent's scale,
+    // rotation and top-left offset (ParentRotation keeps the caller's value
+    // unless the load gets that far).
+    bool LoadFromStream(QIODevice& stream, bool& sameView, int64_t& parentID, int64_t& objectID, float& parentScale,
+                        float& parentRotation, QPointF& parentOffset, std::vector<TKRVObject*>* resultList);
+
+    TKRVCanvas* Canvas() const { return FCanvas; }
+    // The container that receives the top-level objects; null means the canvas.
+    TKRVBase* ParentObject() const { return FParentObject; }
+    void SetParentObject(TKRVBase* parent) { FParentObject = parent; }
+    TReadProps ReadProps() const { return FReadProps; }
+    void SetReadProps(TReadProps props) { FReadProps = props; }
+    // What the document held and the last load did not read.
+    TReadProps ReadDrops() const { return FReadDrops; }
+    // Keeps growing over the loads of this reader.
+    const TNameConversionList& ObjectNameConversionList() const { return FObjectNameConversionList; }
+    // The name recorded during the current (or last) load for a stored
+    // name, compared without regard to letter case; the stored name itself
+    // when none was recorded.
+    QString ConvertedName(const QString& storedName) const;
+    // The version of the document being read: its root's "version", or 200
+    // for an object list.
+    int32_t Version() const { return FVersion; }
+    // Why the last load failed; empty after a load that succeeded.
+    QString ErrorString() const { return FError; }
+
+    TKRVProgressEvent OnProgress;
+    // One call per object element that failed to read, with the text
+    // "Error while reading object: " followed by the element's id, two line
+    // breaks and the reason. Reading goes on with the next element.
+    std::function<void(TComponent* sender, const QString& message)> OnReadError;
+
+    // --- used by the document and object XML readers ---------------------
+    void AddReadDrop(TReadProp prop) { FReadDrops |= prop; }
+    // Counts a slide element; answers how many were met before it in this load.
+    int CountFrameRead() { return FFramesRead++; }
+    void AddNameConversion(const QString& storedName, const QString& givenName);
+    // Raises the progress event when connected; answers whether to go on
+    // (Continue starts as ContinueReading).
+    bool DoProgress(int progress, bool continueReading = true);
+    void ReportObjectError(const QString& id, const QString& reason);
+
+private:
+    bool Load(QIODevice& stream, bool& sameView, int64_t& parentID, int64_t& objectID, float& parentScale,
+              float& parentRotation, QPointF& parentOffset, std::vector<TKRVObject*>* resultList);
+
+    int32_t FVersion = 0;
+    TKRVCanvas* FCanvas = nullptr;
+    TNameConversionList FObjectNameConversionList;
+    qsizetype FLoadConversionStart = 0; // first line of the current load
+    TKRVBase* FParentObject = nullptr;
+    TReadProps FReadProps = TReadProps(AllFrames | Animations | Background);
+    TReadProps FReadDrops;
+    int FFramesRead = 0;
+    QString FError;
+};
+Q_DECLARE_OPERATORS_FOR_FLAGS(TKRVReader::TReadProps)

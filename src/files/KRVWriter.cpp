@@ -1,0 +1,153 @@
+#include "files/KRVWriter.h"
+
+#include "files/DocumentXml.h"
+#include "files/ObjectXml.h"
+#include "files/SafeFileWriter.h"
+#include "files/ZipEntryNames.h"
+#include "files/ZipWriter.h"
+#include "model/KRVCanvas.h"
+#include "model/KRVObject.h"
+
+#include <QBuffer>
+
+namespace {
+
+using TMethod = TZipWriter::TMethod;
+
+// The identities and the parent's geometry that let a paste place the
+// objects as they were.
+void WriteObjectListRoot(const TKRVCanvas& canvas, const TKRVObject& first, pugi::xml_node root)
+{
+    WriteInteger(root, "canvasid", RuntimeIdentity(&canvas));
+    const auto* parent = dynamic_cast<const TKRVObject*>(first.Parent());
+    float scale = 1, x = 0, y = 0, rotation = 0;
+    if (parent) {
+        WriteInteger(root, "parentid", RuntimeIdentity(parent));
+        scale = parent->TotalScale();
+        const QPointF center = parent->TotalCenterpoint();
+        x = float(center.x() - parent->Width() / 2.0 * scale);
+        y = float(center.y() - parent->Height() / 2.0 * scale);
+        rotation = parent->TotalRotationAngle();
+    }
+    WriteNumber(root, "parentscale", scale);
+    WriteNumber(root, "parentx", x);
+    WriteNumber(root, "parenty", y);
+    WriteNumber(root, "parentrotation", rotation);
+    WriteInteger(root, "objectid", RuntimeIdentity(&first));
+}
+
+QString PreviewName(int slide)
+{
+    return slide == 0 ? QStringLiteral("preview.png") : QStringLiteral("preview%1.png").arg(slide + 1);
+}
+
+} // namespace
+
+TKRVWriter::TKRVWriter(TComponent* owner)
+    : TComponent(RequireCanvasOwner(owner, "TKRVWriter"))
+    , FCanvas(static_cast<TKRVCanvas*>(owner))
+{
+}
+
+TKRVWriter::~TKRVWriter() = default;
+
+QString TKRVWriter::AddImageEntry(const QString& name, const QByteArray& data) { return FImageEntries.Add(name, data); }
+
+bool TKRVWriter::SaveToStream(QIODevice& stream, const std::vector<TKRVObject*>* objectList)
+{
+    FError.clear();
+    if (objectList && objectList->empty()) {
+        FError = QStringLiteral("There are no objects to write");
+        return false;
+    }
+
+    TZipWriter zip;
+    {
+        pugi::xml_document doc;
+        pugi::xml_node root = doc.append_child("canvas");
+        WriteInteger(root, "version", 200);
+        if (objectList) {
+            WriteObjectListRoot(*FCanvas, *objectList->front(), root);
+            pugi::xml_node objects = root.append_child("objects");
+            for (TKRVObject* o : *objectList)
+                WriteObject(*this, o, objects);
+        } else {
+            WriteRootAttributes(*this, root);
+            WriteConfig(*this, root);
+            WriteDocumentObjects(*this, root);
+        }
+        WriteFrames(*FCanvas, root, objectList);
+        if (!zip.AddEntry(QStringLiteral("image.xml"), SerializeXml(doc), TMethod::Deflated)) {
+            FError = zip.ErrorString();
+            return false;
+        }
+    }
+
+    if (!objectList) {
+        // Slide 1 (the whole canvas without slides), then one per further slide.
+        const int previews = std::max<int>(1, int(FCanvas->Frames().size()));
+        for (int i = 0; i < previews; ++i) {
+            QBuffer picture;
+            picture.open(QIODevice::WriteOnly);
+            if (FCanvas->FetchPreviewImage(i, picture, QStringLiteral("preview.png")))
+                zip.AddEntry(PreviewName(i), picture.data(), TMethod::DeflatedFast);
+        }
+    }
+
+    bool result = true;
+    for (const TImageEntryRegistry::TEntry& entry : FImageEntries.Entries()) {
+        if (!zip.AddEntry(ImageEntryName(entry.Name), entry.Data, TMethod::Stored)) {
+            FError = zip.ErrorString();
+            result = false;
+        }
+    }
+    if (!zip.WriteTo(stream)) {
+        FError = zip.ErrorString();
+        return false;
+    }
+    return result;
+}
+
+bool TKRVWriter::SaveToFile(const QString& fileName)
+{
+    try {
+        QString error;
+        const bool ok = WriteFileSafely(
+            fileName, [this](QIODevice& file) { return SaveToStream(file); }, &error);
+        if (!ok && FError.isEmpty())
+            FError = error;
+        return ok;
+    } catch (const std::exception& e) {
+        FError = QString::fromUtf8(e.what());
+    } catch (...) {
+        FError = QStringLiteral("Unknown error while writing the document");
+    }
+    return false;
+}
+
+bool TKRVWriter::SaveToBitmap(QIODevice& stream, const QString& fileName, int frameIndex)
+{
+    FError.clear();
+    try {
+        return FCanvas->FetchPreviewImage(frameIndex, stream, fileName);
+    } catch (const std::exception& e) {
+        FError = QString::fromUtf8(e.what());
+    } catch (...) {
+        FError = QStringLiteral("Unknown error while rendering");
+    }
+    return false;
+}
+
+bool TKRVWriter::SaveToBitmap(QIODevice& stream, const QString&, const std::vector<TKRVObject*>& objectList)
+{
+    FError.clear();
+    try {
+        return FCanvas->FetchSelectedObjects(RoundEven(FCanvas->Width()), RoundEven(FCanvas->Height()), objectList,
+                                             stream, false, QStringLiteral("dummy.png"));
+    } catch (const std::exception& e) {
+        FError = QString::fromUtf8(e.what());
+    } catch (...) {
+        FError = QStringLiteral("Unknown error while rendering");
+    }
+    return false;
+}

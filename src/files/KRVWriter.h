@@ -1,0 +1,67 @@
+#pragma once
+// The document writer component: writes one canvas as a document container
+// (the whole document with previews) or a chosen list of objects as an
+// object-list container, and renders slides or objects into picture files.
+#include "files/ImageEntryRegistry.h"
+#include "files/KRVReader.h"
+#include "platform/Component.h"
+
+#include <QString>
+#include <vector>
+
+class QIODevice;
+class TKRVCanvas;
+class TKRVObject;
+
+class TKRVWriter : public TComponent {
+public:
+    // The owner must be the canvas to write; any other owner raises
+    // EInvalidOperation ("Instance of "TKRVWriter" not created").
+    explicit TKRVWriter(TComponent* owner);
+    ~TKRVWriter() override;
+    QString ClassName() const override { return QStringLiteral("TKRVWriter"); }
+
+    // Writes the container at the stream's position. Without a list: the
+    // whole document with its previews. With a list: those objects (and the
+    // slides among them) without previews, the root telling which canvas and
+    // parent they came from; an empty list writes nothing and answers False.
+    // False also when a picture entry could not be added (the rest is
+    // written) or the archive could not be finished; ErrorString tells why.
+    // Other failures (a picture that cannot be rendered) raise.
+    bool SaveToStream(QIODevice& stream, const std::vector<TKRVObject*>* objectList = nullptr);
+    // Writes the whole document to the file through a temporary file beside
+    // it, which replaces the file only once everything was written; an
+    // existing file stays as it was on any failure. Never raises.
+    bool SaveToFile(const QString& fileName);
+    // Renders slide FrameIndex (the whole canvas for an index that names no
+    // slide) into the stream, in the format of FileName's extension. False
+    // when anything failed; never raises.
+    bool SaveToBitmap(QIODevice& stream, const QString& fileName, int frameIndex);
+    // Renders the listed objects into one PNG picture; FileName is not used.
+    bool SaveToBitmap(QIODevice& stream, const QString& fileName, const std::vector<TKRVObject*>& objectList);
+
+    // Registers a picture or medium of this save under the name it is known
+    // by and answers the entry name (under "images/") to write into the XML:
+    // identical bytes under one name share an entry, other bytes get a
+    // numbered name (shot.png, shot2.png, ...).
+    QString AddImageEntry(const QString& name, const QByteArray& data);
+    const TImageEntryRegistry& ImageEntries() const { return FImageEntries; }
+
+    TKRVCanvas* Canvas() const { return FCanvas; }
+    QString ScriptSource() const { return FScriptSource; }
+    void SetScriptSource(const QString& v) { FScriptSource = v; }
+    bool DoInternalExport() const { return FDoInternalExport; }
+    void SetDoInternalExport(bool v) { FDoInternalExport = v; }
+    QString ErrorString() const { return FError; }
+
+    // Kept for the exporters that share this component; saving a container
+    // does not raise it.
+    TKRVProgressEvent OnProgress;
+
+private:
+    TKRVCanvas* FCanvas = nullptr;
+    QString FScriptSource;
+    TImageEntryRegistry FImageEntries;
+    bool FDoInternalExport = false;
+    QString FError;
+};
