@@ -1,0 +1,166 @@
+// Text shapes: the text without markup, its laid-out lines, and replacing
+// the text while keeping its format.
+#include "model/KRVTextShape.h"
+
+#include "platform/richtext/HtPanel.h"
+#include "platform/richtext/HtSerializer.h"
+#include "platform/richtext/HtStyle.h"
+
+namespace {
+constexpr QChar NoBreakSpace(0xA0);
+
+// Displays after which the next text starts on a line of its own.
+bool StartsBlock(TDisplayStyle d)
+{
+    return d == dsBlock || d == dsTable || d == dsTableRow || d == dsListItem || d == dsFlex;
+}
+
+// The run-time library's trim: blanks and control characters at both ends.
+QString TrimControls(const QString& s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b].unicode() <= ' ')
+        ++b;
+    while (e > b && s[e - 1].unicode() <= ' ')
+        --e;
+    return s.mid(b, e - b);
+}
+
+QString Unbroken(QString s) { return s.replace(NoBreakSpace, u' '); }
+
+// The number or bullet in front of a list item's first line.
+QString ItemMark(const THtNode* block, const THtNode* text)
+{
+    switch (block->Style().ListStyleType) {
+    case lstCircle:
+    case lstDisc:
+    case lstSquare:
+        if (text->Display() != dsListItem)
+            return QString();
+        return QString(2, NoBreakSpace) + QChar(0x2022) + u' ';
+    case lstNone:
+        return QString();
+    default: {
+        const int index = block->TagIndex();
+        return QString(index > 9 ? 1 : 2, NoBreakSpace) + QString::number(index + 1) + QStringLiteral(". ");
+    }
+    }
+}
+} // namespace
+
+THtNode* FindTextElement(const TKRVTextShape* AShape, THtNode* AStart)
+{
+    THtNode* n = AStart;
+    if (!n) {
+        if (!AShape || !AShape->HtPanel())
+            return nullptr;
+        n = AShape->HtPanel()->Doc()->Body();
+    }
+    for (; n; n = n->NextElement())
+        if (n->IsText())
+            return n;
+    return nullptr;
+}
+
+QString TKRVTextShape::GetPlainTextRaw(int32_t AMaxLen, bool ARawText) const
+{
+    if (!htPanel_)
+        return QString();
+    const QString lineBreak = ARawText ? QStringLiteral("\r\n") : QStringLiteral(" ");
+    QString text;
+    bool pending = false;
+    for (const THtNode* n = htPanel_->Doc()->Body(); n; n = n->NextElement()) {
+        if (n->IsLineBreak()) {
+            text += lineBreak;
+            pending = false;
+        } else if (n->IsText()) {
+            if (pending)
+                text += lineBreak;
+            text += ARawText ? n->Text() : Unbroken(n->Text());
+            pending = false;
+        } else {
+            const TDisplayStyle d = n->Display();
+            if (StartsBlock(d))
+                pending = true;
+            else if (d == dsTableCell)
+                text += lineBreak;
+        }
+        if (AMaxLen > 0 && text.size() > AMaxLen)
+            break;
+    }
+    return TrimControls(text);
+}
+
+bool TKRVTextShape::SplitPlainText(QStringList& ALines, const THtNode* ABodyElement) const
+{
+    ALines.clear();
+    if (!htPanel_)
+        return false;
+    const THtNode* start = ABodyElement ? ABodyElement : htPanel_->Doc()->Body();
+    // Only the given element's subtree.
+    const THtNode* end = ABodyElement ? ABodyElement->NextNotChild() : nullptr;
+    bool pending = false;
+    const THtNode* lastBlock = nullptr;
+    constexpr float NoLine = -1000000;
+    float lastTop = NoLine;
+    for (const THtNode* n = start; n && n != end; n = n->NextElement()) {
+        // A line the walk starts itself takes the next laid-out line.
+        if (n->IsLineBreak()) {
+            ALines.append(QString());
+            lastTop = NoLine;
+            pending = false;
+        } else if (n->IsText()) {
+            if (pending) {
+                ALines.append(QString());
+                lastTop = NoLine;
+                if (lastBlock)
+                    ALines.last() += ItemMark(lastBlock, n);
+            }
+            // Text before any block still gets a line.
+            if (ALines.isEmpty())
+                ALines.append(QString());
+            const THtLineBlocks& blocks = n->LineBlocks();
+            for (int i = 0; i < blocks.Count(); ++i) {
+                const THtLineBlock& block = blocks.GetBlock(i);
+                if (block.Top > lastTop && !SameValue(block.Top, lastTop) && lastTop > NoLine)
+                    ALines.append(QString());
+                lastTop = block.Top;
+                ALines.last() += Unbroken(block.Text);
+            }
+            pending = false;
+        } else {
+            const TDisplayStyle d = n->Display();
+            if (StartsBlock(d)) {
+                pending = true;
+                lastBlock = n;
+            } else if (d == dsTableCell && !ALines.isEmpty()) {
+                ALines.last() += u' ';
+            }
+        }
+    }
+    return !ALines.join(QString()).trimmed().isEmpty();
+}
+
+void TKRVTextShape::SetPlainText(const QString& AValue)
+{
+    if (!htPanel_)
+        return;
+    THtNode* text = FindTextElement(this, nullptr);
+    if (!text) {
+        // Nothing whose format could be kept: one plain paragraph.
+        htPanel_->SetHTML(DefaultHTML(HtmlEncode(AValue)));
+        return;
+    }
+    // The panel takes the document's markup even when a step fails.
+    struct TRefresh {
+        THtPanel* panel;
+        ~TRefresh()
+        {
+            panel->Recalc();
+            panel->SetHTML(panel->Doc()->HTML());
+        }
+    } refresh{htPanel_};
+    text->SetAndPrepareContent(AValue);
+    while (THtNode* next = text->NextNotChild())
+        next->Parent()->DeleteChild(next);
+}

@@ -1,0 +1,249 @@
+// Text shapes: the panel's creation and placement, sizes, settings, the HTML
+// content, style sheet, copying and hit tests.
+#include "model/KRVTextShape.h"
+
+#include "model/KRVCanvas.h"
+#include "model/ValueHelpers.h"
+#include "platform/richtext/HtPanel.h"
+
+#include <algorithm>
+
+QString BuiltInBodyCSS()
+{
+    return QStringLiteral("body {\r\n  font-family: Arial,sans-serif;\r\n  font-size: 36px;\r\n  margin: 0;\r\n"
+                          "  padding: 0;\r\n}\r\n");
+}
+
+QString& DefaultBodyCSS()
+{
+    static QString css = BuiltInBodyCSS();
+    return css;
+}
+
+TKRVTextShape::TKRVTextShape(TComponent* AOwner, const QString& AClassName) : TKRVCustomShape(AOwner, AClassName)
+{
+    // Owned by the shape's owner like the shape, freed with the shape's
+    // children.
+    auto* panel = new THtPanel(AOwner);
+    panel->SetParent(this);
+    panel->SetPosition(QPointF(0, 0));
+    panel->SetWidth(Width());
+    panel->SetBackgroundColor(0);
+    panel->SetAutoHeight(true);
+    panel->SetScrollingDirections(0);
+    panel->SetShowScrollBars(false);
+    if (TKRVCanvas* canvas = Base())
+        panel->SetStyles(PanelStyles(canvas->ColorScheme()));
+    // Mouse events reach the shape.
+    panel->SetHitTest(false);
+    panel->SetHTML(DefaultHTML(QString()));
+    htPanel_ = panel;
+}
+
+TKRVTextShape::~TKRVTextShape()
+{
+    MarkDestroying();
+    htPanel_ = nullptr;
+}
+
+QString TKRVTextShape::PanelStyles(const TKRVCanvasColorScheme& AScheme) const
+{
+    QString css = DefaultBodyCSS();
+    if (const TKRVCanvas* canvas = Base())
+        for (const QString& line : canvas->CSS())
+            css += line + QStringLiteral("\r\n");
+    return css + AScheme.AddOnCSS();
+}
+
+// ---------------------------------------------------------------- placement
+
+void TKRVTextShape::PlacePanel(float AWidth, float AHeight)
+{
+    if (!htPanel_)
+        return;
+    const float b = BorderWidth();
+    const float left = float(margins_.left()), right = float(margins_.right());
+    htPanel_->SetWidth(AWidth - 2 * b - left - right);
+    const float h = htPanel_->Height();
+    float y = b;
+    switch (vAlign_) {
+    case TVerticalAlign::vaTop:
+        y = b;
+        break;
+    case TVerticalAlign::vaMiddle:
+        y = (AHeight - h) / 2;
+        break;
+    case TVerticalAlign::vaBottom:
+        y = AHeight - h - b;
+        break;
+    }
+    htPanel_->SetPosition(QPointF(b + left, y));
+}
+
+bool TKRVTextShape::DoSetSize(float ANewWidth, float ANewHeight)
+{
+    ANewWidth = std::max(ANewWidth, GetMinWidth());
+    const TKRVCanvas* canvas = Base();
+    if (canvas && htPanel_ && !IsLoading() && !canvas->IsLoading())
+        PlacePanel(ANewWidth, ANewHeight);
+    if (vAlign_ == TVerticalAlign::vaTop && !IsUpdating()) {
+        const float minHeight = GetMinHeight();
+        ANewHeight = autoSize_ ? minHeight : std::max(ANewHeight, minHeight);
+    }
+    return TKRVCustomShape::DoSetSize(ANewWidth, ANewHeight);
+}
+
+void TKRVTextShape::HandleSizeChanged()
+{
+    TKRVCustomShape::HandleSizeChanged();
+    if (autoSize_)
+        Changed(this);
+}
+
+void TKRVTextShape::Changed(TComponent* ASender)
+{
+    TKRVCustomShape::Changed(ASender);
+    if (!htPanel_)
+        return;
+    PlacePanel(Width(), Height());
+    if (vAlign_ == TVerticalAlign::vaTop && autoSize_)
+        SetHeight(htPanel_->Height() + 2 * BorderWidth());
+}
+
+float TKRVTextShape::GetMinWidth() const
+{
+    if (plainText_.trimmed().isEmpty())
+        return TKRVCustomShape::GetMinWidth();
+    return 2 * BorderWidth() + 10;
+}
+
+float TKRVTextShape::GetMinHeight() const
+{
+    const float b = BorderWidth();
+    if (autoSize_ && Base() && htPanel_)
+        return std::max(TKRVCustomShape::GetMinHeight(), htPanel_->Height() + 2 * b);
+    return 2 * b + 5;
+}
+
+// ------------------------------------------------------------------ settings
+
+void TKRVTextShape::SetAutoSize(bool AValue)
+{
+    if (AValue == autoSize_)
+        return;
+    autoSize_ = AValue;
+    if (AValue) {
+        vAlign_ = TVerticalAlign::vaTop;
+        margins_ = QMarginsF();
+        Changed(this);
+    }
+}
+
+void TKRVTextShape::SetVAlign(TVerticalAlign AValue)
+{
+    if (AValue == vAlign_)
+        return;
+    vAlign_ = AValue;
+    Changed(this);
+}
+
+void TKRVTextShape::SetMargins(const QMarginsF& AValue)
+{
+    const auto same = [](qreal a, qreal b) { return SameValue(float(a), float(b)); };
+    if (same(AValue.left(), margins_.left()) && same(AValue.top(), margins_.top())
+        && same(AValue.right(), margins_.right()) && same(AValue.bottom(), margins_.bottom()))
+        return;
+    margins_ = AValue;
+    Changed(this);
+}
+
+// ------------------------------------------------------------------- content
+
+QString TKRVTextShape::DefaultHTML(const QString& ADefaultText) const
+{
+    const QString text = ADefaultText.isEmpty() ? QStringLiteral("&nbsp;") : ADefaultText;
+    if (autoSize_)
+        return QStringLiteral("<body><p>") + text + QStringLiteral("</p></body>");
+    return QStringLiteral("<body><p style=\"text-align:center\">") + text + QStringLiteral("</p></body>");
+}
+
+QString TKRVTextShape::GetHTML() const { return htPanel_ ? htPanel_->HTML() : QString(); }
+
+void TKRVTextShape::SetHTML(const QString& AValue)
+{
+    if (htPanel_)
+        htPanel_->SetHTML(AValue.isEmpty() ? DefaultHTML(QString()) : AValue);
+    plainText_ = GetPlainText(50);
+    Changed(this);
+}
+
+QString TKRVTextShape::BodyHTML() const { return htPanel_ ? htPanel_->Doc()->BodyHTML() : QString(); }
+
+void TKRVTextShape::Clear()
+{
+    if (htPanel_)
+        htPanel_->Clear();
+}
+
+// -------------------------------------------------------------- style sheet
+
+void TKRVTextShape::StyleChanged(const TKRVCanvasColorScheme& ANewStyle)
+{
+    if (Base()) {
+        if (htPanel_)
+            htPanel_->SetStyles(PanelStyles(ANewStyle));
+        DoSetSize(Width(), Height());
+    }
+    TKRVCustomShape::StyleChanged(ANewStyle);
+}
+
+void TKRVTextShape::StrokeBrushChanged()
+{
+    TKRVCustomShape::StrokeBrushChanged();
+    Changed(this);
+}
+
+// ------------------------------------------------------------------- copying
+
+void TKRVTextShape::CopyFrom(TKRVObject* ASource, TCopyAttributes AAttributes)
+{
+    if (!ASource || ASource == this)
+        return;
+    TKRVCustomShape::CopyFrom(ASource, AAttributes);
+    auto* source = dynamic_cast<TKRVTextShape*>(ASource);
+    if (!source || !(AAttributes & (CopyTextColor | CopyTextFormat)))
+        return;
+    TKRVTextFormat format;
+    source->GetTextFormat(format);
+    if (!(AAttributes & CopyTextFormat)) {
+        const int64_t color = format.Color;
+        InitTextFormat(format);
+        format.Color = color;
+    }
+    SetTextFormat(format);
+}
+
+// ---------------------------------------------------------- hit tests, repaint
+
+bool TKRVTextShape::PointInTextLocal(float AX, float AY) const
+{
+    return TKRVCustomShape::PointInObjectLocal(AX, AY);
+}
+
+bool TKRVTextShape::PointInObjectLocal(float AX, float AY) const
+{
+    if (TKRVCustomShape::PointInObjectLocal(AX, AY))
+        return true;
+    return htPanel_ && htPanel_->BoundsRect().contains(QPointF(AX, AY));
+}
+
+QRectF TKRVTextShape::PaintRect(float ARotationAngle, bool AIncludeEffects) const
+{
+    QRectF r = TKRVCustomShape::PaintRect(ARotationAngle, AIncludeEffects);
+    if (autoSize_ || !htPanel_)
+        return r;
+    QRectF text = RotatedBoundsAboutPoint(htPanel_->BoundsRect(), RectCenter(LocalRect()), ARotationAngle);
+    if (AIncludeEffects)
+        text = ShadowRect(text);
+    return UnionRect(r, text.translated(Position()));
+}
