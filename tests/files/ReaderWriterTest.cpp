@@ -334,11 +334,19 @@ TEST(ReaderWriter, ContainerEntriesAndPreviews)
     ASSERT_TRUE(BitmapCodec::Decode(Entry(zip, "preview3.png"), preview));
     EXPECT_EQ(preview.size(), QSize(300, 300));
 
-    // Without slides: one preview of the whole canvas. An object list: none.
+    EXPECT_EQ(preview.pixel(5, 5), 0xFFFFFFFF);
+
+    // Without slides: one preview of the whole canvas, here with a
+    // transparent background. An object list: no preview.
     TKRVCanvas plain;
     plain.SetSize(64, 48);
+    plain.SetBackgroundColor(0);
     auto* link = AddObject<TKRVLink>(plain, &plain, QRectF(0, 0, 10, 10));
-    EXPECT_EQ(EntryNames(Save(plain)), QStringList({"image.xml", "preview.png"}));
+    const QByteArray plainZip = Save(plain);
+    EXPECT_EQ(EntryNames(plainZip), QStringList({"image.xml", "preview.png"}));
+    ASSERT_TRUE(BitmapCodec::Decode(Entry(plainZip, "preview.png"), preview));
+    EXPECT_EQ(preview.size(), QSize(64, 48));
+    EXPECT_EQ(qAlpha(preview.pixel(5, 5)), 0);
     const std::vector<TKRVObject*> list{link};
     EXPECT_EQ(EntryNames(Save(plain, &list)), QStringList({"image.xml"}));
 }
