@@ -42,7 +42,8 @@ int64_t RuntimeIdentity(const TComponent* component);
 class TKRVReader : public TComponent {
 public:
     enum TReadProp : uint8_t {
-        // Read every slide; without it only the first slide is created.
+        // Read every slide; without it only the first slide is created. In
+        // ReadDrops: slides were left out.
         AllFrames = 0x01,
         // Read the animation items of objects.
         Animations = 0x02,
@@ -52,7 +53,8 @@ public:
         AllObjectsPlainText = 0x08,
         // Set in ReadDrops by the SVG import for an SVG the program did not write.
         ForeignSVG = 0x10,
-        // Create no slide at all and apply no slide list.
+        // Create no slide at all and apply no slide list. In ReadDrops (with
+        // AllFrames): slides were left out because of it.
         NoFrames = 0x20,
     };
     Q_DECLARE_FLAGS(TReadProps, TReadProp)

@@ -367,9 +367,12 @@ void ReadObjectElement(TKRVReader& reader, TZipReader& archive, pugi::xml_node e
             return;
         if (dynamic_cast<TKRVFrame*>(o)) {
             const bool earlierSlide = reader.CountFrameRead() > 0;
-            if ((reader.ReadProps() & TKRVReader::NoFrames)
-                || (!(reader.ReadProps() & TKRVReader::AllFrames) && earlierSlide)) {
+            const bool noFrames = reader.ReadProps() & TKRVReader::NoFrames;
+            if (noFrames || (!(reader.ReadProps() & TKRVReader::AllFrames) && earlierSlide)) {
+                // Callers look for either flag when slides were left out.
                 reader.AddReadDrop(TKRVReader::AllFrames);
+                if (noFrames)
+                    reader.AddReadDrop(TKRVReader::NoFrames);
                 delete o;
                 return;
             }

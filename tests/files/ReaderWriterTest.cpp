@@ -324,7 +324,8 @@ TEST(ReaderWriter, ContainerEntriesAndPreviews)
     BuildSample(canvas);
     canvas.SetBackgroundImageName(QStringLiteral("back.jpg"));
     canvas.BackgroundImageData() = Png(8, 8, 0xFF00FF00);
-    canvas.SetBackgroundAudioName(QStringLiteral("Back.JPG")); // same name ignoring case, other bytes
+    // A folder is no part of an entry name; then the same name ignoring case, other bytes.
+    canvas.SetBackgroundAudioName(QStringLiteral("../sounds/Back.JPG"));
     canvas.BackgroundAudioData() = Noise(100, 1);
     const QByteArray zip = Save(canvas);
     EXPECT_EQ(EntryNames(zip), QStringList({"image.xml", "preview.png", "preview2.png", "preview3.png",
@@ -700,7 +701,7 @@ TEST(ReaderWriter, ReadPropsDropSlidesAndAnimations)
         {TKRVReader::AllFrames | TKRVReader::Animations, 3, 4, 2, {}},
         {TKRVReader::Animations, 1, 2, 0, TKRVReader::AllFrames},
         {TKRVReader::AllFrames, 3, 4, 0, TKRVReader::Animations},
-        {TKRVReader::AllFrames | TKRVReader::NoFrames, 0, 1, 0, TKRVReader::AllFrames},
+        {TKRVReader::AllFrames | TKRVReader::NoFrames, 0, 1, 0, TKRVReader::AllFrames | TKRVReader::NoFrames},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(int(c.Props));
