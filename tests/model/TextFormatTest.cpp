@@ -321,3 +321,33 @@ TEST_F(TextFixture, CopiedFormatsFromListAndPlainSourcesGiveValidMarkup)
     EXPECT_EQ(Format().Color, 0xFF0000FF);
     EXPECT_EQ(Format().FontSize, before.FontSize);
 }
+
+TEST_F(TextFixture, RebuiltRealWorldAndMalformedMarkupStaysWellFormedAndKeepsItsText)
+{
+    const char* fragments[] = {
+        "<p>open <b>bold <i>both</b> italic?<p>next",
+        "<p class=MsoNormal style='margin:0cm;font-family:\"Calibri\",sans-serif'>Word<o:p></o:p></p>",
+        "<ul><li>one<ul><li>inner &amp; &lt;deep&gt;</li></ul></li><li>two</ol>",
+        "<table border=1><tr><th>h</th><td rowspan=\"2\">&copy; 2024</td></tr><tr><td>x</td></tr></table>",
+        "text <span style=\"color:red\">red</span></div> after a stray end tag",
+        "<div><p>a<br>b</p><pre>  keep\n  lines</pre><h5 title='a \"q\"'>small</h5></div>",
+    };
+    TKRVTextFormat f;
+    f.FontName = QStringLiteral("Arial Black");
+    f.bold = 1;
+    f.Color = 0xFF336699;
+    for (const char* fragment : fragments) {
+        text->SetHTML(QString::fromUtf8(fragment));
+        // A pre turned into a paragraph folds its line breaks: compare the
+        // characters alone.
+        const auto letters = [this] { return text->GetPlainText(0).simplified().remove(u' '); };
+        const QString before = letters();
+        for (const char* lineStyle : {"", "ul", "p"}) {
+            f.LineStyle = QLatin1String(lineStyle);
+            text->SetTextFormat(f);
+            EXPECT_TRUE(WellFormed(text->HTML())) << fragment << " / " << lineStyle << "\n"
+                                                  << text->HTML().toStdString();
+            EXPECT_EQ(letters(), before) << fragment << " / " << lineStyle;
+        }
+    }
+}
