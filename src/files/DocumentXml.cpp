@@ -3,6 +3,7 @@
 #include "files/XmlHelpers.h"
 #include "files/ZipReader.h"
 #include "model/KRVCanvas.h"
+#include "model/KRVObject.h"
 #include "model/ValueHelpers.h"
 
 #include <cstring>
@@ -101,7 +102,10 @@ void WriteInteger(pugi::xml_node node, const char* name, int64_t value)
     node.append_attribute(name).set_value(QByteArray::number(qint64(value)).constData());
 }
 
-void WriteBool(pugi::xml_node node, const char* name, bool value) { node.append_attribute(name).set_value(BoolToXML(value)); }
+void WriteBool(pugi::xml_node node, const char* name, bool value)
+{
+    node.append_attribute(name).set_value(BoolToXML(value));
+}
 
 void WriteColor(pugi::xml_node node, const char* name, TAlphaColor value)
 {
@@ -125,28 +129,33 @@ QString ReadText(pugi::xml_node node, const char* name, const QString& defaultVa
     return a ? QString::fromUtf8(a.value()) : defaultValue;
 }
 
-float ReadNumber(pugi::xml_node node, const char* name, float defaultValue)
+namespace {
+// The attribute's value read by Parse; Default when the attribute is missing.
+template <class T, class F> T ReadValue(pugi::xml_node node, const char* name, T defaultValue, F parse)
 {
     const pugi::xml_attribute a = node.attribute(name);
-    return a ? XMLToFloat(QString::fromUtf8(a.value()), defaultValue) : defaultValue;
+    return a ? parse(QString::fromUtf8(a.value()), defaultValue) : defaultValue;
+}
+} // namespace
+
+float ReadNumber(pugi::xml_node node, const char* name, float defaultValue)
+{
+    return ReadValue(node, name, defaultValue, XMLToFloat);
 }
 
 int32_t ReadInteger(pugi::xml_node node, const char* name, int32_t defaultValue)
 {
-    const pugi::xml_attribute a = node.attribute(name);
-    return a ? XMLToInt(QString::fromUtf8(a.value()), defaultValue) : defaultValue;
+    return ReadValue(node, name, defaultValue, XMLToInt);
 }
 
 int64_t ReadInteger64(pugi::xml_node node, const char* name, int64_t defaultValue)
 {
-    const pugi::xml_attribute a = node.attribute(name);
-    return a ? XMLToInt64(QString::fromUtf8(a.value()), defaultValue) : defaultValue;
+    return ReadValue(node, name, defaultValue, XMLToInt64);
 }
 
 bool ReadBool(pugi::xml_node node, const char* name, bool defaultValue)
 {
-    const pugi::xml_attribute a = node.attribute(name);
-    return a ? XMLToBool(QString::fromUtf8(a.value()), defaultValue) : defaultValue;
+    return ReadValue(node, name, defaultValue, XMLToBool);
 }
 
 TAlphaColor ReadColor(pugi::xml_node node, const char* name) { return HtmlToColor(ReadText(node, name)); }
@@ -223,6 +232,17 @@ void SetLineValue(QStringList& lines, const QString& name, const QString& value)
         lines[at] = name + u'=' + value;
     else
         lines.append(name + u'=' + value);
+}
+
+// -------------------------------------------------------------- object lists
+
+std::vector<TKRVObject*> ObjectChildren(const TFmxObject& container)
+{
+    std::vector<TKRVObject*> list;
+    for (TFmxObject* c : container.Children())
+        if (auto* o = dynamic_cast<TKRVObject*>(c))
+            list.push_back(o);
+    return list;
 }
 
 // ----------------------------------------------------------- picture entries

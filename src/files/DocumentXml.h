@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <vector>
 
+class TFmxObject;
 class TKRVCanvas;
 class TKRVCanvasColorScheme;
 class TKRVObject;
@@ -88,6 +89,11 @@ QString LineValue(const QString& line);
 // Sets the value of the first line with this name (ignoring case) or appends
 // a line; an empty value removes the line.
 void SetLineValue(QStringList& lines, const QString& name, const QString& value);
+
+// --- object lists ------------------------------------------------------------------
+
+// The children of a container that are document objects, in order.
+std::vector<TKRVObject*> ObjectChildren(const TFmxObject& container);
 
 // --- picture entries ---------------------------------------------------------------
 

@@ -11,15 +11,6 @@
 
 namespace {
 
-std::vector<TKRVObject*> ObjectChildren(const TControl& container)
-{
-    std::vector<TKRVObject*> list;
-    for (TControl* c : container.Controls())
-        if (auto* o = dynamic_cast<TKRVObject*>(c))
-            list.push_back(o);
-    return list;
-}
-
 bool IsOnCanvas(const TKRVObject* object, const TKRVCanvas* canvas)
 {
     for (const TFmxObject* p = object->Parent(); p; p = p->Parent())

@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <cmath>
+#include <variant>
 
 namespace {
 
@@ -73,79 +74,129 @@ QPoint ReadSlidesPerPage(const QString& text)
     return QPoint(piece(0), piece(1));
 }
 
-void WriteSettings(const TKRVCanvasConfig& c, pugi::xml_node config)
+using TConfig = TKRVCanvasConfig;
+
+// How a setting is stored.
+enum class TSettingKind {
+    Text,          // always
+    TextIfSet,     // only when not empty
+    OneLine,       // always, every CR LF written as one blank
+    Bool,          // "true" / "false"
+    Integer,
+    Number,
+    MaskColor,     // a colour, only with the viewport mask on and not 0
+    SlidesPerPage, // columns and rows joined by ","
+};
+using TSettingField = std::variant<std::monostate, QString TConfig::*, bool TConfig::*, int32_t TConfig::*,
+                                   float TConfig::*>;
+struct TSetting {
+    const char* Name;
+    TSettingKind Kind;
+    TSettingField Field;
+    float Default = 0; // read when missing or not valid
+};
+
+// The "config" attributes in the order written.
+const TSetting Settings[] = {
+    {"language", TSettingKind::TextIfSet, &TConfig::Language},
+    {"title", TSettingKind::Text, &TConfig::MetaTitle},
+    {"description", TSettingKind::OneLine, &TConfig::MetaDescription},
+    {"url", TSettingKind::Text, &TConfig::MetaURL},
+    {"image", TSettingKind::TextIfSet, &TConfig::MetaImage},
+    {"publisher", TSettingKind::Text, &TConfig::MetaPublisher},
+    {"twittername", TSettingKind::Text, &TConfig::MetaTwitterName},
+    {"loop", TSettingKind::Bool, &TConfig::Loop, 1},
+    {"enablekeys", TSettingKind::Bool, &TConfig::EnableKeys, 1},
+    {"pushhistory", TSettingKind::Bool, &TConfig::PushHistory, 1},
+    {"maskviewport", TSettingKind::Bool, &TConfig::MaskViewport, 1},
+    {"maskviewport-color", TSettingKind::MaskColor, {}},
+    {"backusehistory", TSettingKind::Bool, &TConfig::BackButtonUseHistory, 1},
+    {"exportshadows", TSettingKind::Bool, &TConfig::ExportShadows, 0},
+    {"autosize", TSettingKind::Bool, &TConfig::AutosizeOnSave, 0},
+    {"defaultaudiolevel", TSettingKind::Integer, &TConfig::DefaultAudioLevel, 100},
+    {"defaultanimationduration", TSettingKind::Number, &TConfig::DefaultGotoTime, 0},
+    {"defaultframeduration", TSettingKind::Number, &TConfig::DefaultStayTime, 0},
+    {"autoplayafter", TSettingKind::Number, &TConfig::AutoPlayAfter, 0},
+    {"maximgsize", TSettingKind::Number, &TConfig::MaxImageSize, 2},
+    {"jpegquality", TSettingKind::Integer, &TConfig::JPEGQuality, 95},
+    {"pagescale", TSettingKind::Integer, &TConfig::PageScale, 100},
+    {"pdfslidesperpage", TSettingKind::SlidesPerPage, {}},
+    {"lastoutputformat", TSettingKind::Integer, &TConfig::LastOutputFormat, 0},
+    {"htmlskinfile", TSettingKind::Text, &TConfig::HtmlSkinFile},
+    {"htmloutputfile", TSettingKind::Text, &TConfig::HtmlOutputFile},
+    {"pdfoutputfile", TSettingKind::Text, &TConfig::PDFOutputFile},
+    {"imagesoutputfile", TSettingKind::Text, &TConfig::ImagesOutputFile},
+    {"gifoutputfile", TSettingKind::Text, &TConfig::GIFOutputFile},
+    {"vellumooutputfile", TSettingKind::Text, &TConfig::VellumoOutputFile},
+};
+
+template <class T> T& Field(TConfig& c, const TSetting& s) { return c.*std::get<T TConfig::*>(s.Field); }
+
+void WriteSettings(TConfig& c, pugi::xml_node config)
 {
-    if (!c.Language.isEmpty())
-        WriteText(config, "language", c.Language);
-    WriteText(config, "title", c.MetaTitle);
-    WriteText(config, "description", QString(c.MetaDescription).replace(QLatin1String("\r\n"), QLatin1String(" ")));
-    WriteText(config, "url", c.MetaURL);
-    if (!c.MetaImage.isEmpty())
-        WriteText(config, "image", c.MetaImage);
-    WriteText(config, "publisher", c.MetaPublisher);
-    WriteText(config, "twittername", c.MetaTwitterName);
-    WriteBool(config, "loop", c.Loop);
-    WriteBool(config, "enablekeys", c.EnableKeys);
-    WriteBool(config, "pushhistory", c.PushHistory);
-    WriteBool(config, "maskviewport", c.MaskViewport);
-    if (c.MaskViewport && c.MaskViewportColor != 0)
-        WriteColor(config, "maskviewport-color", c.MaskViewportColor);
-    WriteBool(config, "backusehistory", c.BackButtonUseHistory);
-    WriteBool(config, "exportshadows", c.ExportShadows);
-    WriteBool(config, "autosize", c.AutosizeOnSave);
-    WriteInteger(config, "defaultaudiolevel", c.DefaultAudioLevel);
-    WriteNumber(config, "defaultanimationduration", c.DefaultGotoTime);
-    WriteNumber(config, "defaultframeduration", c.DefaultStayTime);
-    WriteNumber(config, "autoplayafter", c.AutoPlayAfter);
-    WriteNumber(config, "maximgsize", c.MaxImageSize);
-    WriteInteger(config, "jpegquality", c.JPEGQuality);
-    WriteInteger(config, "pagescale", c.PageScale);
-    WriteText(config, "pdfslidesperpage",
-              QStringLiteral("%1,%2").arg(c.PDFSlidesPerPage.x()).arg(c.PDFSlidesPerPage.y()));
-    WriteInteger(config, "lastoutputformat", c.LastOutputFormat);
-    WriteText(config, "htmlskinfile", c.HtmlSkinFile);
-    WriteText(config, "htmloutputfile", c.HtmlOutputFile);
-    WriteText(config, "pdfoutputfile", c.PDFOutputFile);
-    WriteText(config, "imagesoutputfile", c.ImagesOutputFile);
-    WriteText(config, "gifoutputfile", c.GIFOutputFile);
-    WriteText(config, "vellumooutputfile", c.VellumoOutputFile);
+    for (const TSetting& s : Settings) {
+        switch (s.Kind) {
+        case TSettingKind::TextIfSet:
+            if (Field<QString>(c, s).isEmpty())
+                break;
+            [[fallthrough]];
+        case TSettingKind::Text:
+            WriteText(config, s.Name, Field<QString>(c, s));
+            break;
+        case TSettingKind::OneLine:
+            WriteText(config, s.Name,
+                      QString(Field<QString>(c, s)).replace(QLatin1String("\r\n"), QLatin1String(" ")));
+            break;
+        case TSettingKind::Bool:
+            WriteBool(config, s.Name, Field<bool>(c, s));
+            break;
+        case TSettingKind::Integer:
+            WriteInteger(config, s.Name, Field<int32_t>(c, s));
+            break;
+        case TSettingKind::Number:
+            WriteNumber(config, s.Name, Field<float>(c, s));
+            break;
+        case TSettingKind::MaskColor:
+            if (c.MaskViewport && c.MaskViewportColor != 0)
+                WriteColor(config, s.Name, c.MaskViewportColor);
+            break;
+        case TSettingKind::SlidesPerPage:
+            WriteText(config, s.Name,
+                      QStringLiteral("%1,%2").arg(c.PDFSlidesPerPage.x()).arg(c.PDFSlidesPerPage.y()));
+            break;
+        }
+    }
     if (!c.CustomHeaderTags.isEmpty())
         WriteElementText(config.append_child("custom-header-tags"), LinesToText(c.CustomHeaderTags));
 }
 
-void ReadSettings(TKRVCanvasConfig& c, pugi::xml_node config)
+void ReadSettings(TConfig& c, pugi::xml_node config)
 {
-    c.Language = ReadText(config, "language");
-    c.MetaTitle = ReadText(config, "title");
-    c.MetaDescription = ReadText(config, "description");
-    c.MetaURL = ReadText(config, "url");
-    c.MetaImage = ReadText(config, "image");
-    c.MetaPublisher = ReadText(config, "publisher");
-    c.MetaTwitterName = ReadText(config, "twittername");
-    c.Loop = ReadBool(config, "loop", true);
-    c.EnableKeys = ReadBool(config, "enablekeys", true);
-    c.PushHistory = ReadBool(config, "pushhistory", true);
-    c.MaskViewport = ReadBool(config, "maskviewport", true);
-    if (c.MaskViewport && !ReadText(config, "maskviewport-color").isEmpty())
-        c.MaskViewportColor = ReadColor(config, "maskviewport-color");
-    c.BackButtonUseHistory = ReadBool(config, "backusehistory", true);
-    c.ExportShadows = ReadBool(config, "exportshadows", false);
-    c.AutosizeOnSave = ReadBool(config, "autosize", false);
-    c.DefaultAudioLevel = ReadInteger(config, "defaultaudiolevel", 100);
-    c.DefaultGotoTime = ReadNumber(config, "defaultanimationduration", 0);
-    c.DefaultStayTime = ReadNumber(config, "defaultframeduration", 0);
-    c.AutoPlayAfter = ReadNumber(config, "autoplayafter", 0);
-    c.MaxImageSize = ReadNumber(config, "maximgsize", 2.0f);
-    c.JPEGQuality = ReadInteger(config, "jpegquality", 95);
-    c.PageScale = ReadInteger(config, "pagescale", 100);
-    c.PDFSlidesPerPage = ReadSlidesPerPage(ReadText(config, "pdfslidesperpage"));
-    c.LastOutputFormat = ReadInteger(config, "lastoutputformat", 0);
-    c.HtmlSkinFile = ReadText(config, "htmlskinfile");
-    c.HtmlOutputFile = ReadText(config, "htmloutputfile");
-    c.PDFOutputFile = ReadText(config, "pdfoutputfile");
-    c.ImagesOutputFile = ReadText(config, "imagesoutputfile");
-    c.GIFOutputFile = ReadText(config, "gifoutputfile");
-    c.VellumoOutputFile = ReadText(config, "vellumooutputfile");
+    for (const TSetting& s : Settings) {
+        switch (s.Kind) {
+        case TSettingKind::Text:
+        case TSettingKind::TextIfSet:
+        case TSettingKind::OneLine:
+            Field<QString>(c, s) = ReadText(config, s.Name);
+            break;
+        case TSettingKind::Bool:
+            Field<bool>(c, s) = ReadBool(config, s.Name, s.Default != 0);
+            break;
+        case TSettingKind::Integer:
+            Field<int32_t>(c, s) = ReadInteger(config, s.Name, int32_t(s.Default));
+            break;
+        case TSettingKind::Number:
+            Field<float>(c, s) = ReadNumber(config, s.Name, s.Default);
+            break;
+        case TSettingKind::MaskColor: // after "maskviewport"; keeps the colour unless the mask is on
+            if (c.MaskViewport && !ReadText(config, s.Name).isEmpty())
+                c.MaskViewportColor = ReadColor(config, s.Name);
+            break;
+        case TSettingKind::SlidesPerPage:
+            c.PDFSlidesPerPage = ReadSlidesPerPage(ReadText(config, s.Name));
+            break;
+        }
+    }
     c.CustomHeaderTags.clear();
     if (pugi::xml_node tags = config.child("custom-header-tags"))
         c.CustomHeaderTags = TextToLines(ElementText(tags));

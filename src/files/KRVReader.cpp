@@ -16,15 +16,6 @@ const char* const DocumentEntry = "image.xml";
 // The version an object list is read as (its root's "version" is not read).
 constexpr int32_t ObjectListVersion = 200;
 
-std::vector<TKRVObject*> ObjectChildren(const TFmxObject* container)
-{
-    std::vector<TKRVObject*> list;
-    for (TFmxObject* c : container->Children())
-        if (auto* o = dynamic_cast<TKRVObject*>(c))
-            list.push_back(o);
-    return list;
-}
-
 } // namespace
 
 int64_t RuntimeIdentity(const TComponent* component)
@@ -161,7 +152,7 @@ bool TKRVReader::Load(QIODevice& stream, bool& sameView, int64_t& parentID, int6
 
     if (!FParentObject)
         FParentObject = FCanvas;
-    const std::vector<TKRVObject*> oldChildren = ObjectChildren(FParentObject);
+    const std::vector<TKRVObject*> oldChildren = ObjectChildren(*FParentObject);
     bool result = DoProgress(10);
     if (result) {
         const pugi::xml_node objects = root.child("objects");
@@ -185,7 +176,7 @@ bool TKRVReader::Load(QIODevice& stream, bool& sameView, int64_t& parentID, int6
         parentRotation = ReadNumber(root, "parentrotation", 0);
         parentOffset = QPointF(ReadNumber(root, "parentx", 0), ReadNumber(root, "parenty", 0));
         const QSet<TKRVObject*> old(oldChildren.begin(), oldChildren.end());
-        for (TKRVObject* o : ObjectChildren(FParentObject))
+        for (TKRVObject* o : ObjectChildren(*FParentObject))
             if (!old.contains(o))
                 resultList->push_back(o);
     }

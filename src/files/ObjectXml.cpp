@@ -403,10 +403,7 @@ void WriteObject(TKRVWriter& writer, TKRVObject* object, pugi::xml_node parentNo
         WriteAnimation(*a, e.append_child("animation"));
     WriteClassBlocks(writer, object, e);
     pugi::xml_node children;
-    for (TControl* c : object->Controls()) {
-        auto* child = dynamic_cast<TKRVObject*>(c);
-        if (!child)
-            continue;
+    for (TKRVObject* child : ObjectChildren(*object)) {
         if (!children)
             children = e.append_child("objects");
         WriteObject(writer, child, children);

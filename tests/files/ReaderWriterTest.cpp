@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -39,13 +40,9 @@ public:
 QByteArray Noise(qsizetype size, uint32_t seed)
 {
     QByteArray bytes(size, Qt::Uninitialized);
-    uint32_t x = seed * 2654435761u + 1;
-    for (qsizetype i = 0; i < size; ++i) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        bytes[i] = char(x);
-    }
+    QRandomGenerator random(seed);
+    for (char& c : bytes)
+        c = char(random.generate());
     return bytes;
 }
 
@@ -661,9 +658,10 @@ TEST(ReaderWriter, NamesAndTheSlideList)
     for (TControl* c : canvas.Controls())
         names << c->Name();
     EXPECT_EQ(names, QStringList({"Main", "Main1", "Link1", "link", "AfterGroup", "Frame1", "Top"}));
-    const TKRVReader::TNameConversionList expected{{"Main", "Main"},   {"Main", "Main1"},      {"not a name", "Link1"},
-                                                   {"link", "link"},   {"Gadget", "Gadget"},   {"AfterGroup", "AfterGroup"},
-                                                   {"Lone", "Lone"},   {"Inside", "Inside"},   {"Top", "Top"}};
+    const TKRVReader::TNameConversionList expected{
+        {"Main", "Main"},     {"Main", "Main1"},           {"not a name", "Link1"}, {"link", "link"},
+        {"Gadget", "Gadget"}, {"AfterGroup", "AfterGroup"}, {"Lone", "Lone"},        {"Inside", "Inside"},
+        {"Top", "Top"}};
     EXPECT_EQ(reader.ObjectNameConversionList(), expected);
 
     // The group became the child of a new slide in its place.
