@@ -171,14 +171,6 @@ bool NameIs(pugi::xml_node node, const char* name) { return qstricmp(node.name()
 
 QString NodeName(pugi::xml_node node) { return QString::fromUtf8(node.name()); }
 
-pugi::xml_node ChildIgnoringCase(pugi::xml_node node, const char* name)
-{
-    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_element && NameIs(c, name))
-            return c;
-    return {};
-}
-
 // -------------------------------------------------------------- string lists
 
 QStringList TextToLines(const QString& text)

@@ -71,8 +71,6 @@ TAlphaColor ReadColor(pugi::xml_node node, const char* name);
 // KeywordIndex of the value: unknown names give the table's first entry.
 int ReadKeyword(pugi::xml_node node, const char* name, TKeywordTable table);
 QString ElementText(pugi::xml_node node);
-// The first child element with this name, compared without regard to case.
-pugi::xml_node ChildIgnoringCase(pugi::xml_node node, const char* name);
 bool NameIs(pugi::xml_node node, const char* name); // ignoring case
 QString NodeName(pugi::xml_node node);
 
