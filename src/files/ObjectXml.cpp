@@ -335,7 +335,8 @@ void ReadObjectData(TKRVReader& reader, TZipReader& archive, TKRVObject* o, pugi
     const float scale = ReadNumber(e, "scale", 1);
     o->SetScale(QPointF(scale, scale));
     o->SetRotationAngle(ReadNumber(e, "rotation", 0));
-    // A size of 0 means the object's own size at its scale (skipped without a scale).
+    // A width or height stored as 0 becomes 100 divided by the scale (left
+    // alone when the scale is 0 too).
     if (!IsZero(scale) && (IsZero(width) || IsZero(height)))
         o->SetSize(IsZero(width) ? 100 / scale : o->Width(), IsZero(height) ? 100 / scale : o->Height());
     o->SetOpacity(ReadNumber(e, "opacity", 1));
