@@ -11,7 +11,7 @@ struct TFontStack {
     const char* Stack;
 };
 
-// The Part's table, in its order (a lookup takes the first matching row).
+// The table, in its order (a lookup takes the first matching row).
 constexpr TFontStack FontStacks[] = {
     {"Arial", "Arial, Helvetica, sans-serif"},
     {"Arial Black", "Arial Black, Gadget, sans-serif"},

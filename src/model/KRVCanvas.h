@@ -100,6 +100,8 @@ public:
     TKRVBase* Templates() const { return templates_.get(); }
 
     bool PaintingPreview() const { return paintingPreview_; }
+    // Renders paint faded objects at full strength.
+    bool IgnoresDisabledOpacity() const override { return paintingPreview_; }
     QRectF AutoSizeRect() const { return autoSizeRect_; }
     int32_t SnapOptions() const { return snapOptions_; }
     void SetSnapOptions(int32_t v) { snapOptions_ = v; }
@@ -140,6 +142,52 @@ public:
     float DpiF(float value) const { return value; }
     void DoCanvasMessage(TComponent* sender, const QString& text);
     void DoDrawingChanged(TComponent* sender);
+
+    // Renders and background (KRVCanvasRenders.cpp) ---------------------------
+    // Renders paint the object tree into pictures with a preview paint
+    // context; the live document keeps its geometry and parents. Objects the
+    // editing view fades are drawn at full strength: their disabled opacity
+    // is 1 while painting and comes back afterwards, also after a failure.
+    struct TRenderItem {
+        QString Name;
+        TKRVObject* Object = nullptr;
+    };
+    using TRenderItems = std::vector<TRenderItem>;
+    // Slides side by side while the strip is at most this wide.
+    static constexpr int MaxStripWidth = 8000;
+    // No rendered picture is larger on a side: bigger renders are scaled
+    // down to fit, keeping their aspect.
+    static constexpr int MaxRenderSide = 16384;
+    // Slides StartFrame..EndFrame (index -1: the whole canvas at opacity 0.5),
+    // W x H pixels each, encoded into AResultStream (one strip, or one
+    // picture per slide beyond MaxStripWidth); APictureOffsets, when given,
+    // receives where each picture starts in the stream. False, writing
+    // nothing, for a range that names no slide. Encoder errors raise.
+    bool FetchFramesImages(int StartFrame, int EndFrame, int W, int H, TRenderItems& AResultItems,
+                           QIODevice& AResultStream, bool SaveRawBitmap, const QString& SaveFormat,
+                           std::vector<qint64>* APictureOffsets = nullptr);
+    // Slide Frame at its own size, or the whole canvas at the canvas size
+    // for an index that is no slide.
+    bool FetchPreviewImage(int Frame, QIODevice& AStream, const QString& SaveFormat);
+    // The listed objects without the slides around them, one transparent
+    // picture; W, H and SaveRawBitmap are not used. False for an empty list.
+    bool FetchSelectedObjects(int W, int H, const std::vector<TKRVObject*>& AList, QIODevice& AResultStream,
+                              bool SaveRawBitmap, const QString& SaveFormat);
+    // All templates side by side, W x H each, as one BMP. False without templates.
+    bool FetchTemplates(int W, int H, TRenderItems& AResultItems, QIODevice& AResultStream);
+    // One slide (or the whole canvas for an index that is no slide) painted
+    // into a new W x H picture, background filled as for SaveFormat; no encoding.
+    TBitmap RenderFrameBitmap(int Frame, int W, int H, const QString& SaveFormat = QString());
+    // Parallax placement of the background picture; False, leaving both
+    // results untouched, without a background picture or for empty sizes.
+    bool CalcBackground(const QSizeF& ViewportSize, const QSizeF& CanvasSize, const QPointF& CanvasCenter,
+                        float CanvasScale, QPointF& BackgroundCenter, float& BackgroundScale) const;
+    // Fills ACanvasRect with the background colour and draws the background
+    // picture placed by CalcBackground's results, rotated about the centre.
+    void PaintBackground(TCanvas& ACanvas, const QRectF& ACanvasRect, float CanvasScale, float BackgroundScale,
+                         float RotationAngle, const QPointF& BackgroundCenter);
+    friend class TKRVCanvasRenderer;
+    // End of renders and background --------------------------------------
 
 private:
     int32_t screenDPI_ = 96;

@@ -53,9 +53,9 @@ QString CssSafeFontList(const QString& fonts)
     QString out;
     out.reserve(fonts.size());
     for (QChar ch : fonts) {
-        const ushort u = ch.unicode();
-        if (u < 0x20 || u == 0x7F || ch == u';' || ch == u'{' || ch == u'}' || ch == u'<' || ch == u'>' || ch == u'"'
-            || ch == u'\\')
+        // Control characters: C0, DEL and C1 (Unicode category Cc).
+        if (ch.category() == QChar::Other_Control || ch == u';' || ch == u'{' || ch == u'}' || ch == u'<'
+            || ch == u'>' || ch == u'"' || ch == u'\\')
             continue;
         out += ch;
     }
@@ -63,6 +63,13 @@ QString CssSafeFontList(const QString& fonts)
 }
 
 QString WeightText(int32_t w) { return w == 1 ? QStringLiteral("bold") : QStringLiteral("normal"); }
+
+// The font-family line; none when nothing of the list is left to write.
+QString FontFamilyLine(const QString& fonts)
+{
+    const QString value = QuoteFontFamilyList(CssSafeFontList(fonts));
+    return value.isEmpty() ? QString() : QStringLiteral("  font-family: %1;").arg(value) + CR;
+}
 } // namespace
 
 QString TKRVCanvasColorScheme::AddOnCSS() const
@@ -72,7 +79,7 @@ QString TKRVCanvasColorScheme::AddOnCSS() const
     if (body) {
         css += CR + QStringLiteral("body {") + CR;
         if (!BodyFont.isEmpty())
-            css += QStringLiteral("  font-family: %1;").arg(QuoteFontFamilyList(CssSafeFontList(BodyFont))) + CR;
+            css += FontFamilyLine(BodyFont);
         if (BodySize >= 0)
             css += QStringLiteral("  font-size: %1px;").arg(BodySize) + CR;
         if (BodyWeight >= 0)
@@ -88,7 +95,7 @@ QString TKRVCanvasColorScheme::AddOnCSS() const
     if (heading || body) {
         css += CR + QStringLiteral("h1,h2,h3 {") + CR;
         if (!HeadingFont.isEmpty())
-            css += QStringLiteral("  font-family: %1;").arg(QuoteFontFamilyList(CssSafeFontList(HeadingFont))) + CR;
+            css += FontFamilyLine(HeadingFont);
         if (HeadingSize >= 0)
             css += QStringLiteral("  font-size: %1px;").arg(HeadingSize) + CR;
         if (HeadingWeight >= 0)

@@ -41,11 +41,15 @@ public:
 
     // Copies everything but Name and BackgroundCustomColors.
     void Assign(const TKRVCanvasColorScheme& source);
-    // The style set of an object class, by its exact class name.
+    // The style set of an object class, by its exact class name (the
+    // class's ClassName(), not its ancestry): a class derived from
+    // TKRVCalloutShape, such as TKRVStepCallout, gets the default set.
     TKRVCanvasStyleset& GetStyleset(const QString& className);
     const TKRVCanvasStyleset& GetStyleset(const QString& className) const;
     static int StylesetIndexFor(const QString& className);
-    // The CSS fragment for the body and heading settings ("" when none is set).
+    // The CSS fragment for the body and heading settings ("" when none is
+    // set). Font lists come from documents and land in exported SVG: their
+    // ; { } < > " \ and control characters are dropped.
     QString AddOnCSS() const;
 };
 

@@ -7,7 +7,9 @@
 #include "model/KRVLine.h"
 #include "model/KRVLink.h"
 #include "model/KRVMarker.h"
+#include "model/KRVShape.h"
 #include "model/KRVSpotlight.h"
+#include "model/KRVText.h"
 #include "model/KRVObject.h"
 
 namespace {
@@ -25,14 +27,14 @@ const ClassEntry kClasses[] = {
     {"TKRVFrame", &Make<TKRVFrame>},
     {"TKRVGroup", &Make<TKRVGroup>},
     {"TKRVLink", &Make<TKRVLink>},
-    {"TKRVShape", nullptr},
+    {"TKRVShape", &Make<TKRVShape>},
     {"TKRVCalloutShape", nullptr},
     {"TKRVStepCallout", nullptr},
     {"TKRVSpotlight", &Make<TKRVSpotlight>},
     {"TKRVMarker", &Make<TKRVMarker>},
     {"TKRVMarkerLine", &Make<TKRVMarkerLine>},
     {"TKRVLine", &Make<TKRVLine>},
-    {"TKRVText", nullptr},
+    {"TKRVText", &Make<TKRVText>},
     {"TKRVCurvedText", nullptr},
     {"TKRVTable", nullptr},
     {"TKRVImage", nullptr},

@@ -7,9 +7,9 @@
 // Numbers written by these helpers never depend on the user's locale: they
 // use their own decimal arithmetic (std::to_chars for the digits), never
 // printf, QString::arg with a locale or strtod. Only StrToFloatLenient reads
-// in the user's locale, as the Part says.
+// in the user's locale: it parses what a person typed.
 //
-// The picture helpers of the Part (SaveBitmapToStream, FlipImageData,
+// The picture helpers (SaveBitmapToStream, FlipImageData,
 // CreateResourceStream, LoadResourceBitmap) live in their own header.
 #include "platform/PathData.h"
 #include "platform/Types.h"
@@ -25,7 +25,7 @@
 // value to nearest with halves away from zero; trailing zeros and then a
 // trailing point are dropped: (2, 0.125) -> "0.13", (2, 100) -> "100",
 // (1, -2.26) -> "-2.3". A result that rounds to zero is "0" (never "-0");
-// NaN and infinities give "0". Decimals below 1 (unused by the Parts) give a
+// NaN and infinities give "0". Decimals below 1 (unused by callers) give a
 // whole number.
 QString FloatToSvgStr(int Decimals, float Value);
 

@@ -176,11 +176,15 @@ void TControl::SetOpacity(float o)
 
 float TControl::AbsoluteOpacity() const
 {
-    float o = opacity_;
-    if (const TControl* p = ParentControl())
-        o *= p->AbsoluteOpacity();
-    if (!enabled_)
-        o *= disabledOpacity_;
+    bool fullStrength = false;
+    for (const TControl* c = this; c && !fullStrength; c = c->ParentControl())
+        fullStrength = c->IgnoresDisabledOpacity();
+    float o = 1;
+    for (const TControl* c = this; c; c = c->ParentControl()) {
+        o *= c->opacity_;
+        if (!c->enabled_ && !fullStrength)
+            o *= c->disabledOpacity_;
+    }
     return o;
 }
 

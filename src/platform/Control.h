@@ -63,6 +63,10 @@ public:
     float Opacity() const { return opacity_; }
     void SetOpacity(float o);
     float AbsoluteOpacity() const;
+    // While this answers True for a control or one of its parents, disabled
+    // controls below it paint at full strength (pictures of a document show
+    // what the editor fades).
+    virtual bool IgnoresDisabledOpacity() const { return false; }
     bool Visible() const { return visible_; }
     void SetVisible(bool v);
     bool Enabled() const { return enabled_; }

@@ -29,7 +29,7 @@ TEST_P(FloatToSvgStrTable, Formats)
 
 INSTANTIATE_TEST_SUITE_P(Formats, FloatToSvgStrTable,
                          ::testing::Values(
-                             // The Part's examples.
+                             // The documented examples.
                              SvgNumberCase{2, 1.5f, "1.5"}, SvgNumberCase{2, 10.0f, "10"}, SvgNumberCase{2, 0.0f, "0"},
                              SvgNumberCase{4, 2.00004f, "2"}, SvgNumberCase{2, 3.14159f, "3.14"},
                              SvgNumberCase{2, 100.0f, "100"}, SvgNumberCase{2, 0.126f, "0.13"},
