@@ -7,19 +7,13 @@
 #include "model/KRVMarker.h"
 #include "model/PictureHelpers.h"
 #include "model/ValueHelpers.h"
+#include "model/KRVText.h"
 #include "platform/Canvas.h"
 
 #include <algorithm>
 #include <array>
 
 namespace {
-// Plain text boxes (and the tables built on them) keep their own fill and
-// outline when attributes are copied to or from them.
-bool IsTextBox(const TKRVObject* o)
-{
-    const QString name = o->ClassName();
-    return name == QLatin1String("TKRVText") || name == QLatin1String("TKRVTable");
-}
 
 bool StrokeVisible(const TStrokeBrush& s) { return s.Kind() != TBrushKind::None; }
 

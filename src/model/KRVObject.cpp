@@ -2,6 +2,7 @@
 
 #include "model/KRVCanvas.h"
 #include "model/KRVShadowEffect.h"
+#include "model/KRVText.h"
 #include "model/ValueHelpers.h"
 #include "platform/ResourceStrings.h"
 
@@ -313,8 +314,7 @@ void TKRVObject::CopyFrom(TKRVObject* source, TCopyAttributes attributes)
     if (attributes & CopyOpacity)
         SetOpacity(source->Opacity());
     const bool bothGraphic = dynamic_cast<TKRVGraphicObject*>(this) && dynamic_cast<TKRVGraphicObject*>(source);
-    if ((attributes & CopyStroke) && bothGraphic && ClassName() != QLatin1String("TKRVText")
-        && source->ClassName() != QLatin1String("TKRVText")) {
+    if ((attributes & CopyStroke) && bothGraphic && !IsTextBox(this) && !IsTextBox(source)) {
         GetStroke()->Assign(*source->GetStroke());
         strokeDefault_ = source->strokeDefault_;
         strokeWidthDefault_ = source->strokeWidthDefault_;

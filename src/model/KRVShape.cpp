@@ -2,7 +2,9 @@
 
 #include "model/KRVCanvas.h"
 
-TKRVShape::TKRVShape(TComponent* AOwner) : TKRVTextShape(AOwner, QStringLiteral("TKRVShape"))
+TKRVShape::TKRVShape(TComponent* AOwner) : TKRVShape(AOwner, QStringLiteral("TKRVShape")) {}
+
+TKRVShape::TKRVShape(TComponent* AOwner, const QString& AClassName) : TKRVTextShape(AOwner, AClassName)
 {
     int32_t bodySize = -1;
     if (const TKRVCanvas* canvas = Base())

@@ -10,4 +10,7 @@ public:
 
     // A free path outline can be edited point by point.
     bool CanEditShape() const override;
+
+protected:
+    TKRVShape(TComponent* AOwner, const QString& AClassName);
 };

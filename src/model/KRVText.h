@@ -9,4 +9,11 @@ public:
     QString ClassName() const override { return QStringLiteral("TKRVText"); }
 
     bool CanEditFill(bool APictureFill) const override { return false; }
+
+protected:
+    TKRVText(TComponent* AOwner, const QString& AClassName);
 };
+
+// Text boxes (and the tables built on them) keep their own fill and outline
+// when attributes are copied to or from them.
+inline bool IsTextBox(const TKRVObject* o) { return dynamic_cast<const TKRVText*>(o) != nullptr; }
