@@ -2,6 +2,19 @@
 #include <clocale>
 #include <gtest/gtest.h>
 
+// Defaults of the sanitizers for every test program: leaks fail the run
+// except those that system libraries keep for the life of the process, and
+// undefined behaviour stops it with a stack trace.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return
+#include "SanitizerDefaults.inc"
+        ;
+}
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+extern "C" const char* __asan_default_options() { return "detect_leaks=1:strict_string_checks=1"; }
+extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+
 // Every test program runs inside one QApplication, headless unless a platform
 // was chosen: painting, fonts and picture codecs need the application object.
 int main(int argc, char** argv)
