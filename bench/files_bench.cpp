@@ -11,6 +11,7 @@
 //   BM_SaveDocument       the whole container: XML, 20 PNG previews, pictures
 //   BM_SaveWithoutPreview the same objects as an object list (no previews)
 //   BM_OpenDocument       reading the container into a new canvas
+#include "BenchMain.h"
 #include "files/KRVReader.h"
 #include "files/KRVWriter.h"
 #include "files/ZipReader.h"
@@ -23,7 +24,6 @@
 #include "platform/BitmapCodec.h"
 
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QPainter>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -197,14 +197,5 @@ BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond)->Repetitions(5)->Repor
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    gDocument.reset();
-    return 0;
+    return RunBenchmarks(argc, argv, [] { gDocument.reset(); });
 }

@@ -5,6 +5,7 @@
 //   BM_RenderSlide             repaint with the shadow pictures cached
 //   BM_RenderSlideFreshShadows every shadow rendered anew (after an edit)
 //   BM_FetchPreviewImageBmp    the whole preview path with a raw encoder
+#include "BenchMain.h"
 #include "model/KRVCanvas.h"
 #include "model/KRVFrame.h"
 #include "model/KRVGroup.h"
@@ -14,7 +15,6 @@
 #include "platform/Canvas.h"
 
 #include <QBuffer>
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -185,14 +185,5 @@ BENCHMARK(BM_FetchPreviewImageBmp)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    gDocument.reset();
-    return 0;
+    return RunBenchmarks(argc, argv, [] { gDocument.reset(); });
 }

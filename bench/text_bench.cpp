@@ -5,12 +5,12 @@
 //
 //   BM_LoadAndLayOut300Texts   text boxes with automatic height and shapes
 //                              with centred text, half and half
+#include "BenchMain.h"
 #include "model/KRVCanvas.h"
 #include "model/KRVShape.h"
 #include "model/KRVText.h"
 #include "platform/richtext/HtPanel.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -55,15 +55,4 @@ BENCHMARK(BM_LoadAndLayOut300Texts)
     ->ReportAggregatesOnly(true)
     ->UseRealTime();
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

@@ -1,0 +1,22 @@
+#pragma once
+// The shared entry of the benchmark programs: a headless GUI application
+// around Google Benchmark. atExit runs before the application object goes,
+// so documents made during the run are freed while Qt still stands.
+#include <QGuiApplication>
+#include <benchmark/benchmark.h>
+#include <functional>
+
+inline int RunBenchmarks(int argc, char** argv, const std::function<void()>& atExit = {})
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (atExit)
+        atExit();
+    return 0;
+}
