@@ -3,11 +3,16 @@
 #include "files/DocumentXml.h"
 #include "files/KRVReader.h"
 #include "files/KRVWriter.h"
+#include "files/ObjectXmlClasses.h"
 #include "files/XmlHelpers.h"
 #include "model/KRVCanvas.h"
+#include "model/KRVCursor.h"
 #include "model/KRVFrame.h"
+#include "model/KRVImage.h"
 #include "model/KRVObject.h"
 #include "model/KRVShadowEffect.h"
+#include "model/KRVSvgImage.h"
+#include "model/KRVWebFrame.h"
 #include "model/ValueHelpers.h"
 
 #include <QSet>
@@ -176,8 +181,20 @@ void WriteAnimation(const TKRVAnimationItem& a, pugi::xml_node e)
 }
 
 // The data of the object's own class (line ends, fills, text, pictures,
-// media). Slides, links and groups have none.
-void WriteClassBlocks(TKRVWriter&, TKRVObject*, pugi::xml_node) {}
+// media). Slides, links and groups have none; each block passes over
+// objects of other classes.
+void WriteClassBlocks(TKRVWriter& writer, TKRVObject* o, pugi::xml_node e)
+{
+    WriteLineBlock(o, e);
+    WriteSpotlightBlock(o, e);
+    WriteMarginsBlock(o, e);
+    WriteFillBlock(writer, o, e);
+    WriteTextBlock(o, e);
+    WritePictureBlock(writer, o, e);
+    WriteCursorBlock(o, e);
+    WriteSvgBlock(writer, o, e);
+    WriteAudioBlock(writer, o, e);
+}
 
 // --------------------------------------------------------------- reading
 
@@ -307,7 +324,18 @@ void ReadSlideAttributes(TKRVReader& reader, TKRVObject* o, pugi::xml_node e)
 }
 
 // The data of the object's own class; see WriteClassBlocks.
-void ReadClassBlocks(TKRVReader&, TZipReader&, TKRVObject*, pugi::xml_node) {}
+void ReadClassBlocks(TKRVReader& reader, TZipReader& archive, TKRVObject* o, pugi::xml_node e)
+{
+    ReadSpotlightBlock(o, e);
+    ReadMarginsBlock(o, e);
+    ReadFillBlock(reader, archive, o, e);
+    ReadLineBlock(o, e);
+    ReadTextBlock(reader, o, e);
+    ReadPictureBlock(reader, archive, o, e);
+    ReadCursorBlock(o, e);
+    ReadSvgBlock(reader, archive, o, e);
+    ReadAudioBlock(reader, archive, o, e);
+}
 
 // Reads the element's attributes and children into the new object.
 void ReadObjectData(TKRVReader& reader, TZipReader& archive, TKRVObject* o, pugi::xml_node e, int nesting,
@@ -440,5 +468,18 @@ bool ReadObjects(TKRVReader& reader, TZipReader& archive, pugi::xml_node objects
 
 TKRVObject* CreateObjectForElement(TKRVReader& reader, const QString& elementName)
 {
-    return TKRVObject::CreateObjectFromClassname(QStringLiteral("TKRV") + elementName, reader.Canvas());
+    TKRVCanvas* canvas = reader.Canvas();
+    if (TKRVObject* o = TKRVObject::CreateObjectFromClassname(QStringLiteral("TKRV") + elementName, canvas))
+        return o;
+    // The picture kinds, while the class factory has no entries for them.
+    const auto is = [&](const char* name) { return elementName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    if (is("image"))
+        return new TKRVImage(canvas);
+    if (is("cursor"))
+        return new TKRVCursor(canvas);
+    if (is("svgimage"))
+        return new TKRVSvgImage(canvas);
+    if (is("webframe"))
+        return new TKRVWebFrame(canvas);
+    return nullptr;
 }

@@ -1,0 +1,254 @@
+// Class data of lines, spotlights, shapes with a fill and text objects.
+#include "files/DocumentXml.h"
+#include "files/KRVWriter.h"
+#include "files/ObjectXmlClasses.h"
+#include "files/XmlHelpers.h"
+#include "model/KRVCanvas.h"
+#include "model/KRVLine.h"
+#include "model/KRVMarker.h"
+#include "model/KRVSpotlight.h"
+#include "model/KRVText.h"
+#include "model/KRVTextShape.h"
+#include "model/ValueHelpers.h"
+
+#include <QBuffer>
+#include <cmath>
+
+namespace {
+
+bool IsZero(float v) { return std::fabs(v) <= 0.0001f; }
+
+// One end of a line: a child with the cap and its size.
+void WriteLineEnd(pugi::xml_node e, const char* name, TKRVLine::TLineCap cap, TKRVLine::TLineCapSize size)
+{
+    pugi::xml_node end = e.append_child(name);
+    WriteKeyword(end, "linecap", LineCapNames, int(cap));
+    WriteKeyword(end, "capsize", CapSizeNames, int(size));
+}
+
+// Text objects and markers show no fill of their own: the reader ignores
+// what the writer stores for them.
+bool IgnoresStoredFill(const TKRVObject* o)
+{
+    return dynamic_cast<const TKRVText*>(o) || dynamic_cast<const TKRVMarker*>(o)
+           || o->ClassName() == QLatin1String("TKRVTable");
+}
+
+void WriteInnerShape(TKRVCustomShape* s, pugi::xml_node e)
+{
+    TShape* shape = s->Shape();
+    if (auto* r = dynamic_cast<TRectangle*>(shape)) {
+        pugi::xml_node c = e.append_child("rect");
+        if (!IsZero(r->XRadius()))
+            WriteNumber(c, "x-radius", r->XRadius());
+        if (!IsZero(r->YRadius()))
+            WriteNumber(c, "y-radius", r->YRadius());
+    } else if (dynamic_cast<TEllipse*>(shape)) {
+        e.append_child("ellipse");
+    } else if (auto* p = dynamic_cast<TPath*>(shape)) {
+        WriteText(e.append_child("path"), "d", PathDataToSvg(p->Data()));
+    }
+}
+
+void ReadInnerShape(TKRVCustomShape* s, pugi::xml_node e)
+{
+    for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
+        if (c.type() != pugi::node_element)
+            continue;
+        if (NameIs(c, "rect")) {
+            auto* r = new TRectangle();
+            r->SetXRadius(ReadNumber(c, "x-radius", 0));
+            r->SetYRadius(ReadNumber(c, "y-radius", 0));
+            s->AddShape(r);
+            return;
+        }
+        if (NameIs(c, "ellipse")) {
+            s->AddShape(new TEllipse());
+            return;
+        }
+        if (NameIs(c, "path")) {
+            auto* p = new TPath();
+            p->Data().SetData(ZeroNans(ReadText(c, "d")));
+            s->AddShape(p);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+QString ZeroNans(const QString& text)
+{
+    QString result = text;
+    return result.replace(QLatin1String("NAN"), QLatin1String("0"));
+}
+
+void WriteLineBlock(TKRVObject* o, pugi::xml_node e)
+{
+    auto* line = dynamic_cast<TKRVLine*>(o);
+    if (!line)
+        return;
+    WriteNumber(e, "lineoffset", line->MiddleOffset());
+    WriteKeyword(e, "linestyle", LineStyleNames, int(line->LineStyle()));
+    WriteLineEnd(e, "startpoint", line->StartCap(), line->StartCapSize());
+    WriteLineEnd(e, "endpoint", line->EndCap(), line->EndCapSize());
+}
+
+void ReadLineBlock(TKRVObject* o, pugi::xml_node e)
+{
+    auto* line = dynamic_cast<TKRVLine*>(o);
+    if (!line)
+        return;
+    using TCap = TKRVLine::TLineCap;
+    using TSize = TKRVLine::TLineCapSize;
+    line->SetMiddleOffset(ReadNumber(e, "lineoffset", 0));
+    line->SetLineStyle(TKRVLine::TLineStyle(ReadKeyword(e, "linestyle", LineStyleNames)));
+    if (pugi::xml_node start = e.child("startpoint")) {
+        line->SetStartCap(TCap(ReadKeyword(start, "linecap", LineCapNames)));
+        line->SetStartCapSize(TSize(ReadKeyword(start, "capsize", CapSizeNames)));
+    }
+    if (pugi::xml_node end = e.child("endpoint")) {
+        line->SetEndCap(TCap(ReadKeyword(end, "linecap", LineCapNames)));
+        line->SetEndCapSize(TSize(ReadKeyword(end, "capsize", CapSizeNames)));
+    }
+}
+
+void WriteSpotlightBlock(TKRVObject* o, pugi::xml_node e)
+{
+    auto* spot = dynamic_cast<TKRVSpotlight*>(o);
+    if (!spot)
+        return;
+    WriteNumber(e, "spotlightcenter-x", float(spot->SpotlightCenter().x()));
+    WriteNumber(e, "spotlightcenter-y", float(spot->SpotlightCenter().y()));
+    WriteNumber(e, "spotlightsize-x", float(spot->SpotlightSize().x()));
+    WriteNumber(e, "spotlightsize-y", float(spot->SpotlightSize().y()));
+}
+
+void ReadSpotlightBlock(TKRVObject* o, pugi::xml_node e)
+{
+    auto* spot = dynamic_cast<TKRVSpotlight*>(o);
+    if (!spot)
+        return;
+    spot->SetSpotlightCenter(QPointF(ReadNumber(e, "spotlightcenter-x", 100), ReadNumber(e, "spotlightcenter-y", 100)));
+    spot->SetSpotlightSize(QPointF(ReadNumber(e, "spotlightsize-x", 100), ReadNumber(e, "spotlightsize-y", 100)));
+}
+
+void WriteMarginsBlock(TKRVObject* o, pugi::xml_node e)
+{
+    auto* text = dynamic_cast<TKRVTextShape*>(o);
+    if (!text)
+        return;
+    const QMarginsF m = text->Margins();
+    WriteNumber(e, "margin-left", float(m.left()));
+    WriteNumber(e, "margin-top", float(m.top()));
+    WriteNumber(e, "margin-right", float(m.right()));
+    WriteNumber(e, "margin-bottom", float(m.bottom()));
+}
+
+void ReadMarginsBlock(TKRVObject* o, pugi::xml_node e)
+{
+    auto* text = dynamic_cast<TKRVTextShape*>(o);
+    if (!text)
+        return;
+    text->SetMargins(QMarginsF(ReadNumber(e, "margin-left", 0), ReadNumber(e, "margin-top", 0),
+                               ReadNumber(e, "margin-right", 0), ReadNumber(e, "margin-bottom", 0)));
+}
+
+void WriteFillBlock(TKRVWriter& writer, TKRVObject* o, pugi::xml_node e)
+{
+    auto* s = dynamic_cast<TKRVCustomShape*>(o);
+    if (!s)
+        return;
+    WriteInnerShape(s, e);
+    if (s->FillDefault()) {
+        WriteText(e, "fill-type", QStringLiteral("default"));
+        return;
+    }
+    if (!s->Fill().IsStored)
+        return;
+    const TFillType type = s->FillType();
+    WriteKeyword(e, "fill-type", FillTypeNames, int(type));
+    if (type == TFillType::Color || type == TFillType::GradientLinear || type == TFillType::GradientRadial)
+        WriteColor(e, "fill", s->FillColor());
+    if (type == TFillType::GradientLinear || type == TFillType::GradientRadial)
+        WriteColor(e, "fill-color2", s->FillColor2());
+    if (type == TFillType::GradientLinear)
+        WriteInteger(e, "fill-gradient-direction", s->FillGradientDirection());
+    if (type == TFillType::Bitmap)
+        WriteText(e, "fill-src", writer.AddImageEntry(s->FillImageName(), s->FillImageData()));
+    if (type == TFillType::None || type == TFillType::Color || TKRVCustomShape::IsEffectFill(type))
+        WriteNumber(e, "fill-effect-size", s->FillEffectSize());
+}
+
+void ReadFillBlock(TKRVReader& reader, TZipReader& archive, TKRVObject* o, pugi::xml_node e)
+{
+    auto* s = dynamic_cast<TKRVCustomShape*>(o);
+    if (!s)
+        return;
+    if (IgnoresStoredFill(o)) {
+        s->SetFillDefault(false);
+        s->SetFillType(TFillType::None);
+    } else {
+        const QString type = ReadText(e, "fill-type");
+        s->SetFillDefault(type.compare(QLatin1String("default"), Qt::CaseInsensitive) == 0);
+        if (s->FillDefault()) {
+            s->SetFillType(TFillType::Color);
+            s->SetFillColor(reader.Canvas()->ColorScheme().GetStyleset(o->ClassName()).FillColor);
+        } else {
+            TFillType fillType = TFillType(KeywordIndex(type, FillTypeNames));
+            const QString fill = ReadText(e, "fill");
+            if (!fill.isEmpty()) {
+                s->SetFillColor(HtmlToColor(fill));
+                if (fillType == TFillType::None)
+                    fillType = TFillType::Color;
+            }
+            s->SetFillColor2(ReadColor(e, "fill-color2"));
+            s->SetFillGradientDirection(ReadInteger(e, "fill-gradient-direction", 0));
+            s->SetFillEffectSize(ReadNumber(e, "fill-effect-size", 0));
+            s->SetFillType(fillType);
+            const QString src = ReadText(e, "fill-src");
+            if (fillType == TFillType::Bitmap) {
+                std::optional<QByteArray> bytes = ReadPictureEntry(reader, archive, src, true);
+                if (bytes && !bytes->isEmpty()) {
+                    try {
+                        s->LoadFillBitmapFromData(*bytes, src);
+                    } catch (const std::exception& ex) {
+                        ReportLoadFailure(reader, e, QString::fromUtf8(ex.what()));
+                    }
+                }
+            }
+        }
+    }
+    ReadInnerShape(s, e);
+}
+
+void WriteTextBlock(TKRVObject* o, pugi::xml_node e)
+{
+    auto* text = dynamic_cast<TKRVTextShape*>(o);
+    if (!text)
+        return;
+    WriteKeyword(e, "textkind", TextKindNames, int(text->TextKind()));
+    WriteKeyword(e, "valign", VerticalAlignNames, int(text->VAlign()));
+    if (text->AutoSize())
+        WriteBool(e, "autosize", true);
+    WriteElementText(e.append_child("text"), text->HTML());
+}
+
+void ReadTextBlock(TKRVReader& reader, TKRVObject* o, pugi::xml_node e)
+{
+    auto* text = dynamic_cast<TKRVTextShape*>(o);
+    if (!text)
+        return;
+    text->SetTextKind(TKRVTextShape::TTextKind(ReadKeyword(e, "textkind", TextKindNames)));
+    if (!ReadText(e, "valign").isEmpty())
+        text->SetVAlign(TKRVTextShape::TVerticalAlign(ReadKeyword(e, "valign", VerticalAlignNames)));
+    text->SetAutoSize(ReadBool(e, "autosize", false));
+    pugi::xml_node child;
+    for (pugi::xml_node c = e.first_child(); c && !child; c = c.next_sibling())
+        if (c.type() == pugi::node_element && NameIs(c, "text"))
+            child = c;
+    text->SetHTML(ElementText(child ? child : e));
+    if (reader.ReadProps() & TKRVReader::AllObjectsPlainText)
+        text->SetIsHTML(false);
+    text->StyleChanged(reader.Canvas()->ColorScheme());
+}
