@@ -35,11 +35,7 @@ QByteArray MakePicture()
 
 std::unique_ptr<TKRVImageEffect> Effect(TKRVImageEffect::TEffectKind kind, QRect bounds, int v1, int v2 = 0)
 {
-    auto e = std::make_unique<TKRVImageEffect>();
-    e->EffectKind = kind;
-    e->EffectBounds = bounds;
-    e->Value1 = v1;
-    e->Value2 = v2;
+    auto e = std::make_unique<TKRVImageEffect>(kind, bounds, v1, v2);
     e->OutlineWidth = 4;
     e->OutlineColor = 0xFFFF0000;
     return e;

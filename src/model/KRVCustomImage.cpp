@@ -37,21 +37,31 @@ void TKRVCustomImage::UnregisterData()
         c->UnregisterImage(imageData_.get());
 }
 
+QByteArray ReadWholeStream(QIODevice& stream)
+{
+    if (!stream.isSequential())
+        stream.seek(0);
+    return stream.readAll();
+}
+
+std::unique_ptr<QFile> OpenFileForReading(const QString& fileName, QString& error)
+{
+    auto file = std::make_unique<QFile>(fileName);
+    if (file->open(QIODevice::ReadOnly))
+        return file;
+    error = QStringLiteral("Cannot open file %1: %2").arg(fileName, file->errorString());
+    return nullptr;
+}
+
 bool TKRVCustomImage::LoadFromFile(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        loadError_ = QStringLiteral("Cannot open file %1: %2").arg(fileName, file.errorString());
-        return false;
-    }
-    return LoadFromStream(file, fileName);
+    const std::unique_ptr<QFile> file = OpenFileForReading(fileName, loadError_);
+    return file && LoadFromStream(*file, fileName);
 }
 
 bool TKRVCustomImage::LoadFromStream(QIODevice& stream, const QString& fileName)
 {
-    if (!stream.isSequential())
-        stream.seek(0);
-    return LoadFromData(stream.readAll(), fileName);
+    return LoadFromData(ReadWholeStream(stream), fileName);
 }
 
 bool TKRVCustomImage::LoadFromData(const QByteArray& data, const QString& fileName)

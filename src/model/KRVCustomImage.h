@@ -20,6 +20,7 @@
 #include <array>
 #include <memory>
 
+class QFile;
 class QIODevice;
 
 // Where point p of a W x H rectangle lands when the rectangle's corners move
@@ -32,6 +33,12 @@ QPointF MapPointToQuad(double W, double H, QPointF TL, QPointF TR, QPointF BR, Q
 // The largest rectangle with the proportions of size, centred in into; an
 // empty rectangle at into's centre when either has no area.
 QRectF FitSizeCentred(const QSizeF& size, const QRectF& into);
+
+// Loading helpers of the media objects: the whole content of a stream from
+// its beginning, and a file opened for reading (null, with the reason in
+// error, when it cannot be).
+QByteArray ReadWholeStream(QIODevice& stream);
+std::unique_ptr<QFile> OpenFileForReading(const QString& fileName, QString& error);
 
 // Drops the leading move-tos that another move-to follows, keeping the last
 // move of such a run.

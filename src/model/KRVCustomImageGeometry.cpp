@@ -41,7 +41,10 @@ QRect MirrorLTRB(const QRect& r, int64_t w, int64_t h, bool horz, bool vert)
 
 int Negated(int32_t v) { return v == INT32_MIN ? INT32_MAX : -v; }
 
-int ScaledRound(double v) { return std::isfinite(v) ? ClampToInt(int64_t(std::nearbyint(std::clamp(v, -4e18, 4e18)))) : 0; }
+int ScaledRound(double v)
+{
+    return std::isfinite(v) ? ClampToInt(int64_t(std::nearbyint(std::clamp(v, -4e18, 4e18)))) : 0;
+}
 
 // A value measured in pixels, scaled; positive values stay at least 1.
 int32_t ScaledPixels(int32_t v, double k) { return v > 0 ? std::max(1, ScaledRound(v * k)) : v; }

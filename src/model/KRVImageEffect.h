@@ -16,7 +16,10 @@
 // rectangle) hold the four stored values left, top, right and bottom in
 // QRect's left(), top(), right() and bottom(), the way the document reader
 // gives them: the width is right() - left(), never QRect::width().
-inline QRect RectLTRB(int left, int top, int right, int bottom) { return QRect(QPoint(left, top), QPoint(right, bottom)); }
+inline QRect RectLTRB(int left, int top, int right, int bottom)
+{
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
 // Width and height of such a rectangle, computed wide so that no value
 // read from a file can overflow.
 inline int64_t WidthLTRB(const QRect& r) { return int64_t(r.right()) - int64_t(r.left()); }
@@ -37,6 +40,12 @@ public:
     };
     static constexpr int EffectKindCount = 13;
     enum class TShapeType : uint8_t { Rectangle, RoundRect, Oval, Ellipse };
+
+    TKRVImageEffect() = default;
+    TKRVImageEffect(TEffectKind kind, const QRect& bounds, int32_t value1 = 0, int32_t value2 = 0, int32_t value3 = 0)
+        : EffectKind(kind), EffectBounds(bounds), Value1(value1), Value2(value2), Value3(value3)
+    {
+    }
 
     TEffectKind EffectKind = TEffectKind::Contrast;
     // The region in pixels of the decoded, uncropped picture (left, top,

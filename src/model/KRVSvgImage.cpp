@@ -3,6 +3,7 @@
 #include "model/KRVSvgImage.h"
 
 #include "model/KRVCanvas.h"
+#include "model/KRVCustomImage.h"
 #include "platform/Canvas.h"
 
 #include <QFile>
@@ -176,26 +177,21 @@ void TKRVSvgImage::UnregisterDoc()
 
 bool TKRVSvgImage::LoadFromFile(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        loadError_ = QStringLiteral("Cannot open file %1: %2").arg(fileName, file.errorString());
-        return false;
-    }
-    return LoadFromStream(file, fileName);
+    const std::unique_ptr<QFile> file = OpenFileForReading(fileName, loadError_);
+    return file && LoadFromStream(*file, fileName);
 }
 
 bool TKRVSvgImage::LoadFromStream(QIODevice& stream, const QString& fileName)
 {
-    if (!stream.isSequential())
-        stream.seek(0);
-    return LoadFromData(stream.readAll(), fileName);
+    return LoadFromData(ReadWholeStream(stream), fileName);
 }
 
 bool TKRVSvgImage::LoadFromData(const QByteArray& data, const QString& fileName)
 {
     loadError_.clear();
     if (!svgImage_->SetSvg(TSvgImageControl::SvgLines(data))) {
-        loadError_ = QStringLiteral("The SVG document \"%1\" cannot be read: %2").arg(fileName, svgImage_->ParseError());
+        loadError_
+            = QStringLiteral("The SVG document \"%1\" cannot be read: %2").arg(fileName, svgImage_->ParseError());
         return false;
     }
     UnregisterDoc();

@@ -173,8 +173,8 @@ void ElementOutline(const TSvgNode& c, TPathData& path)
     if (c.Is("rect")) {
         const QString rx = QStringLiteral("rx"), ry = QStringLiteral("ry");
         path.AddRectangle(QRectF(Number(c, "x"), Number(c, "y"), Number(c, "width"), Number(c, "height")),
-                          c.HasAttribute(rx) ? float(Number(c, "rx")) : 0, c.HasAttribute(ry) ? float(Number(c, "ry")) : 0,
-                          AllCorners, TCornerType::Round);
+                          c.HasAttribute(rx) ? float(Number(c, "rx")) : 0,
+                          c.HasAttribute(ry) ? float(Number(c, "ry")) : 0, AllCorners, TCornerType::Round);
     } else if (c.Is("ellipse")) {
         const double rx = Number(c, "rx"), ry = Number(c, "ry");
         path.AddEllipse(RectFromLTRB(-rx, -ry, rx, ry));

@@ -29,23 +29,11 @@ TBitmap Solid(QRgb colour, int w = 40, int h = 20)
     return TBitmap(img);
 }
 
-std::unique_ptr<TKRVImageEffect> Effect(Kind kind, QRect bounds, int v1 = 0, int v2 = 0, int v3 = 0)
-{
-    auto e = std::make_unique<TKRVImageEffect>();
-    e->EffectKind = kind;
-    e->EffectBounds = bounds;
-    e->Value1 = v1;
-    e->Value2 = v2;
-    e->Value3 = v3;
-    return e;
-}
-
-TKRVImageEffectList List(std::unique_ptr<TKRVImageEffect> a, std::unique_ptr<TKRVImageEffect> b = nullptr)
+// A list of copies of the effects.
+template <class... E> TKRVImageEffectList List(const E&... effects)
 {
     TKRVImageEffectList list;
-    list.push_back(std::move(a));
-    if (b)
-        list.push_back(std::move(b));
+    (list.push_back(std::make_unique<TKRVImageEffect>(effects)), ...);
     return list;
 }
 
@@ -79,15 +67,15 @@ bool NearColour(QRgb a, QRgb b, int tolerance = 2)
 
 TEST(ImageEffect, AssignCopiesEveryFieldAndIgnoresNull)
 {
-    auto source = Effect(Kind::Magnify, RectLTRB(1, 2, 30, 40), 5, -6, 7);
-    source->ShapeType = Shape::Oval;
-    source->OutlineWidth = 3;
-    source->OutlineColor = 0x80FF0000;
+    TKRVImageEffect source(Kind::Magnify, RectLTRB(1, 2, 30, 40), 5, -6, 7);
+    source.ShapeType = Shape::Oval;
+    source.OutlineWidth = 3;
+    source.OutlineColor = 0x80FF0000;
     TKRVImageEffect copy;
-    copy.Assign(source.get());
-    EXPECT_EQ(copy, *source);
+    copy.Assign(&source);
+    EXPECT_EQ(copy, source);
     copy.Assign(nullptr);
-    EXPECT_EQ(copy, *source);
+    EXPECT_EQ(copy, source);
     EXPECT_EQ(WidthLTRB(copy.EffectBounds), 29);
     EXPECT_EQ(HeightLTRB(copy.EffectBounds), 38);
 }
@@ -99,7 +87,10 @@ TEST(ImageEffects, EmptyListAndNeutralAdjustmentsChangeNothing)
     ApplyImageEffects(b, {}, true);
     EXPECT_EQ(b.Image(), original.Image());
     // Contrast +0 % and brightness 0; saturation 100 %.
-    ApplyImageEffects(b, List(Effect(Kind::Contrast, {}, 0, 0), Effect(Kind::Saturation, {}, 100)), false);
+    ApplyImageEffects(b,
+                      List(TKRVImageEffect(Kind::Contrast, QRect(), 0, 0),
+                           TKRVImageEffect(Kind::Saturation, QRect(), 100)),
+                      false);
     for (int y = 0; y < b.Height(); ++y)
         for (int x = 0; x < b.Width(); ++x)
             ASSERT_TRUE(NearColour(Px(b, x, y), Px(original, x, y), 1)) << x << "," << y;
@@ -108,13 +99,13 @@ TEST(ImageEffects, EmptyListAndNeutralAdjustmentsChangeNothing)
 TEST(ImageEffects, WholePictureAdjustmentsTakeTheirValuesInPerCent)
 {
     TBitmap b = Solid(qRgb(200, 100, 50));
-    ApplyImageEffects(b, List(Effect(Kind::Saturation, RectLTRB(0, 0, 1, 1), 0)), false);
+    ApplyImageEffects(b, List(TKRVImageEffect(Kind::Saturation, RectLTRB(0, 0, 1, 1), 0)), false);
     // Saturation 0 gives the grey of the luma, everywhere (the region is ignored).
     const int luma = RoundEven(0.299 * 200 + 0.587 * 100 + 0.114 * 50);
     EXPECT_TRUE(NearColour(Px(b, 39, 19), qRgb(luma, luma, luma), 1));
     TBitmap c = Solid(qRgb(100, 100, 100));
     // Brightness +20 % of the range.
-    ApplyImageEffects(c, List(Effect(Kind::Contrast, {}, 20, 0)), false);
+    ApplyImageEffects(c, List(TKRVImageEffect(Kind::Contrast, QRect(), 20, 0)), false);
     EXPECT_TRUE(NearColour(Px(c, 0, 0), qRgb(151, 151, 151), 1));
 }
 
@@ -132,9 +123,10 @@ TEST(ImageEffects, RegionFiltersStayInsideTheirRegion)
             for (int x = 0; x < 40; x += 2)
                 original.Image().setPixel(x, 9, qRgb(255, 255, 255));
             TBitmap b = original;
-            auto e = Effect(kinds[i], RectLTRB(8, 4, 28, 16), values[i], kinds[i] == Kind::Paint ? 0xFF00FF00 : 0);
-            e->ShapeType = shape;
-            ApplyImageEffects(b, List(std::move(e)), false);
+            TKRVImageEffect e(kinds[i], RectLTRB(8, 4, 28, 16), values[i],
+                                                       kinds[i] == Kind::Paint ? 0xFF00FF00 : 0);
+            e.ShapeType = shape;
+            ApplyImageEffects(b, List(e), false);
             SCOPED_TRACE(testing::Message() << "kind " << int(kinds[i]) << " shape " << int(shape));
             EXPECT_TRUE(SameOutside(b, original, region));
             EXPECT_GT(ChangedInside(b, original, region), 20);
@@ -152,16 +144,19 @@ TEST(ImageEffects, HighlightTintsEverythingButItsRegions)
 {
     TBitmap b = Solid(qRgb(255, 255, 255));
     // Black at 50 % around one region.
-    ApplyImageEffects(b, List(Effect(Kind::Highlight, RectLTRB(0, 0, 10, 10), 50, int(0xFF000000))), false);
+    ApplyImageEffects(
+        b, List(TKRVImageEffect(Kind::Highlight, RectLTRB(0, 0, 10, 10), 50, int(0xFF000000))),
+        false);
     EXPECT_EQ(Px(b, 5, 5), qRgb(255, 255, 255));
     EXPECT_TRUE(NearColour(Px(b, 20, 15), qRgb(128, 128, 128), 1));
 
     // Two highlights: both regions clear; the tint is the last one's.
     TBitmap c = Solid(qRgb(255, 255, 255));
-    ApplyImageEffects(c,
-                      List(Effect(Kind::Highlight, RectLTRB(0, 0, 10, 10), 50, int(0xFF000000)),
-                           Effect(Kind::Highlight, RectLTRB(30, 10, 40, 20), 100, int(0xFFFF0000))),
-                      false);
+    ApplyImageEffects(
+        c,
+        List(TKRVImageEffect(Kind::Highlight, RectLTRB(0, 0, 10, 10), 50, int(0xFF000000)),
+             TKRVImageEffect(Kind::Highlight, RectLTRB(30, 10, 40, 20), 100, int(0xFFFF0000))),
+        false);
     EXPECT_EQ(Px(c, 5, 5), qRgb(255, 255, 255));
     EXPECT_EQ(Px(c, 35, 15), qRgb(255, 255, 255));
     EXPECT_EQ(Px(c, 20, 5), qRgb(255, 0, 0));
@@ -171,10 +166,11 @@ TEST(ImageEffects, HighlightComesAfterEveryOtherEffect)
 {
     // The invert is listed after the highlight but lies under its tint.
     TBitmap b = Solid(qRgb(255, 255, 255));
-    ApplyImageEffects(b,
-                      List(Effect(Kind::Highlight, RectLTRB(0, 0, 10, 10), 100, int(0xFF0000FF)),
-                           Effect(Kind::Invert, RectLTRB(0, 0, 40, 20))),
-                      false);
+    ApplyImageEffects(
+        b,
+        List(TKRVImageEffect(Kind::Highlight, RectLTRB(0, 0, 10, 10), 100, int(0xFF0000FF)),
+             TKRVImageEffect(Kind::Invert, RectLTRB(0, 0, 40, 20))),
+        false);
     EXPECT_EQ(Px(b, 5, 5), qRgb(0, 0, 0));       // inverted, shown through the highlight
     EXPECT_EQ(Px(b, 20, 10), qRgb(0, 0, 255));   // tinted
 }
@@ -188,8 +184,8 @@ TEST(ImageEffects, PaintWithoutColourTakesTheTopLeftPixelAfterEarlierEffects)
     };
     TBitmap b = original;
     ApplyImageEffects(b,
-                      List(Effect(Kind::Invert, RectLTRB(0, 0, 40, 20)),
-                           Effect(Kind::Paint, RectLTRB(10, 5, 30, 15), 100, 0)),
+                      List(TKRVImageEffect(Kind::Invert, RectLTRB(0, 0, 40, 20)),
+                           TKRVImageEffect(Kind::Paint, RectLTRB(10, 5, 30, 15), 100, 0)),
                       false);
     EXPECT_TRUE(NearColour(Px(b, 25, 12), inverted(10, 5), 1));
     EXPECT_TRUE(NearColour(Px(b, 10, 5), inverted(10, 5), 1));
@@ -201,7 +197,8 @@ TEST(ImageEffects, MagnifierSourceOutsideThePictureShowsDarkTranslucentBlack)
     // Strength 0 (1x) and the source moved half the region's width right:
     // its right half lies beyond the picture.
     TBitmap b = Solid(qRgb(255, 255, 255));
-    ApplyImageEffects(b, List(Effect(Kind::Magnify, RectLTRB(20, 0, 40, 20), 0, 5000, 0)), false);
+    ApplyImageEffects(b, List(TKRVImageEffect(Kind::Magnify, RectLTRB(20, 0, 40, 20), 0, 5000, 0)),
+                      false);
     EXPECT_EQ(Px(b, 25, 10), qRgb(255, 255, 255));
     const int grey = 255 - 180; // $B4000000 over white
     EXPECT_TRUE(NearColour(Px(b, 36, 10), qRgb(grey, grey, grey), 1));
@@ -220,18 +217,18 @@ TEST(ImageEffects, MagnifierMarksItsSourceOnlyAwayFromTheLens)
     // Lens on the right, source two and a half region widths to the left: a
     // marker and a line appear left of the lens.
     TBitmap far = Solid(qRgb(255, 255, 255), 100, 40);
-    auto e = Effect(Kind::Magnify, RectLTRB(70, 10, 90, 30), 10, -25000, 0);
-    e->OutlineWidth = 2;
-    e->OutlineColor = 0xFFFF0000;
-    ApplyImageEffects(far, List(std::move(e)), false);
+    TKRVImageEffect e(Kind::Magnify, RectLTRB(70, 10, 90, 30), 10, -25000, 0);
+    e.OutlineWidth = 2;
+    e.OutlineColor = 0xFFFF0000;
+    ApplyImageEffects(far, List(e), false);
     EXPECT_GT(countRed(far, 0, 66), 20);
 
     // Source overlapping the lens: no marker and no line.
     TBitmap near = Solid(qRgb(255, 255, 255), 100, 40);
-    e = Effect(Kind::Magnify, RectLTRB(70, 10, 90, 30), 10, -2000, 0);
-    e->OutlineWidth = 2;
-    e->OutlineColor = 0xFFFF0000;
-    ApplyImageEffects(near, List(std::move(e)), false);
+    e = TKRVImageEffect(Kind::Magnify, RectLTRB(70, 10, 90, 30), 10, -2000, 0);
+    e.OutlineWidth = 2;
+    e.OutlineColor = 0xFFFF0000;
+    ApplyImageEffects(near, List(e), false);
     EXPECT_EQ(countRed(near, 0, 66), 0);
     EXPECT_GT(countRed(near, 66, 100), 20); // the lens keeps its own outline
 }
@@ -247,9 +244,11 @@ TEST(ImageEffects, EditingOutlineOnlyWhenAskedAndNeverOnHighlights)
     };
     for (bool show : {false, true}) {
         TBitmap b = Solid(qRgb(255, 255, 255));
-        ApplyImageEffects(b, List(Effect(Kind::Invert, RectLTRB(5, 5, 15, 15))), show);
+        ApplyImageEffects(b, List(TKRVImageEffect(Kind::Invert, RectLTRB(5, 5, 15, 15))), show);
         TBitmap h = Solid(qRgb(255, 255, 255));
-        ApplyImageEffects(h, List(Effect(Kind::Highlight, RectLTRB(5, 5, 15, 15), 0, int(0xFF000000))), show);
+        ApplyImageEffects(
+            h, List(TKRVImageEffect(Kind::Highlight, RectLTRB(5, 5, 15, 15), 0, int(0xFF000000))),
+            show);
         EXPECT_EQ(grey(b) > 5, show);
         EXPECT_EQ(grey(h), 0);
     }
@@ -275,17 +274,19 @@ TEST(ImageEffects, DegenerateValuesAreSkippedOrClamped)
     };
     for (const Case& c : cases) {
         TBitmap b = original;
-        ApplyImageEffects(b, List(Effect(c.kind, c.bounds, c.v1, c.v2, c.v3)), false);
+        ApplyImageEffects(b, List(TKRVImageEffect(c.kind, c.bounds, c.v1, c.v2, c.v3)), false);
         EXPECT_EQ(ChangedInside(b, original, QRect(0, 0, 40, 20)), 0) << int(c.kind) << " " << c.v1;
         // The same with outlines and offsets at their limits: no crash.
-        auto e = Effect(c.kind, c.bounds, c.v1, INT32_MAX, INT32_MIN);
-        e->OutlineWidth = INT32_MAX;
-        ApplyImageEffects(b, List(std::move(e)), true);
+        TKRVImageEffect e(c.kind, c.bounds, c.v1, INT32_MAX, INT32_MIN);
+        e.OutlineWidth = INT32_MAX;
+        ApplyImageEffects(b, List(e), true);
         EXPECT_EQ(b.Width(), 40);
     }
     // A huge region is cut down and still inverts the whole picture.
     TBitmap b = original;
-    ApplyImageEffects(b, List(Effect(Kind::Invert, RectLTRB(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX))), false);
+    ApplyImageEffects(
+        b, List(TKRVImageEffect(Kind::Invert, RectLTRB(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX))),
+        false);
     const QRgb p = Px(original, 20, 10);
     EXPECT_EQ(Px(b, 20, 10), qRgb(255 - qRed(p), 255 - qGreen(p), 255 - qBlue(p)));
 }
@@ -294,11 +295,11 @@ TEST(ImageEffects, CartoonStrengthSetsTheToonLevels)
 {
     // Strength 100 gives level 0, used as one level: channels snap to 0 or 1.
     TBitmap b = Solid(qRgb(70, 180, 100));
-    ApplyImageEffects(b, List(Effect(Kind::Cartoon, RectLTRB(0, 0, 40, 20), 100)), false);
+    ApplyImageEffects(b, List(TKRVImageEffect(Kind::Cartoon, RectLTRB(0, 0, 40, 20), 100)), false);
     EXPECT_EQ(Px(b, 20, 10), qRgb(0, 255, 0));
     // Strength 0: ten levels, each channel a multiple of 25.5.
     TBitmap c = Solid(qRgb(70, 180, 100));
-    ApplyImageEffects(c, List(Effect(Kind::Cartoon, RectLTRB(0, 0, 40, 20), 0)), false);
+    ApplyImageEffects(c, List(TKRVImageEffect(Kind::Cartoon, RectLTRB(0, 0, 40, 20), 0)), false);
     for (int v : {qRed(Px(c, 20, 10)), qGreen(Px(c, 20, 10)), qBlue(Px(c, 20, 10))})
         EXPECT_NEAR(v / 25.5, std::nearbyint(v / 25.5), 0.05) << v;
     EXPECT_NE(Px(c, 20, 10), qRgb(70, 180, 100));

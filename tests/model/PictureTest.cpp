@@ -3,12 +3,11 @@
 #include "model/KRVCustomShape.h"
 #include "model/KRVFrame.h"
 #include "model/KRVImage.h"
-#include "platform/Canvas.h"
 
+#include "CanvasPicture.h"
 #include "TestSupport.h"
 
 #include <QBuffer>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -22,7 +21,8 @@ QByteArray Picture(int w, int h, const char* format = "png", int quality = -1)
     QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            img.setPixel(x, y, qRgb(x * 255 / std::max(1, w - 1), y * 255 / std::max(1, h - 1), (x * 7 + y * 13) % 256));
+            img.setPixel(x, y,
+                         qRgb(x * 255 / std::max(1, w - 1), y * 255 / std::max(1, h - 1), (x * 7 + y * 13) % 256));
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     img.save(&buffer, format, quality);
@@ -47,16 +47,6 @@ QImage Decode(const QByteArray& data)
     return img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-std::unique_ptr<TKRVImageEffect> Effect(Kind kind, QRect bounds, int v1 = 0, int v2 = 0, int v3 = 0)
-{
-    auto e = std::make_unique<TKRVImageEffect>();
-    e->EffectKind = kind;
-    e->EffectBounds = bounds;
-    e->Value1 = v1;
-    e->Value2 = v2;
-    e->Value3 = v3;
-    return e;
-}
 
 const TKRVCanvas::TImageEntry* Entry(const TKRVCanvas& canvas, const void* data)
 {
@@ -64,18 +54,6 @@ const TKRVCanvas::TImageEntry* Entry(const TKRVCanvas& canvas, const void* data)
         if (e.Data == data)
             return &e;
     return nullptr;
-}
-
-QImage Render(TKRVCanvas& canvas, bool preview, QSize size = QSize(200, 200))
-{
-    QImage img(size, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    TPaintContext ctx;
-    ctx.Preview = preview;
-    TCanvas c(&p, ctx);
-    canvas.PaintTree(c);
-    return img;
 }
 
 // A custom shape with a chosen inner shape, as a source for CopyFrom.
@@ -186,7 +164,7 @@ TEST(Picture, RebuildAppliesEffectsThenCropAndClipThenSkew)
     ASSERT_TRUE(image.LoadFromData(Picture(40, 20), QStringLiteral("a.png")));
     const QImage stored = image.Bitmap().Image();
     // The effect region is in pixels of the stored picture, before the crop.
-    image.ImageEffects().push_back(Effect(Kind::Invert, RectLTRB(0, 0, 10, 20)));
+    image.ImageEffects().push_back(std::make_unique<TKRVImageEffect>(Kind::Invert, RectLTRB(0, 0, 10, 20)));
     image.UpdateImageEffects(true);
     image.SetImageCliprect(QRectF(5, 0, 20, 20));
     image.UpdateCliprect(false);
@@ -311,7 +289,8 @@ TEST(Picture, ReduceBitmapFitsLargePicturesInto3000By2000)
         ASSERT_TRUE(image.LoadFromData(PlainPicture(c.w, c.h), QStringLiteral("big.png")));
         const void* data = image.ImageData();
         image.SetImageCliprect(QRectF(0, 0, c.w / 2.0, c.h / 2.0));
-        image.ImageEffects().push_back(Effect(Kind::Pixelate, RectLTRB(0, 0, c.w / 2, c.h / 2), 20));
+        image.ImageEffects().push_back(
+            std::make_unique<TKRVImageEffect>(Kind::Pixelate, RectLTRB(0, 0, c.w / 2, c.h / 2), 20));
         EXPECT_EQ(image.ReduceBitmap(), c.reduced) << c.w;
         EXPECT_EQ(Decode(*image.ImageData()).size(), c.result);
         EXPECT_EQ(image.OrgBitmapRect(), RectLTRB(0, 0, c.result.width(), c.result.height()));
@@ -319,7 +298,8 @@ TEST(Picture, ReduceBitmapFitsLargePicturesInto3000By2000)
         EXPECT_EQ(image.ImageData(), data);
         EXPECT_EQ(Entry(canvas, data)->Name, QStringLiteral("big.png"));
         const double k = double(c.result.width()) / c.w;
-        EXPECT_TRUE(Near(image.ImageCliprect(), QRectF(0, 0, c.w / 2.0 * k, c.h / 2.0 * double(c.result.height()) / c.h), 0.01));
+        EXPECT_TRUE(Near(image.ImageCliprect(),
+                         QRectF(0, 0, c.w / 2.0 * k, c.h / 2.0 * double(c.result.height()) / c.h), 0.01));
         EXPECT_EQ(WidthLTRB(image.ImageEffects()[0]->EffectBounds), RoundEven(c.w / 2 * k));
         EXPECT_EQ(image.ImageEffects()[0]->Value1, c.reduced ? RoundEven(20 * k) : 20);
         // A reduced picture's bitmap is rebuilt from it, cropped.
@@ -348,7 +328,7 @@ TEST(Picture, FitToSlideCropsToTheObjectsProportions)
         image->SetParent(slide);
         ASSERT_TRUE(image->LoadFromData(Picture(400, 300), QStringLiteral("a.png")));
         image->SetBounds(10, 10, 400, 300);
-        image->ImageEffects().push_back(Effect(Kind::Invert, RectLTRB(0, 0, 400, 300)));
+        image->ImageEffects().push_back(std::make_unique<TKRVImageEffect>(Kind::Invert, RectLTRB(0, 0, 400, 300)));
         EXPECT_TRUE(image->FitObjectToFrame(TAlignLayout::Client));
         EXPECT_EQ(image->Size(), c.slide);
         EXPECT_TRUE(Near(image->ImageCliprect(), c.crop, 1e-6)) << c.slide.width();
@@ -367,8 +347,9 @@ TEST(Picture, FlippingTwiceRestoresPictureCropEffectsOutlineAndSkew)
     ASSERT_TRUE(image.LoadFromData(Picture(40, 20), QStringLiteral("a.png")));
     image.SetSize(20, 10);
     const QByteArray original = *image.ImageData();
-    image.ImageEffects().push_back(Effect(Kind::Invert, RectLTRB(0, 0, 10, 5)));
-    image.ImageEffects().push_back(Effect(Kind::Magnify, RectLTRB(20, 5, 30, 15), 10, 1500, -700));
+    image.ImageEffects().push_back(std::make_unique<TKRVImageEffect>(Kind::Invert, RectLTRB(0, 0, 10, 5)));
+    image.ImageEffects().push_back(
+        std::make_unique<TKRVImageEffect>(Kind::Magnify, RectLTRB(20, 5, 30, 15), 10, 1500, -700));
     image.SetImageCliprect(QRectF(5, 2, 20, 10));
     TPathData clip;
     clip.AddRectangle(QRectF(0, 0, 4, 2), 1, 1);
@@ -477,8 +458,8 @@ TEST(Picture, EmptyPictureDrawsThePlaceholderAndItsTextOnlyOnScreen)
     TKRVCanvas canvas;
     auto* image = new TKRVImage(&canvas);
     image->SetBounds(0, 0, 200, 200);
-    const QImage screen = Render(canvas, false);
-    const QImage preview = Render(canvas, true);
+    const QImage screen = RenderCanvasPicture(canvas, QSize(200, 200), false);
+    const QImage preview = RenderCanvasPicture(canvas, QSize(200, 200), true);
     EXPECT_GT(dark(screen), dark(preview) + 50); // the black text
     EXPECT_NE(preview, QImage(preview.size(), preview.format())); // the dimmed placeholder
     EXPECT_LT(dark(preview), 50);
@@ -498,7 +479,7 @@ TEST(Picture, DrawsTheBitmapInsideItsBorder)
     image->Stroke().SetKind(TBrushKind::Solid);
     image->Stroke().SetColor(0xFFFF0000);
     image->Stroke().SetThickness(10);
-    const QImage out = Render(canvas, true);
+    const QImage out = RenderCanvasPicture(canvas, QSize(200, 200), true);
     EXPECT_EQ(out.pixel(70, 70), qRgb(0, 0, 255));
     EXPECT_EQ(out.pixel(22, 70), qRgb(255, 0, 0));
     EXPECT_EQ(out.pixel(10, 10), qRgb(255, 255, 255));
@@ -506,7 +487,7 @@ TEST(Picture, DrawsTheBitmapInsideItsBorder)
     // A skewed picture's border follows the moved corners.
     image->SetSkewPoint(0, QPointF(40, 40));
     image->RebuildBitmap();
-    const QImage skewed = Render(canvas, true);
+    const QImage skewed = RenderCanvasPicture(canvas, QSize(200, 200), true);
     EXPECT_EQ(skewed.pixel(25, 25), qRgb(255, 255, 255));
     EXPECT_EQ(skewed.pixel(60, 60), qRgb(255, 0, 0)); // on the moved top-left corner
 }

@@ -1,12 +1,11 @@
 #include "model/KRVCanvas.h"
 #include "model/KRVSvgImage.h"
-#include "platform/Canvas.h"
 
+#include "CanvasPicture.h"
 #include "TestSupport.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
-#include <QPainter>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <functional>
@@ -19,18 +18,6 @@ QByteArray Svg(const char* body, const char* root = R"(width="200" height="100")
     return QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" %1>%2</svg>)")
         .arg(QString::fromUtf8(root), QString::fromUtf8(body))
         .toUtf8();
-}
-
-QImage Render(TKRVCanvas& canvas, QSize size = QSize(240, 140))
-{
-    QImage img(size, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    TPaintContext ctx;
-    ctx.Preview = true;
-    TCanvas c(&p, ctx);
-    canvas.PaintTree(c);
-    return img;
 }
 
 const TSvgNode* Find(const TSvgNode& e, const std::function<bool(const TSvgNode&)>& test)
@@ -49,7 +36,10 @@ const TSvgNode* FindId(const TSvgNode& root, const char* id)
     return Find(root, [id](const TSvgNode& n) { return n.Attribute(QStringLiteral("id")) == QLatin1String(id); });
 }
 
-QString Attr(const TSvgNode* n, const char* name) { return n ? n->Attribute(QString::fromLatin1(name)) : QStringLiteral("<none>"); }
+QString Attr(const TSvgNode* n, const char* name)
+{
+    return n ? n->Attribute(QString::fromLatin1(name)) : QStringLiteral("<none>");
+}
 
 TKRVAnimationItem Animation(TAnimationKind kind, float v1, float v2, TAlphaColor colour, const char* v4 = "")
 {
@@ -70,7 +60,8 @@ TEST(SvgImage, LoadingKeepsTheBytesAndRegistersTheText)
     auto* svg = new TKRVSvgImage(&canvas);
     EXPECT_EQ(svg->Name(), QStringLiteral("SvgImage1"));
     EXPECT_FALSE(svg->SVGImage()->HitTest());
-    const QByteArray data = "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'>\r\n<rect width='5' height='5'/>\r\n</svg>\r\n";
+    const QByteArray data = "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'>\r\n<rect width='5' "
+                            "height='5'/>\r\n</svg>\r\n";
     ASSERT_TRUE(svg->LoadFromData(data, QStringLiteral("/tmp/x/logo.svg")));
     EXPECT_EQ(svg->Source(), data);
     EXPECT_EQ(svg->ImageName(), QStringLiteral("logo.svg"));
@@ -90,7 +81,8 @@ TEST(SvgImage, LoadingKeepsTheBytesAndRegistersTheText)
 
 TEST(SvgImage, ByteOrderMarkSelectsTheEncoding)
 {
-    const QString text = QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" width="8px" height="4px"><title>Grüße €</title></svg>)");
+    const QString text = QStringLiteral(
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="8px" height="4px"><title>Grüße €</title></svg>)");
     QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
     QStringEncoder latin1(QStringEncoder::Latin1);
     const QByteArray utf8Bom = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
@@ -147,12 +139,12 @@ TEST(SvgImage, DrawsInsideItsBorderAndKeepsItsProportions)
 
     svg->SetSize(200, 0);
     svg->Stroke().SetThickness(10);
-    const QImage out = Render(canvas);
+    const QImage out = RenderCanvasPicture(canvas, QSize(240, 140), true);
     EXPECT_EQ(out.pixel(110, 60), qRgb(0, 0, 255));
     EXPECT_EQ(out.pixel(12, 60), qRgb(255, 0, 0));
     EXPECT_EQ(out.pixel(230, 135), qRgb(255, 255, 255));
     svg->SetOpacity(0.5f);
-    const QImage half = Render(canvas);
+    const QImage half = RenderCanvasPicture(canvas, QSize(240, 140), true);
     EXPECT_NEAR(qRed(half.pixel(110, 60)), 128, 2);
 }
 
@@ -168,7 +160,7 @@ TEST(SvgImage, DocumentBoundsFromUnitsViewBoxOrObject)
         {R"(width="2em" height="1.5em")", QRectF(0, 0, 40, 30), false},
         {R"(width="1in" height="72pt" viewBox="0 0 9 9")", QRectF(0, 0, 96, 96), true},
         {R"(width="300" height="200" viewBox="0 0 30 20")", QRectF(0, 0, 30, 20), true}, // no unit: the view box
-        {R"(width="100%")", QRectF(0, 0, 123, 45), false},                               // neither: the object
+        {R"(width="100%")", QRectF(0, 0, 123, 45), false}, // neither: the object
     };
     for (const Case& c : cases) {
         TKRVSvgImage svg;
@@ -213,7 +205,8 @@ TEST(SvgImage, FillColourAnimationAddsGradientsAndPaints)
 {
     TKRVSvgImage svg;
     svg.SetSize(200, 100);
-    ASSERT_TRUE(svg.LoadFromData(Svg(R"(<rect id="r" width="200" height="100" fill="#0000FF"/>)"), QStringLiteral("a.svg")));
+    ASSERT_TRUE(
+        svg.LoadFromData(Svg(R"(<rect id="r" width="200" height="100" fill="#0000FF"/>)"), QStringLiteral("a.svg")));
     const TKRVAnimationItem linear = Animation(TAnimationKind::FillColor, 2, 0, 0xFFFF0000, "$FF00FF00");
     svg.ChangeSvgAnimation(linear);
     const TSvgNode& root = *svg.SVGImage()->Document();
@@ -242,16 +235,17 @@ TEST(SvgImage, FillColourAnimationAddsGradientsAndPaints)
     // A plain colour shows in the drawing; reloading the text undoes it.
     TKRVCanvas canvas;
     auto* shown = new TKRVSvgImage(&canvas);
-    ASSERT_TRUE(shown->LoadFromData(Svg(R"(<rect width="200" height="100" fill="#0000FF"/>)"), QStringLiteral("a.svg")));
+    ASSERT_TRUE(
+        shown->LoadFromData(Svg(R"(<rect width="200" height="100" fill="#0000FF"/>)"), QStringLiteral("a.svg")));
     shown->SetWidth(200);
     shown->ChangeSvgAnimation(Animation(TAnimationKind::FillColor, 1, 0, 0xFFFF0000));
-    EXPECT_EQ(Render(canvas).pixel(100, 50), qRgb(255, 0, 0));
+    EXPECT_EQ(RenderCanvasPicture(canvas, QSize(240, 140), true).pixel(100, 50), qRgb(255, 0, 0));
     QBuffer saved;
     saved.open(QIODevice::ReadWrite);
     shown->SVGDocSaveToStream(saved);
     saved.seek(0);
     shown->SVGDocLoadFromStream(saved);
-    EXPECT_EQ(Render(canvas).pixel(100, 50), qRgb(0, 0, 255));
+    EXPECT_EQ(RenderCanvasPicture(canvas, QSize(240, 140), true).pixel(100, 50), qRgb(0, 0, 255));
 }
 
 TEST(SvgImage, TextColourAnimationKeepsThePreviousInlineStyle)
@@ -313,7 +307,7 @@ TEST(SvgImage, HostileDocumentsLoadSafelyOrFailWithAMessage)
                                         .constData());
         ASSERT_TRUE(svg->LoadFromData(data, QStringLiteral("ext.svg")));
         svg->SetWidth(200);
-        EXPECT_EQ(Render(canvas).pixel(100, 50), qRgb(255, 255, 255));
+        EXPECT_EQ(RenderCanvasPicture(canvas, QSize(240, 140), true).pixel(100, 50), qRgb(255, 255, 255));
     }
     {
         // Entity declarations: a billion laughs.
@@ -323,7 +317,8 @@ TEST(SvgImage, HostileDocumentsLoadSafelyOrFailWithAMessage)
                           .arg(QChar('a' + i))
                           .arg(QString(QStringLiteral("&%1;").arg(QChar('a' + i - 1))).repeated(10))
                           .toUtf8();
-        laughs += "]><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><text id=\"t\">&j;</text></svg>";
+        laughs
+            += "]><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><text id=\"t\">&j;</text></svg>";
         QElapsedTimer timer;
         timer.start();
         TKRVSvgImage svg;
@@ -347,9 +342,9 @@ TEST(SvgImage, HostileDocumentsLoadSafelyOrFailWithAMessage)
         EXPECT_LE(svg->Bitmap()->Width(), TSvgImageControl::MaxBitmapSide);
         EXPECT_EQ(svg->Bitmap()->Height(), TSvgImageControl::MaxBitmapSide / 2);
         svg->SetWidth(100);
-        EXPECT_EQ(Render(canvas).pixel(50, 25), qRgb(0, 255, 0));
+        EXPECT_EQ(RenderCanvasPicture(canvas, QSize(240, 140), true).pixel(50, 25), qRgb(0, 255, 0));
         svg->SetWidth(100000); // far beyond the render limit: no crash, the visible part drawn
-        EXPECT_EQ(Render(canvas).pixel(50, 25), qRgb(0, 255, 0));
+        EXPECT_EQ(RenderCanvasPicture(canvas, QSize(240, 140), true).pixel(50, 25), qRgb(0, 255, 0));
     }
     {
         // Deep nesting is refused by the element tree, whatever the renderer does.
@@ -365,7 +360,8 @@ TEST(SvgImage, HostileDocumentsLoadSafelyOrFailWithAMessage)
 TEST(SvgImage, ElementTreeWritesBackWhatItRead)
 {
     const QString text = QStringLiteral(
-        R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink"><!--c--><style><![CDATA[a>b{}]]></style><use xlink:href="#a" title="x&amp;&quot;y"/>t&lt;</svg>)");
+        R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink"><!--c-->)"
+        R"(<style><![CDATA[a>b{}]]></style><use xlink:href="#a" title="x&amp;&quot;y"/>t&lt;</svg>)");
     QString error;
     const auto root = ParseSvgTree(text, &error);
     ASSERT_TRUE(root) << error.toStdString();

@@ -1,30 +1,17 @@
 #include "model/KRVCanvas.h"
 #include "model/KRVWebFrame.h"
-#include "platform/Canvas.h"
 
+#include "CanvasPicture.h"
 #include "TestSupport.h"
 
 #include <QBuffer>
-#include <QPainter>
 #include <gtest/gtest.h>
 
 using TType = TKRVWebFrame::TContentType;
 
 namespace {
-QImage Render(TKRVCanvas& canvas, QSize size = QSize(300, 200))
+QByteArray Png(const QImage& img)
 {
-    QImage img(size, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    TCanvas c(&p);
-    canvas.PaintTree(c);
-    return img;
-}
-
-QByteArray Poster(int w, int h, QRgb colour)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(colour);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     img.save(&buffer, "png");
@@ -91,7 +78,9 @@ TEST(WebFrame, CropFollowsTheFramesProportionsWithoutCroppingTheBitmap)
     EXPECT_EQ(frame.Name(), QStringLiteral("WebFrame1"));
     EXPECT_EQ(frame.HrefCursor(), -21);
     EXPECT_FALSE(frame.SizeProportional());
-    ASSERT_TRUE(frame.LoadFromData(Poster(1280, 720, qRgb(0, 0, 255)), QStringLiteral("poster.png")));
+    QImage poster(1280, 720, QImage::Format_RGB32);
+    poster.fill(Qt::blue);
+    ASSERT_TRUE(frame.LoadFromData(Png(poster), QStringLiteral("poster.png")));
     frame.SetSize(400, 400);
     EXPECT_TRUE(Near(frame.ImageCliprect(), RectFromLTRB(280, 0, 1000, 720)));
     frame.SetSize(1280, 360);
@@ -109,7 +98,7 @@ TEST(WebFrame, DrawsThePosterPartAndThePlayButton)
     frame->SetBounds(0, 0, 300, 200);
     frame->SetHtmlClasses(QStringLiteral("playbutton"));
     // Without a poster: the placeholder with the button over it.
-    QImage out = Render(canvas);
+    QImage out = RenderCanvasPicture(canvas, QSize(300, 200));
     EXPECT_EQ(out.pixel(150, 100), qRgb(255, 255, 255)); // the white triangle
     EXPECT_EQ(out.pixel(128, 100), qRgb(0xE5, 0x2D, 0x27));
 
@@ -122,13 +111,10 @@ TEST(WebFrame, DrawsThePosterPartAndThePlayButton)
             poster.setPixel(x, y, qRgb(255, 0, 255));
             poster.setPixel(x + 200, y, qRgb(255, 0, 255));
         }
-    QBuffer png;
-    png.open(QIODevice::WriteOnly);
-    poster.save(&png, "png");
-    ASSERT_TRUE(frame->LoadFromData(png.data(), QStringLiteral("p.png")));
+    ASSERT_TRUE(frame->LoadFromData(Png(poster), QStringLiteral("p.png")));
     frame->SetSize(200, 200);
     frame->SetHtmlClasses(QString());
-    out = Render(canvas);
+    out = RenderCanvasPicture(canvas, QSize(300, 200));
     EXPECT_EQ(out.pixel(5, 5), qRgb(0, 255, 0));
     EXPECT_EQ(out.pixel(195, 195), qRgb(0, 255, 0));
     EXPECT_EQ(out.pixel(100, 100), qRgb(0, 255, 0));
