@@ -112,7 +112,8 @@ public:
     // when the data is not a picture that can be decoded; the object then
     // keeps the picture it had.
     virtual bool LoadFromStream(QIODevice& stream, const QString& fileName);
-    bool LoadFromData(const QByteArray& data, const QString& fileName);
+    // Every load ends here.
+    virtual bool LoadFromData(const QByteArray& data, const QString& fileName);
     // The same from a file; False when it cannot be read.
     virtual bool LoadFromFile(const QString& fileName);
     QString LoadError() const { return loadError_; }

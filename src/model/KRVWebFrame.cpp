@@ -61,9 +61,9 @@ bool TKRVWebFrame::DoSetSize(float newWidth, float newHeight)
     return result;
 }
 
-bool TKRVWebFrame::LoadFromStream(QIODevice& stream, const QString& fileName)
+bool TKRVWebFrame::LoadFromData(const QByteArray& data, const QString& fileName)
 {
-    const bool loaded = TKRVCustomImage::LoadFromStream(stream, fileName);
+    const bool loaded = TKRVCustomImage::LoadFromData(data, fileName);
     if (loaded)
         UpdatePosterCrop(Width(), Height());
     return loaded;

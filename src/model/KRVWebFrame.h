@@ -34,7 +34,7 @@ public:
     void DrawObject(TCanvas& ACanvas) override;
     // A web frame's bitmap is never cropped or clipped.
     void UpdateCliprect(bool) override {}
-    bool LoadFromStream(QIODevice& stream, const QString& fileName) override;
+    bool LoadFromData(const QByteArray& data, const QString& fileName) override;
 
 private:
     void UpdatePosterCrop(float width, float height);

@@ -80,8 +80,8 @@ TEST(WebFrame, CropFollowsTheFramesProportionsWithoutCroppingTheBitmap)
     EXPECT_FALSE(frame.SizeProportional());
     QImage poster(1280, 720, QImage::Format_RGB32);
     poster.fill(Qt::blue);
-    ASSERT_TRUE(frame.LoadFromData(Png(poster), QStringLiteral("poster.png")));
     frame.SetSize(400, 400);
+    ASSERT_TRUE(frame.LoadFromData(Png(poster), QStringLiteral("poster.png"))); // loading sets the crop too
     EXPECT_TRUE(Near(frame.ImageCliprect(), RectFromLTRB(280, 0, 1000, 720)));
     frame.SetSize(1280, 360);
     EXPECT_TRUE(Near(frame.ImageCliprect(), RectFromLTRB(0, 180, 1280, 540)));
