@@ -86,6 +86,14 @@ public:
     bool LoadFromStream(QIODevice& stream, bool& sameView, int64_t& parentID, int64_t& objectID, float& parentScale,
                         float& parentRotation, QPointF& parentOffset, std::vector<TKRVObject*>* resultList);
 
+    // Adds to the canvas a slide of the picture file's size holding one
+    // picture object at (0, 0) named BitmapName (when not empty), and gives
+    // the canvas that size and the grid slide arrangement. A JPEG with an
+    // EXIF segment is turned upright and stored encoded again. False, with
+    // ErrorString telling why and nothing added, when the file cannot be
+    // read or is no picture that can be decoded (KRVReaderPictures.cpp).
+    bool LoadFromBitmap(const QString& fileName, const QString& bitmapName);
+
     TKRVCanvas* Canvas() const { return FCanvas; }
     // The container that receives the top-level objects; null means the canvas.
     TKRVBase* ParentObject() const { return FParentObject; }
