@@ -1,0 +1,168 @@
+#include "model/KRVCurvedText.h"
+
+#include "model/ValueHelpers.h"
+#include "platform/Canvas.h"
+#include "platform/richtext/HtFonts.h"
+#include "platform/richtext/HtPanel.h"
+#include "platform/richtext/HtSerializer.h"
+
+#include <QPainter>
+#include <algorithm>
+
+namespace {
+// A font name that cannot end the CSS string it is written into.
+QString QuotableFontName(const QString& AName)
+{
+    QString out;
+    for (QChar c : AName)
+        if (c != u'\'' && c != u'"' && c != u'\\' && c.category() != QChar::Other_Control)
+            out += c;
+    return out;
+}
+
+QFont CurvedTextFont(const QString& AName, int ASize, bool ABold, bool AItalic)
+{
+    QFont font;
+    font.setFamilies(HtMapFontFamilies(u'\'' + AName + u'\''));
+    font.setPixelSize(std::max(ASize, 1));
+    font.setBold(ABold);
+    font.setItalic(AItalic);
+    return font;
+}
+} // namespace
+
+// ------------------------------------------------------------------ picture
+
+TCurvedTextImage::TCurvedTextImage(TComponent* AOwner) : TControl(AOwner) {}
+
+void TCurvedTextImage::SetContent(const QString& ASource, TTextOnPath ALayout, TAlphaColor AColor)
+{
+    source_ = ASource;
+    layout_ = std::move(ALayout);
+    color_ = AColor;
+    Repaint();
+}
+
+void TCurvedTextImage::Paint(TCanvas& ACanvas)
+{
+    if (layout_.Outline().isEmpty())
+        return;
+    QPainter* p = ACanvas.Painter();
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    p->setOpacity(p->opacity() * AbsoluteOpacity());
+    p->fillPath(layout_.Outline(), QColor::fromRgba(color_));
+    p->restore();
+}
+
+// ------------------------------------------------------------------- object
+
+TKRVCurvedText::TKRVCurvedText(TComponent* AOwner) : TKRVTextShape(AOwner, QStringLiteral("TKRVCurvedText"))
+{
+    hiddenLayout_ = new TControl(this);
+    hiddenLayout_->SetParent(this);
+    hiddenLayout_->SetAlign(TAlignLayout::Client);
+    hiddenLayout_->SetHitTest(false);
+    hiddenLayout_->SetVisible(false);
+    if (THtPanel* panel = HtPanel()) {
+        panel->SetParent(hiddenLayout_);
+        panel->SetVisible(false);
+    }
+    vAlign_ = TVerticalAlign::vaMiddle;
+    Fill().IsStored = false;
+    autoSize_ = false;
+
+    svgImage_ = new TCurvedTextImage(this);
+    svgImage_->SetParent(this);
+    svgImage_->SetHitTest(false);
+    svgImage_->SetPosition(QPointF(-20, -20));
+
+    auto* path = new TPath(this);
+    AddShape(path);
+    path->Data().SetData(QStringLiteral("M0,0 Q0,10 10,10"));
+    BuildCurvedTextSvg();
+}
+
+TKRVCurvedText::~TKRVCurvedText()
+{
+    MarkDestroying();
+    svgImage_ = nullptr; // freed with the children
+}
+
+void TKRVCurvedText::BuildCurvedTextSvg()
+{
+    if (!svgImage_ || IsDestroying())
+        return;
+    TKRVTextFormat f;
+    GetPlainTextFormat(f, nullptr);
+    const int s = std::max(f.FontSize, 0);
+    const TAlphaColor color = TAlphaColor(f.Color) | 0xFF000000u;
+    QString style = QStringLiteral("font-family:'%1';font-size:%2px;fill:%3")
+                        .arg(QuotableFontName(f.FontName), QString::number(s), ColorToHtml(color));
+    if (f.bold == 1)
+        style += QStringLiteral(";font-weight:bold");
+    if (f.italic == 1)
+        style += QStringLiteral(";font-style:italic");
+    if (f.underline == 1)
+        style += QStringLiteral(";text-decoration:underline");
+    QString anchorText;
+    TTextOnPathAnchor anchor = TTextOnPathAnchor::Start;
+    if (f.Align == 1) {
+        anchorText = QStringLiteral(" startOffset=\"50%\" text-anchor=\"middle\"");
+        anchor = TTextOnPathAnchor::Middle;
+    } else if (f.Align == 2) {
+        anchorText = QStringLiteral(" startOffset=\"100%\" text-anchor=\"end\"");
+        anchor = TTextOnPathAnchor::End;
+    }
+    // The text may stand out of the object by one font size on every side.
+    const float w = Width() + 2.0f * s, h = Height() + 2.0f * s;
+
+    BeginUpdate();
+    TPathData path;
+    if (TShape* shape = Shape()) {
+        const std::unique_ptr<TPathData> outline = PathDataFromShape(shape, true);
+        outline->FitToRect(LocalRect());
+        outline->Translate(s, s);
+        path.Assign(*outline);
+    }
+    svgImage_->SetBounds(float(-s), float(-s), w, h);
+    const QString text = GetPlainText(0);
+    const QString W = QString::number(RoundEven(w)), H = QString::number(RoundEven(h));
+    const QString svg = QStringLiteral("<svg width=\"") + W + QStringLiteral("\" height=\"") + H
+                        + QStringLiteral("\" viewBox=\"0 0 ") + W + u' ' + H + QStringLiteral("\">\r\n")
+                        + QStringLiteral("<path id=\"mypath\" fill=\"none\" stroke=\"none\" d=\"") + PathDataToSvg(path)
+                        + QStringLiteral("\" />\r\n") + QStringLiteral("<text style=\"") + HtmlEncode(style)
+                        + QStringLiteral("\"><textPath xlink:href=\"#mypath\"") + anchorText + u'>'
+                        + HtmlEncode(text) + QStringLiteral("</textPath></text></svg>");
+    EndUpdate();
+
+    TTextOnPath layout;
+    layout.Layout(text, CurvedTextFont(QuotableFontName(f.FontName), s, f.bold == 1, f.italic == 1), path, anchor,
+                  f.underline == 1);
+    svgImage_->SetContent(svg, std::move(layout), color);
+}
+
+void TKRVCurvedText::Changed(TComponent* ASender)
+{
+    TKRVTextShape::Changed(ASender);
+    BuildCurvedTextSvg();
+}
+
+bool TKRVCurvedText::DoSetSize(float ANewWidth, float ANewHeight)
+{
+    ANewHeight = std::max(ANewHeight, 2 * Stroke().Thickness());
+    const bool changed = TKRVTextShape::DoSetSize(ANewWidth, ANewHeight);
+    BuildCurvedTextSvg();
+    return changed;
+}
+
+bool TKRVCurvedText::PointInObjectLocal(float AX, float AY) const { return TControl::PointInObjectLocal(AX, AY); }
+
+void TKRVCurvedText::SetEditing(bool AValue)
+{
+    TKRVTextShape::SetEditing(AValue);
+    if (svgImage_)
+        svgImage_->SetVisible(!AValue);
+    if (!AValue)
+        SetMargins(QMarginsF());
+}

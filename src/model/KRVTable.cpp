@@ -1,0 +1,249 @@
+// Tables: construction, the grid of rows and columns, cell padding, text
+// format, vertical alignment and copying. The border lives in
+// KRVTableBorder.cpp, the backgrounds in KRVTableFill.cpp.
+#include "model/KRVTable.h"
+
+#include "platform/richtext/HtSerializer.h"
+#include "platform/richtext/HtPanel.h"
+#include "platform/richtext/HtStyle.h"
+#include "platform/richtext/HtmlEditor.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+// The content of a new cell beside ATemplate: one empty paragraph in the
+// style of the template's first paragraph (p, else li, else pre).
+QString NewCellContent(const THtNode* ATemplate)
+{
+    const THtNode* para = nullptr;
+    if (ATemplate)
+        for (const char* tag : {"p", "li", "pre"})
+            if ((para = ATemplate->NodebyName(QString::fromLatin1(tag))))
+                break;
+    const QString style = para ? para->SelfStyle() : QString();
+    if (style.isEmpty())
+        return QStringLiteral("<p>&nbsp;</p>");
+    return QStringLiteral("<p style=\"") + HtmlEncode(style) + QStringLiteral("\">&nbsp;</p>");
+}
+
+TKRVTextShape::TVerticalAlign FromHtAlign(THtVerticalAlign AAlign)
+{
+    switch (AAlign) {
+    case THtVerticalAlign::Bottom:
+        return TKRVTextShape::TVerticalAlign::vaBottom;
+    case THtVerticalAlign::Middle:
+        return TKRVTextShape::TVerticalAlign::vaMiddle;
+    default:
+        return TKRVTextShape::TVerticalAlign::vaTop;
+    }
+}
+
+QString AlignWord(TKRVTextShape::TVerticalAlign AAlign)
+{
+    switch (AAlign) {
+    case TKRVTextShape::TVerticalAlign::vaMiddle:
+        return QStringLiteral("middle");
+    case TKRVTextShape::TVerticalAlign::vaBottom:
+        return QStringLiteral("bottom");
+    default:
+        return QStringLiteral("top");
+    }
+}
+} // namespace
+
+TKRVTable::TKRVTable(TComponent* AOwner) : TKRVText(AOwner, QStringLiteral("TKRVTable"))
+{
+    // The object's own stroke no longer speaks for it: the table's border does.
+    TKRVObject::GetStroke()->OnChanged = nullptr;
+    tableStroke_.SetThickness(0);
+    tableStroke_.OnChanged = [this] { StrokeBrushChanged(); };
+}
+
+TKRVTable::~TKRVTable()
+{
+    MarkDestroying();
+    tableStroke_.OnChanged = nullptr;
+}
+
+// ------------------------------------------------------------------ the grid
+
+TTableElement* TKRVTable::Table() const
+{
+    if (!HtPanel())
+        return nullptr;
+    for (THtNode* n = HtPanel()->Doc()->Body(); n; n = n->NextElement())
+        if (TTableElement* t = n->AsTable())
+            return t;
+    return nullptr;
+}
+
+std::vector<TTableCell*> TKRVTable::AllCells() const
+{
+    std::vector<TTableCell*> cells;
+    if (HtPanel())
+        for (THtNode* n = HtPanel()->Doc()->Body(); n; n = n->NextElement())
+            if (TTableCell* c = n->AsCell())
+                cells.push_back(c);
+    return cells;
+}
+
+THtmlEditor* TKRVTable::Editor() const { return dynamic_cast<THtmlEditor*>(HtPanel()); }
+
+void TKRVTable::RefreshHTML()
+{
+    THtPanel* panel = HtPanel();
+    if (!panel)
+        return;
+    panel->Recalc();
+    // The same markup keeps the tree; SetHTML reports the change.
+    SetHTML(panel->Doc()->HTML());
+}
+
+int32_t TKRVTable::RowCount() const
+{
+    const TTableElement* t = Table();
+    return t ? t->RowCount() : 0;
+}
+
+int32_t TKRVTable::ColCount() const
+{
+    const TTableElement* t = Table();
+    return t ? t->ColCount() : 0;
+}
+
+void TKRVTable::SetRowCount(int32_t AValue) { ResizeGrid(AValue, true); }
+void TKRVTable::SetColCount(int32_t AValue) { ResizeGrid(AValue, false); }
+
+void TKRVTable::ResizeGrid(int32_t AValue, bool ARows)
+{
+    TTableElement* table = Table();
+    if (!table || AValue < 1)
+        return;
+    const int old = ARows ? table->RowCount() : table->ColCount();
+    if (AValue == old)
+        return;
+    // Per position across the grown side: the style and content that new
+    // cells there copy, taken from the last old row (column) before it changes.
+    const int across = ARows ? table->ColCount() : table->RowCount();
+    struct TTemplate {
+        bool Present = false;
+        QString Style;
+        QString Content;
+    };
+    std::vector<TTemplate> templates(size_t(std::max(across, 0)));
+    for (int i = 0; i < across; ++i) {
+        const TTableCell* t = old < 1 ? nullptr : ARows ? table->CellAt(old - 1, i) : table->CellAt(i, old - 1);
+        templates[size_t(i)] = {t != nullptr, t ? t->SelfStyle() : QString(), NewCellContent(t)};
+    }
+    if (ARows)
+        table->SetRowCount(AValue);
+    else
+        table->SetColCount(AValue);
+    for (int k = old; k < AValue; ++k)
+        for (int i = 0; i < across; ++i) {
+            const TTableRow* row = table->Row(ARows ? k : i);
+            TTableCell* cell = row ? row->Cells(ARows ? i : k) : nullptr;
+            if (!cell)
+                continue;
+            const TTemplate& t = templates[size_t(i)];
+            if (t.Present)
+                cell->SetSelfStyle(t.Style);
+            cell->SetInnerHTML(t.Content);
+        }
+    RefreshHTML();
+}
+
+// --------------------------------------------------------------- cell padding
+
+int32_t TKRVTable::CellPadding() const
+{
+    const std::vector<TTableCell*> cells = AllCells();
+    return cells.empty() ? 0 : RoundEven(cells.front()->Style().Padding[sdTop]);
+}
+
+void TKRVTable::SetCellPadding(int32_t AValue)
+{
+    const QString css = QStringLiteral("padding:%1px;").arg(std::max(AValue, 0));
+    for (TTableCell* c : AllCells())
+        c->AddCSS(css);
+    RefreshHTML();
+}
+
+// -------------------------------------------------------------- text settings
+
+void TKRVTable::SetAutoSize(bool) { TKRVText::SetAutoSize(true); }
+
+TKRVTextShape::TVerticalAlign TKRVTable::GetVAlign() const
+{
+    if (const THtmlEditor* editor = Editor()) {
+        const THtNode* at = editor->CaretCell();
+        if (!at)
+            at = editor->Current();
+        return at ? FromHtAlign(at->Style().VerticalAlign) : TVerticalAlign::vaTop;
+    }
+    const std::vector<TTableCell*> cells = AllCells();
+    if (cells.empty())
+        return TVerticalAlign::vaTop;
+    const THtVerticalAlign first = cells.front()->Style().VerticalAlign;
+    for (const TTableCell* c : cells)
+        if (c->Style().VerticalAlign != first)
+            return TVerticalAlign::vaTop;
+    return FromHtAlign(first);
+}
+
+void TKRVTable::SetVAlign(TVerticalAlign AValue)
+{
+    vAlign_ = TVerticalAlign::vaTop;
+    const QString word = AlignWord(AValue);
+    if (THtmlEditor* editor = Editor()) {
+        editor->SetVerticalAlignment(word);
+        Changed(this);
+        return;
+    }
+    const QString css = QStringLiteral("vertical-align:") + word + u';';
+    for (TTableCell* c : AllCells()) {
+        c->ClearCSS(QStringLiteral("vertical-align"));
+        c->AddCSS(css);
+    }
+    RefreshHTML();
+}
+
+void TKRVTable::SetTextFormat(const TKRVTextFormat& AFormat)
+{
+    if (!HtPanel())
+        return;
+    const THtNode* body = HtPanel()->Doc()->Body();
+    QString content = SetTextFormatAll(body, AFormat);
+    if (content.trimmed().isEmpty())
+        content = HtmlEncode(body->TextContent());
+    Clear();
+    SetHTML(QStringLiteral("<body>") + content + QStringLiteral("</body>"));
+}
+
+// -------------------------------------------------------------------- copying
+
+void TKRVTable::CopyFrom(TKRVObject* ASource, TCopyAttributes AAttributes)
+{
+    if (!ASource || ASource == this)
+        return;
+    TKRVText::CopyFrom(ASource, AAttributes);
+    if (AAttributes & CopyStroke) {
+        {
+            const auto notify = std::exchange(tableStroke_.OnChanged, nullptr);
+            tableStroke_.Assign(*ASource->GetStroke());
+            tableStroke_.OnChanged = notify;
+        }
+        StrokeBrushChanged();
+    }
+    if (auto* source = dynamic_cast<TKRVTable*>(ASource); source && (AAttributes & CopyFill)) {
+        // The source's whole fill at once: one setter after the other would
+        // mix it with this table's current fill on the way.
+        source->GetFill();
+        fillType_ = source->fillType_;
+        fillColor_ = source->fillColor_;
+        fillColor2_ = source->fillColor2_;
+        fillGradientDirection_ = source->fillGradientDirection_;
+        ApplyTableFill();
+    }
+}
