@@ -8,9 +8,9 @@
 #include "model/KRVCanvas.h"
 #include "model/KRVImage.h"
 
+#include "BenchMain.h"
+
 #include <QBuffer>
-#include <QGuiApplication>
-#include <benchmark/benchmark.h>
 #include <memory>
 
 namespace {
@@ -101,14 +101,5 @@ BENCHMARK(BM_ApplyEffects)->Unit(benchmark::kMillisecond)->Repetitions(5)->Repor
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    gPicture.reset();
-    return 0;
+    return RunBenchmarks(argc, argv, [] { gPicture.reset(); });
 }
