@@ -4,6 +4,7 @@
 
 #include "model/ValueHelpers.h"
 
+#include <QLineF>
 #include <cmath>
 
 namespace {
@@ -12,8 +13,6 @@ void AddCircle(TPathData& APath, const QPointF& ACentre, double ARadius)
 {
     APath.AddEllipse(QRectF(ACentre.x() - ARadius, ACentre.y() - ARadius, 2 * ARadius, 2 * ARadius));
 }
-
-double Distance(const QPointF& A, const QPointF& B) { return std::hypot(A.x() - B.x(), A.y() - B.y()); }
 
 // The first probe on the way from C towards P, from a third of the way on in
 // twentieths of it, that lies outside the outline; nothing once the probe
@@ -258,7 +257,7 @@ void TKRVCalloutShape::BuildPathOutline(const std::vector<QPointF>& AList)
         const QPointF d = p - *found;
         const QPointF first = p - d / 3 * 2.3;
         double radius = 25 * f;
-        const double room = Distance(first, *found);
+        const double room = QLineF(first, *found).length();
         if (radius > room)
             radius = room - 1;
         if (radius > 5)

@@ -268,8 +268,9 @@ QRectF TKRVCalloutShape::PaintRect(float ARotationAngle, bool AIncludeEffects) c
     }
     path.Flatten(1.0);
     QRectF r = path.GetBounds();
+    // The shadow widens the area; the outline itself stays in it.
     if (AIncludeEffects && Shadow())
-        r = ShadowRect(r);
+        r = UnionRect(r, ShadowRect(r));
     const double half = Stroke().IsVisible() ? Stroke().Thickness() / 2.0 : 0.5;
     r = InflateRect(r, half, half);
     for (TControl* c : Controls())

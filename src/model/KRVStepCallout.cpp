@@ -7,12 +7,11 @@
 #include "model/ValueHelpers.h"
 #include "platform/Canvas.h"
 
+#include <QLineF>
 #include <algorithm>
 #include <cmath>
 
 namespace {
-double Distance(const QPointF& A, const QPointF& B) { return std::hypot(A.x() - B.x(), A.y() - B.y()); }
-
 double DirectionDeg(const QPointF& AFrom, const QPointF& ATo)
 {
     return RadToDeg(std::atan2(ATo.y() - AFrom.y(), ATo.x() - AFrom.x()));
@@ -135,13 +134,13 @@ void TKRVStepCallout::SetPointerPoint(int32_t AIndex, const QPointF& AValue)
     if (IsDrop()) {
         const double r = Width() / 2.0;
         const QPointF c = RectCenter(LocalRect());
-        const double distance = Distance(c, p);
+        const double distance = QLineF(c, p).length();
         if (distance > r) {
-            const double a = DegToRad(std::nearbyint(DirectionDeg(c, p) / 45) * 45);
             const double radius = distance > (2.32 + 1.88) / 2 * r   ? 2.32 * r
                                   : distance > (1.88 + 1.44) / 2 * r ? 1.88 * r
                                                                      : 1.44 * r;
-            p = c + QPointF(std::cos(a) * radius, std::sin(a) * radius);
+            // The direction to the nearest multiple of 45 degrees.
+            p = c + (CalcPointerPoint(p, 45) - c) * (radius / distance);
         }
     }
     TKRVCalloutShape::SetPointerPoint(AIndex, p);
@@ -169,7 +168,7 @@ void TKRVStepCallout::BuildOutline()
 {
     const QPointF c = RectCenter(LocalRect());
     const double w = Width(), h = Height();
-    HidePointers([&](const QPointF& p) { return (IsRound() && Distance(c, p) <= w / 2) || PointInLocalRect(p); });
+    HidePointers([&](const QPointF& p) { return (IsRound() && QLineF(c, p).length() <= w / 2) || PointInLocalRect(p); });
     const std::vector<QPointF> list = GetValidPointerPoints();
     SetUpdateRectFor(list);
 
@@ -199,7 +198,7 @@ void TKRVStepCallout::BuildOutline()
             // leaves out the arc facing the tip.
             for (const QPointF& p : list) {
                 const double r = w / 2 - m;
-                const double t = std::tan(r / Distance(c, p));
+                const double t = std::tan(r / QLineF(c, p).length());
                 const double open = 90 - RadToDeg(t);
                 path.MoveTo(p);
                 path.AddArc(c, QPointF(w / 2, h / 2), float(DirectionDeg(c, p) + open), float(360 - 2 * open));

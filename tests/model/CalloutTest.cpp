@@ -193,30 +193,24 @@ TEST_F(CalloutFixture, PointerAnglesAndSides)
         EXPECT_NEAR(wide->PointerPointAngle(OnEllipse(centre, radii, a, 2)), a, 1e-3) << a;
     EXPECT_NEAR(wide->PointerPointAngle(OnEllipse(centre, radii, -50, 2)), 310, 1e-3);
 
-    // On a square, the edge a single pointer's wedge grows from.
-    enum Edge { Right, Bottom, Left, Top };
-    const std::pair<double, Edge> cases[] = {{45, Right},   {-45, Right}, {46, Bottom}, {90, Bottom}, {134, Bottom},
-                                             {135, Left},   {225, Left},  {226, Top},   {270, Top},   {0, Right}};
-    for (const auto& [angle, edge] : cases) {
+    // On a square, the edge a single pointer's wedge grows from: x = 100
+    // right, y = 100 bottom, x = 0 left, y = 0 top.
+    struct Edge {
+        double angle;
+        bool vertical;
+        double at;
+    };
+    const Edge cases[] = {{45, true, 100},  {-45, true, 100}, {0, true, 100},  {46, false, 100}, {90, false, 100},
+                          {134, false, 100}, {135, true, 0},   {225, true, 0},  {226, false, 0},  {270, false, 0}};
+    for (const Edge& e : cases) {
         TKRVCalloutShape* c = NewCallout(Rect(), 100, 100);
-        const QPointF p = OnEllipse(QPointF(50, 50), QPointF(100, 100), angle);
+        const QPointF p = OnEllipse(QPointF(50, 50), QPointF(100, 100), e.angle);
         c->SetPointerPoint(0, p);
         const int i = IndexOf(c->Current(), p);
-        ASSERT_GT(i, 0) << angle;
-        const QPointF a = c->Current().Point(i - 1).Point, b = c->Current().Point(i + 1).Point;
-        switch (edge) {
-        case Right:
-            EXPECT_TRUE(a.x() == 100 && b.x() == 100) << angle;
-            break;
-        case Bottom:
-            EXPECT_TRUE(a.y() == 100 && b.y() == 100) << angle;
-            break;
-        case Left:
-            EXPECT_TRUE(a.x() == 0 && b.x() == 0) << angle;
-            break;
-        case Top:
-            EXPECT_TRUE(a.y() == 0 && b.y() == 0) << angle;
-            break;
+        ASSERT_GT(i, 0) << e.angle;
+        for (int j : {i - 1, i + 1}) {
+            const QPointF base = c->Current().Point(j).Point;
+            EXPECT_EQ(e.vertical ? base.x() : base.y(), e.at) << e.angle;
         }
     }
 }
@@ -445,6 +439,14 @@ TEST_F(CalloutFixture, PaintsAndHitsTheWedge)
     const QRectF painted = c->PaintRect(0, false);
     EXPECT_NEAR(painted.right(), 20 + 150 + 0.5, 1e-3);
     EXPECT_NEAR(painted.top(), 20 - 0.5, 1e-3);
+    // A shadow adds its offset area and keeps the object's own.
+    c->SetShadow(true);
+    c->ShadowEffect()->SetDirection(0);
+    c->ShadowEffect()->SetDistance(30);
+    c->ShadowEffect()->SetSoftness(0);
+    const QRectF shadowed = c->PaintRect(0, true);
+    EXPECT_NEAR(shadowed.left(), painted.left(), 1e-3);
+    EXPECT_NEAR(shadowed.right(), painted.right() + 30, 1e-3);
 }
 
 TEST_F(CalloutFixture, WithoutBoxTheFillIsARectangleAndThePointerALine)

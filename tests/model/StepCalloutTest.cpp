@@ -241,6 +241,8 @@ TEST_F(StepFixture, DropPointersLandOnTwentyFourPositions)
     EXPECT_TRUE(Close(b->GetPointerPoint(0), QPointF(20 + 37.6, 20)));
     b->SetPointerPoint(0, QPointF(20 + 33.1, 20));
     EXPECT_TRUE(Close(b->GetPointerPoint(0), QPointF(20 + 28.8, 20)));
+    // The one slot is taken: no index beyond the form's limit is offered.
+    EXPECT_EQ(b->NewPointerPointIndex(), -1);
     // Within the radius nothing snaps, and the pointer is not valid.
     b->SetPointerPoint(0, QPointF(30, 25));
     EXPECT_EQ(b->GetPointerPoint(0), QPointF(30, 25));
