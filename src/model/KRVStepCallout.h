@@ -62,7 +62,8 @@ public:
     // Copying the shape also copies the form and the numbering.
     void CopyFrom(TKRVObject* ASource, TCopyAttributes AAttributes) override;
     // Drop pointers snap to one of 24 positions: 8 directions at 1.44, 1.88
-    // or 2.32 times the radius.
+    // or 2.32 times the radius. An index below ten but beyond the form's
+    // limit only grows the list.
     void SetPointerPoint(int32_t AIndex, const QPointF& AValue) override;
     int32_t GetPointerPointsMax() const override;
     QPointF GetNewPointerPointPos() const override;
