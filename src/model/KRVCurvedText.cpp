@@ -156,6 +156,18 @@ bool TKRVCurvedText::DoSetSize(float ANewWidth, float ANewHeight)
     return changed;
 }
 
+QRectF TKRVCurvedText::PaintRect(float ARotationAngle, bool AIncludeEffects) const
+{
+    const QRectF r = TKRVTextShape::PaintRect(ARotationAngle, AIncludeEffects);
+    if (!svgImage_ || !svgImage_->Visible() || svgImage_->TextLayout().Outline().isEmpty())
+        return r;
+    QRectF text = svgImage_->TextLayout().Outline().boundingRect().translated(svgImage_->Position());
+    text = RotatedBoundsAboutPoint(text, RectCenter(LocalRect()), ARotationAngle);
+    if (AIncludeEffects)
+        text = ShadowRect(text);
+    return UnionRect(r, text.translated(Position()));
+}
+
 bool TKRVCurvedText::PointInObjectLocal(float AX, float AY) const { return TControl::PointInObjectLocal(AX, AY); }
 
 void TKRVCurvedText::SetEditing(bool AValue)

@@ -52,6 +52,8 @@ public:
     void Changed(TComponent* ASender) override;
     // The height never goes below twice the stroke thickness.
     bool DoSetSize(float ANewWidth, float ANewHeight) override;
+    // Adds the text, which may stand out of the object.
+    QRectF PaintRect(float ARotationAngle, bool AIncludeEffects) const override;
     // The whole rectangle hits, wherever the curve runs.
     bool PointInObjectLocal(float AX, float AY) const override;
     void SetEditing(bool AValue) override;

@@ -229,6 +229,10 @@ TEST_F(CurvedTextFixture, TextIsPaintedAlongThePathAndHiddenWhileEditing)
     EXPECT_GT(CountRed(img, QRect(150, 36, 100, 24)), 300);
     EXPECT_EQ(CountRed(img, QRect(0, 70, 400, 130)), 0);
     EXPECT_EQ(CountRed(img, QRect(0, 0, 100, 60)), 0) << "centred: nothing at the start of the path";
+    // Pictures of the object include the text standing out above it.
+    const QRectF painted = t->PaintRect(0, false);
+    EXPECT_LT(painted.top(), 45);
+    EXPECT_GE(painted.top(), 30);
 
     t->SetMargins(QMarginsF(5, 5, 5, 5));
     t->SetEditing(true);
