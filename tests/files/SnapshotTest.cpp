@@ -1,0 +1,215 @@
+// Object snapshots: byte layout, every group applied back, the canvas as
+// the parent of an empty name, and damaged records.
+#include "TestSupport.h"
+#include "files/ObjectSnapshot.h"
+#include "model/AnimationItem.h"
+#include "model/KRVAudio.h"
+#include "model/KRVCanvas.h"
+#include "model/KRVFrame.h"
+#include "model/KRVGroup.h"
+#include "model/KRVImage.h"
+#include "model/KRVLine.h"
+#include "model/KRVShadowEffect.h"
+#include "model/KRVShape.h"
+#include "model/KRVSpotlight.h"
+#include "model/KRVSvgImage.h"
+#include "platform/BitmapCodec.h"
+
+#include <QBuffer>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray Snapshot(TKRVObject* o, TKRVWriteProperties props)
+{
+    QBuffer b;
+    b.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(WriteObjectSnapshot(b, o, props));
+    return b.data();
+}
+
+void Apply(TKRVObject* o, QByteArray bytes)
+{
+    QBuffer b(&bytes);
+    b.open(QIODevice::ReadOnly);
+    ReadObjectSnapshot(b, o);
+    EXPECT_TRUE(b.atEnd());
+}
+
+QByteArray Png(int w, int h, QRgb color)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(color);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    BitmapCodec::Encode(image, buffer, QStringLiteral("png"));
+    return buffer.data();
+}
+
+template <class T> T* Add(TKRVCanvas& canvas, TFmxObject* parent, const char* name)
+{
+    auto* o = new T(&canvas);
+    o->SetParent(parent);
+    o->SetName(QString::fromLatin1(name));
+    o->SetBoundsRect(QRectF(10, 20, 200, 100));
+    return o;
+}
+
+} // namespace
+
+TEST(Snapshot, ByteLayout)
+{
+    TKRVCanvas canvas;
+    auto* shape = Add<TKRVShape>(canvas, &canvas, "Shape1");
+    // Opacity and no shadow: flags, one double, one byte.
+    EXPECT_EQ(Snapshot(shape, pShadow).size(), 10);
+    const QByteArray position = Snapshot(shape, pPosition);
+    EXPECT_EQ(position.left(5), QByteArray("\x01\0\0\0\0", 5));
+    // x, y, w, h, scale, rotation; index, slide; five flags; four margins.
+    EXPECT_EQ(position.size(), 1 + 4 + 6 * 8 + 2 * 4 + 5 + 4 * 8);
+
+    TKRVImageEffectList effects;
+    effects.push_back(std::make_unique<TKRVImageEffect>(TKRVImageEffect::TEffectKind::Blur, RectLTRB(1, 2, 30, 40), 5));
+    effects.push_back(std::make_unique<TKRVImageEffect>(TKRVImageEffect::TEffectKind::Sepia, RectLTRB(0, 0, 9, 9), 7));
+    QBuffer b;
+    b.open(QIODevice::ReadWrite);
+    WriteImageEffects(b, effects, 77);
+    EXPECT_EQ(b.size(), 84);
+    EXPECT_EQ(b.data().mid(8, 5), QByteArray("\x04\x01\0\0\0", 5)); // kind, then left = 1, little-endian
+    b.seek(0);
+    TKRVImageEffectList read;
+    int32_t tag = 0;
+    ReadImageEffects(b, read, tag);
+    EXPECT_EQ(tag, 77);
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(*read[0], *effects[0]);
+    EXPECT_EQ(*read[1], *effects[1]);
+}
+
+TEST(Snapshot, EveryGroupIsAppliedBack)
+{
+    TKRVCanvas canvas;
+    auto* group = Add<TKRVGroup>(canvas, &canvas, "Group1");
+    auto* shape = Add<TKRVShape>(canvas, group, "Shape1");
+    auto* line = Add<TKRVLine>(canvas, &canvas, "Line1");
+    auto* spot = Add<TKRVSpotlight>(canvas, &canvas, "Spot1");
+    auto* image = Add<TKRVImage>(canvas, &canvas, "Image1");
+    auto* svg = Add<TKRVSvgImage>(canvas, &canvas, "Svg1");
+    auto* audio = Add<TKRVAudio>(canvas, &canvas, "Audio1");
+    ASSERT_TRUE(image->LoadFromData(Png(30, 20, 0xFF00FF00), QStringLiteral("a.png")));
+    ASSERT_TRUE(svg->LoadFromData("<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'/>",
+                                  QStringLiteral("a.svg")));
+    audio->LoadFromData("sound", QStringLiteral("a.mp3"));
+
+    // The states to come back to.
+    shape->SetShape(new TEllipse());
+    shape->SetFillDefault(false);
+    shape->SetFillType(TFillType::GradientRadial);
+    shape->SetFillColor(0xFF102030);
+    shape->SetFillColor2(0xFF405060);
+    shape->SetHTML(QStringLiteral("<p>Before</p>"));
+    shape->SetMargins(QMarginsF(1, 2, 3, 4));
+    shape->SetShadow(true);
+    shape->ShadowEffect()->SetDistance(9);
+    shape->SetObjectType(QStringLiteral("note"));
+    shape->DataAttributes() = QStringList{QStringLiteral("a=1"), QStringLiteral("b=2")};
+    shape->SetHref(QStringLiteral("https://example.org"));
+    auto* item = new TKRVAnimationItem();
+    item->Kind = TAnimationKind::FadeIn;
+    item->Value4 = QStringLiteral("#FF0000");
+    shape->AddAnimationItem(item);
+    line->SetLineStyle(TKRVLine::TLineStyle::lsBent);
+    line->SetMiddleOffset(7);
+    spot->SetSpotlightCenter(QPointF(11, 12));
+    image->ImageEffects().push_back(
+        std::make_unique<TKRVImageEffect>(TKRVImageEffect::TEffectKind::Invert, RectLTRB(0, 0, 10, 10)));
+    image->SetImageCliprect(QRectF(1, 1, 20, 15));
+    image->RebuildBitmap();
+    audio->SetDucking(40);
+
+    std::vector<std::pair<TKRVObject*, QByteArray>> saved;
+    for (TKRVObject* o : std::initializer_list<TKRVObject*>{shape, line, spot, image, svg, audio})
+        saved.emplace_back(o, Snapshot(o, pAll));
+    const QPointF shapeInCanvas = canvas.AbsoluteToLocal(shape->LocalToAbsolute(QPointF(0, 0)));
+
+    // Change everything.
+    shape->SetParent(&canvas);
+    shape->SetPosition(QPointF(500, 500));
+    shape->SetShape(nullptr);
+    shape->SetFillType(TFillType::Color);
+    shape->SetHTML(QStringLiteral("<p>After</p>"));
+    shape->SetShadow(false);
+    shape->SetObjectType(QString());
+    shape->DataAttributes().clear();
+    shape->ClearAnimationStack(TAnimationScopes(0xFF));
+    line->SetLineStyle(TKRVLine::TLineStyle::lsCurved);
+    spot->SetSpotlightCenter(QPointF(90, 90));
+    image->ClearImageEffects();
+    image->LoadFromData(Png(8, 8, 0xFF0000FF), QStringLiteral("b.png"));
+    audio->LoadFromData("other", QStringLiteral("b.mp3"));
+
+    for (auto& [o, bytes] : saved)
+        Apply(o, bytes);
+
+    EXPECT_EQ(shape->Parent(), group);
+    EXPECT_TRUE(Near(canvas.AbsoluteToLocal(shape->LocalToAbsolute(QPointF(0, 0))), shapeInCanvas));
+    EXPECT_TRUE(dynamic_cast<TEllipse*>(shape->Shape()));
+    EXPECT_EQ(shape->FillType(), TFillType::GradientRadial);
+    EXPECT_EQ(shape->FillColor2(), 0xFF405060u);
+    EXPECT_TRUE(shape->PlainText().contains(QStringLiteral("Before")));
+    EXPECT_EQ(shape->Margins(), QMarginsF(1, 2, 3, 4));
+    ASSERT_TRUE(shape->ShadowEffect());
+    EXPECT_FLOAT_EQ(shape->ShadowEffect()->Distance(), 9);
+    EXPECT_EQ(shape->ObjectType(), QStringLiteral("note"));
+    EXPECT_EQ(shape->DataAttributes(), (QStringList{QStringLiteral("a=1"), QStringLiteral("b=2")}));
+    ASSERT_EQ(shape->AnimationStack().size(), 1u);
+    EXPECT_EQ(shape->AnimationStack()[0]->Value4, QStringLiteral("#FF0000"));
+    EXPECT_EQ(line->LineStyle(), TKRVLine::TLineStyle::lsBent);
+    EXPECT_FLOAT_EQ(line->MiddleOffset(), 7);
+    EXPECT_TRUE(Near(spot->SpotlightCenter(), QPointF(11, 12)));
+    ASSERT_TRUE(image->ImageData());
+    EXPECT_EQ(*image->ImageData(), Png(30, 20, 0xFF00FF00));
+    EXPECT_EQ(image->ImageEffects().size(), 1u);
+    EXPECT_TRUE(Near(image->ImageCliprect(), QRectF(1, 1, 20, 15)));
+    EXPECT_EQ(audio->Source(), QByteArray("sound"));
+    EXPECT_EQ(audio->Ducking(), 40);
+}
+
+TEST(Snapshot, EmptyParentNameMeansTheCanvas)
+{
+    // Undoing a grouping: the object lay on the canvas before.
+    TKRVCanvas canvas;
+    auto* shape = Add<TKRVShape>(canvas, &canvas, "Shape1");
+    const QByteArray before = Snapshot(shape, pPosition);
+    auto* group = Add<TKRVGroup>(canvas, &canvas, "Group1");
+    group->SetPosition(QPointF(50, 60));
+    shape->SetParent(group);
+    Apply(shape, before);
+    EXPECT_EQ(shape->Parent(), &canvas);
+    EXPECT_TRUE(Near(shape->Position(), QPointF(10, 20)));
+}
+
+TEST(Snapshot, DamagedRecordsFailCleanly)
+{
+    TKRVCanvas canvas;
+    auto* shape = Add<TKRVShape>(canvas, &canvas, "Shape1");
+    const QByteArray full = Snapshot(shape, pAll);
+    for (qsizetype cut : {qsizetype(0), qsizetype(1), qsizetype(6), full.size() / 2, full.size() - 1}) {
+        SCOPED_TRACE(cut);
+        QByteArray part = full.left(cut);
+        QBuffer b(&part);
+        b.open(QIODevice::ReadOnly);
+        EXPECT_THROW(ReadObjectSnapshot(b, shape), ESnapshotReadError);
+    }
+    // Effect lists: a huge count, a short stream.
+    QByteArray huge("\0\0\0\0\xFF\xFF\xFF\x7F", 8);
+    QByteArray shortList = QByteArray("\0\0\0\0\x01\0\0\0", 8) + QByteArray(20, '\0');
+    for (QByteArray* bytes : {&huge, &shortList}) {
+        QBuffer b(bytes);
+        b.open(QIODevice::ReadOnly);
+        TKRVImageEffectList list;
+        int32_t tag = 5;
+        EXPECT_THROW(ReadImageEffects(b, list, tag), ESnapshotReadError);
+        EXPECT_TRUE(list.empty());
+    }
+}
