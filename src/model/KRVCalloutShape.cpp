@@ -12,12 +12,8 @@
 
 TKRVCalloutShape::TKRVCalloutShape(TComponent* AOwner) : TKRVCalloutShape(AOwner, QStringLiteral("TKRVCalloutShape")) {}
 
-TKRVCalloutShape::TKRVCalloutShape(TComponent* AOwner, const QString& AClassName) : TKRVShape(AOwner)
+TKRVCalloutShape::TKRVCalloutShape(TComponent* AOwner, const QString& AClassName) : TKRVShape(AOwner, AClassName)
 {
-    // The shape base names every object after itself; a callout goes by its
-    // own class name.
-    if (auto* canvas = dynamic_cast<TKRVCanvas*>(AOwner))
-        SetName(canvas->FindUniqueName(AClassName.mid(4) + QStringLiteral("1")));
     // Freed with the callout's children.
     updateRect_ = new TControl(this);
     updateRect_->SetHitTest(false);

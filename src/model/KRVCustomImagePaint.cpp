@@ -11,13 +11,7 @@
 
 namespace {
 
-QString PlaceholderText()
-{
-    if (HasResStr("crImagePlaceholderText"))
-        return ResStr("crImagePlaceholderText");
-    return QCoreApplication::translate(
-        "Pictova", "Placeholder\r\nDouble-click to select picture\r\n(or delete if not needed)");
-}
+QString PlaceholderText() { return ResStr("crImagePlaceholderText"); }
 
 } // namespace
 

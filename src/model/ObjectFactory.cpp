@@ -2,14 +2,19 @@
 // classes: a kind is added here when it is built.
 #include "model/KRVAudio.h"
 #include "model/KRVCanvas.h"
+#include "model/KRVCursor.h"
 #include "model/KRVFrame.h"
 #include "model/KRVGroup.h"
+#include "model/KRVImage.h"
 #include "model/KRVLine.h"
 #include "model/KRVLink.h"
 #include "model/KRVMarker.h"
 #include "model/KRVShape.h"
 #include "model/KRVSpotlight.h"
+#include "model/KRVStepCallout.h"
+#include "model/KRVSvgImage.h"
 #include "model/KRVText.h"
+#include "model/KRVWebFrame.h"
 #include "model/KRVObject.h"
 
 namespace {
@@ -28,8 +33,8 @@ const ClassEntry kClasses[] = {
     {"TKRVGroup", &Make<TKRVGroup>},
     {"TKRVLink", &Make<TKRVLink>},
     {"TKRVShape", &Make<TKRVShape>},
-    {"TKRVCalloutShape", nullptr},
-    {"TKRVStepCallout", nullptr},
+    {"TKRVCalloutShape", &Make<TKRVCalloutShape>},
+    {"TKRVStepCallout", &Make<TKRVStepCallout>},
     {"TKRVSpotlight", &Make<TKRVSpotlight>},
     {"TKRVMarker", &Make<TKRVMarker>},
     {"TKRVMarkerLine", &Make<TKRVMarkerLine>},
@@ -37,11 +42,11 @@ const ClassEntry kClasses[] = {
     {"TKRVText", &Make<TKRVText>},
     {"TKRVCurvedText", nullptr},
     {"TKRVTable", nullptr},
-    {"TKRVImage", nullptr},
-    {"TKRVCursor", nullptr},
-    {"TKRVSvgImage", nullptr},
+    {"TKRVImage", &Make<TKRVImage>},
+    {"TKRVCursor", &Make<TKRVCursor>},
+    {"TKRVSvgImage", &Make<TKRVSvgImage>},
     {"TKRVAudio", &Make<TKRVAudio>},
-    {"TKRVWebFrame", nullptr},
+    {"TKRVWebFrame", &Make<TKRVWebFrame>},
 };
 } // namespace
 

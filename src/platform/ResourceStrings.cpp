@@ -14,6 +14,8 @@ const Entry kStrings[] = {
     // Document model
     {"crFrameTitle", QT_TRANSLATE_NOOP("Pictova", "Slide %d")},
     {"crDefaultTitle", QT_TRANSLATE_NOOP("Pictova", "Presentation title")},
+    {"crImagePlaceholderText",
+     QT_TRANSLATE_NOOP("Pictova", "Placeholder\r\nDouble-click to select picture\r\n(or delete if not needed)")},
     {"crDefaultDescription",
      QT_TRANSLATE_NOOP("Pictova", "A short description of this file. When you share it on social media sites, this "
                                   "text will describe the link.")},
