@@ -55,18 +55,6 @@ constexpr TFontStack FontStacks[] = {
 };
 static_assert(std::size(FontStacks) == 39, "the font-stack table has 39 rows");
 
-// The run-time library's trim: drops characters up to the blank (controls
-// and blanks) at both ends.
-QString TrimControls(const QString& s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b].unicode() <= ' ')
-        ++b;
-    while (e > b && s[e - 1].unicode() <= ' ')
-        --e;
-    return s.mid(b, e - b);
-}
-
 } // namespace
 
 QString GetCSSFontFamily(const QString& FontName)
@@ -122,4 +110,14 @@ QString FirstFontFamily(const QString& List)
         result += ch;
     }
     return result;
+}
+
+QString TrimControls(const QString& s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b].unicode() <= ' ')
+        ++b;
+    while (e > b && s[e - 1].unicode() <= ' ')
+        --e;
+    return s.mid(b, e - b);
 }

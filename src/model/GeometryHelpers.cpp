@@ -1,6 +1,7 @@
 // Small geometric computations: rotated bounds, gradient end
 // points, the path-text writer of the document XML and path length.
 #include "model/ValueHelpers.h"
+#include "platform/PathArc.h"
 
 #include <cmath>
 #include <string>
@@ -12,17 +13,7 @@ namespace {
 QTransform RotationMatrix(double degrees)
 {
     double s, c;
-    const double q = degrees / 90.0;
-    if (std::isfinite(q) && q == std::floor(q) && std::fabs(q) < 1e15) {
-        static constexpr double sines[4] = {0, 1, 0, -1};
-        static constexpr double cosines[4] = {1, 0, -1, 0};
-        const long long k = ((static_cast<long long>(q) % 4) + 4) % 4;
-        s = sines[k];
-        c = cosines[k];
-    } else {
-        s = std::sin(DegToRad(degrees));
-        c = std::cos(DegToRad(degrees));
-    }
+    PathArc::SinCosDeg(degrees, s, c);
     return QTransform(c, s, -s, c, 0, 0);
 }
 

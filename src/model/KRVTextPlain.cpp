@@ -1,6 +1,7 @@
 // Text shapes: the text without markup, its laid-out lines, and replacing
 // the text while keeping its format.
 #include "model/KRVTextShape.h"
+#include "model/ValueHelpers.h"
 
 #include "platform/richtext/HtPanel.h"
 #include "platform/richtext/HtSerializer.h"
@@ -13,17 +14,6 @@ constexpr QChar NoBreakSpace(0xA0);
 bool StartsBlock(TDisplayStyle d)
 {
     return d == dsBlock || d == dsTable || d == dsTableRow || d == dsListItem || d == dsFlex;
-}
-
-// The run-time library's trim: blanks and control characters at both ends.
-QString TrimControls(const QString& s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b].unicode() <= ' ')
-        ++b;
-    while (e > b && s[e - 1].unicode() <= ' ')
-        --e;
-    return s.mid(b, e - b);
 }
 
 QString Unbroken(QString s) { return s.replace(NoBreakSpace, u' '); }

@@ -71,6 +71,8 @@ QString GetCSSFontFamily(const QString& FontName);
 QString QuoteFontFamilyList(const QString& List);
 // The first name of a font-family list: "'Arial Black', Gadget" -> "Arial Black".
 QString FirstFontFamily(const QString& List);
+// Drops blanks and control characters (everything up to U+0020) at both ends.
+QString TrimControls(const QString& s);
 
 // --- geometry (GeometryHelpers.cpp) -------------------------------------------
 
