@@ -96,8 +96,12 @@ void TKRVTable::RefreshHTML()
     if (!panel)
         return;
     panel->Recalc();
-    // The same markup keeps the tree; SetHTML reports the change.
-    SetHTML(panel->Doc()->HTML());
+    // The document's own markup keeps the tree; SetHTML reports the change.
+    // Unchanged, the markup stays as it was given.
+    if (panel->Doc()->Modified())
+        SetHTML(panel->Doc()->HTML());
+    else
+        Changed(this);
 }
 
 int32_t TKRVTable::RowCount() const

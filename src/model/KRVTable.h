@@ -111,6 +111,8 @@ private:
     // markup and reports the change.
     void RefreshHTML();
     void ResizeGrid(int32_t AValue, bool ARows);
+    // This table after its cached fill was read from the HTML.
+    const TKRVTable& WithFillRead() const;
     // Writes the cached fill into the element's CSS.
     void FillToCss(THtNode* AElement) const;
     void ApplyTableFill();

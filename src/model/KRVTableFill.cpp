@@ -129,29 +129,16 @@ TKRVFillBrush* TKRVTable::GetFill()
     return brush;
 }
 
-TFillType TKRVTable::GetFillType() const
+const TKRVTable& TKRVTable::WithFillRead() const
 {
     const_cast<TKRVTable*>(this)->GetFill();
-    return fillType_;
+    return *this;
 }
 
-TAlphaColor TKRVTable::GetFillColor() const
-{
-    const_cast<TKRVTable*>(this)->GetFill();
-    return fillColor_;
-}
-
-TAlphaColor TKRVTable::GetFillColor2() const
-{
-    const_cast<TKRVTable*>(this)->GetFill();
-    return fillColor2_;
-}
-
-int32_t TKRVTable::GetFillGradientDirection() const
-{
-    const_cast<TKRVTable*>(this)->GetFill();
-    return fillGradientDirection_;
-}
+TFillType TKRVTable::GetFillType() const { return WithFillRead().fillType_; }
+TAlphaColor TKRVTable::GetFillColor() const { return WithFillRead().fillColor_; }
+TAlphaColor TKRVTable::GetFillColor2() const { return WithFillRead().fillColor2_; }
+int32_t TKRVTable::GetFillGradientDirection() const { return WithFillRead().fillGradientDirection_; }
 
 // ---------------------------------------------------------------- writing
 

@@ -376,8 +376,11 @@ TEST_F(TableFixture, CellPadding)
     EXPECT_EQ(t->CellPadding(), 6);
     EXPECT_EQ(t->HTML().count(QStringLiteral("padding:6px")), 4);
 
-    TKRVTable* bare = NewTable(QStringLiteral("<body><table></table></body>"));
+    const QString html = QStringLiteral("<body><table ><tbody></tbody></table></body>");
+    TKRVTable* bare = NewTable(html);
     EXPECT_EQ(bare->CellPadding(), 0);
+    bare->SetCellPadding(3);
+    EXPECT_EQ(bare->HTML(), html) << "nothing to change: the markup stays as given";
 }
 
 TEST_F(TableFixture, VerticalAlignmentOfTheCells)
