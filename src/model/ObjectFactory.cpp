@@ -1,7 +1,8 @@
-// Creating document objects by class name. The one list of the document
-// classes: a kind is added here when it is built.
+// Creating document objects by class name: the one list of the document
+// classes.
 #include "model/KRVAudio.h"
 #include "model/KRVCanvas.h"
+#include "model/KRVCurvedText.h"
 #include "model/KRVCursor.h"
 #include "model/KRVFrame.h"
 #include "model/KRVGroup.h"
@@ -13,6 +14,7 @@
 #include "model/KRVSpotlight.h"
 #include "model/KRVStepCallout.h"
 #include "model/KRVSvgImage.h"
+#include "model/KRVTable.h"
 #include "model/KRVText.h"
 #include "model/KRVWebFrame.h"
 #include "model/KRVObject.h"
@@ -24,7 +26,7 @@ template <class T> TKRVObject* Make(TKRVCanvas* c) { return new T(c); }
 
 struct ClassEntry {
     const char* name;
-    Creator create; // null while the kind is not available
+    Creator create;
 };
 
 // In the order in which names are matched.
@@ -40,8 +42,8 @@ const ClassEntry kClasses[] = {
     {"TKRVMarkerLine", &Make<TKRVMarkerLine>},
     {"TKRVLine", &Make<TKRVLine>},
     {"TKRVText", &Make<TKRVText>},
-    {"TKRVCurvedText", nullptr},
-    {"TKRVTable", nullptr},
+    {"TKRVCurvedText", &Make<TKRVCurvedText>},
+    {"TKRVTable", &Make<TKRVTable>},
     {"TKRVImage", &Make<TKRVImage>},
     {"TKRVCursor", &Make<TKRVCursor>},
     {"TKRVSvgImage", &Make<TKRVSvgImage>},
@@ -54,6 +56,6 @@ TKRVObject* TKRVObject::CreateObjectFromClassname(const QString& className, TKRV
 {
     for (const ClassEntry& e : kClasses)
         if (className.compare(QLatin1String(e.name), Qt::CaseInsensitive) == 0)
-            return e.create ? e.create(parentCanvas) : nullptr;
+            return e.create(parentCanvas);
     return nullptr;
 }

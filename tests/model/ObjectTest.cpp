@@ -39,6 +39,23 @@ TEST(Object, FactoryMatchesClassNamesInAnyCase)
     EXPECT_EQ(canvas.ChildrenCount(), 3);
 }
 
+TEST(Object, FactoryCreatesEveryDocumentClassUnderItsOwnName)
+{
+    TKRVCanvas canvas;
+    const char* names[] = {"TKRVFrame",     "TKRVGroup",     "TKRVLink",   "TKRVShape",      "TKRVCalloutShape",
+                           "TKRVStepCallout", "TKRVSpotlight", "TKRVMarker", "TKRVMarkerLine", "TKRVLine",
+                           "TKRVText",      "TKRVCurvedText", "TKRVTable",  "TKRVImage",      "TKRVCursor",
+                           "TKRVSvgImage",  "TKRVAudio",     "TKRVWebFrame"};
+    for (const char* name : names) {
+        TKRVObject* o = TKRVObject::CreateObjectFromClassname(QString::fromLatin1(name).toLower(), &canvas);
+        ASSERT_NE(o, nullptr) << name;
+        EXPECT_EQ(o->ClassName(), QLatin1String(name));
+        EXPECT_EQ(o->Name(), QString::fromLatin1(name).mid(4) + QStringLiteral("1"));
+        EXPECT_EQ(o->Parent(), &canvas);
+    }
+    EXPECT_EQ(canvas.ChildrenCount(), 18);
+}
+
 TEST(Object, ResizeClampsToOneAndScalesAlignedChildren)
 {
     TKRVCanvas canvas;
