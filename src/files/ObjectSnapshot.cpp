@@ -3,12 +3,14 @@
 #include "files/DocumentXml.h"
 #include "model/AnimationItem.h"
 #include "model/KRVAudio.h"
+#include "model/KRVCalloutShape.h"
 #include "model/KRVCanvas.h"
 #include "model/KRVCursor.h"
 #include "model/KRVCustomImage.h"
 #include "model/KRVLine.h"
 #include "model/KRVShadowEffect.h"
 #include "model/KRVSpotlight.h"
+#include "model/KRVStepCallout.h"
 #include "model/KRVSvgImage.h"
 #include "model/KRVTextShape.h"
 #include "model/ValueHelpers.h"
@@ -151,6 +153,14 @@ void ReadEffects(TIn& in, TKRVImageEffectList& effects, int32_t& tag)
         effects.push_back(std::move(fx));
 }
 
+// An ordinal read from a snapshot, checked against its enumeration's size.
+template <class E> E Ordinal(int32_t v, size_t count)
+{
+    if (v < 0 || size_t(v) >= count)
+        throw ESnapshotReadError("Invalid value in snapshot");
+    return E(v);
+}
+
 TKRVCanvas* CanvasOf(TKRVObject* o) { return o->Base(); }
 
 // --- groups --------------------------------------------------------------
@@ -182,6 +192,15 @@ void WritePosition(TOut& out, TKRVObject* o)
         out.Double(m.top());
         out.Double(m.right());
         out.Double(m.bottom());
+    }
+    if (auto* step = dynamic_cast<TKRVStepCallout*>(o))
+        out.Int(int32_t(step->StepType()));
+    if (auto* callout = dynamic_cast<TKRVCalloutShape*>(o)) {
+        out.Int(callout->PointerPointsCount());
+        for (int32_t i = 0; i < callout->PointerPointsCount(); ++i) {
+            out.Double(callout->GetPointerPoint(i).x());
+            out.Double(callout->GetPointerPoint(i).y());
+        }
     }
     if (auto* s = dynamic_cast<TKRVSpotlight*>(o)) {
         out.Double(s->SpotlightCenter().x());
@@ -234,6 +253,22 @@ void ReadPosition(TIn& in, TKRVObject* o)
     if (auto* t = dynamic_cast<TKRVTextShape*>(o)) {
         const double l = in.Double(), tp = in.Double(), r = in.Double(), b = in.Double();
         t->SetMargins(QMarginsF(l, tp, r, b));
+    }
+    if (auto* step = dynamic_cast<TKRVStepCallout*>(o))
+        step->SetStepType(Ordinal<TStepType>(in.Int(), StepTypeNames.size()));
+    if (auto* callout = dynamic_cast<TKRVCalloutShape*>(o)) {
+        const int32_t count = in.Int();
+        if (count < 0 || count > callout->PointerPointsMax())
+            throw ESnapshotReadError("Invalid pointer count in snapshot");
+        std::vector<QPointF> points;
+        for (int32_t i = 0; i < count; ++i) {
+            const double x = in.Double(), y = in.Double();
+            points.emplace_back(x, y);
+        }
+        callout->SetPointerPointsCount(count);
+        for (int32_t i = 0; i < count; ++i)
+            callout->SetPointerPoint(i, points[size_t(i)]);
+        callout->Changed(callout);
     }
     if (auto* s = dynamic_cast<TKRVSpotlight*>(o)) {
         const double cx = in.Double(), cy = in.Double(), sx = in.Double(), sy = in.Double();
@@ -340,14 +375,6 @@ void WriteMeta(TOut& out, TKRVObject* o)
         out.Bool(a->ExtraFrame);
         out.Bool(a->StartWithPrev);
     }
-}
-
-// An ordinal read from a snapshot, checked against its enumeration's size.
-template <class E> E Ordinal(int32_t v, size_t count)
-{
-    if (v < 0 || size_t(v) >= count)
-        throw ESnapshotReadError("Invalid value in snapshot");
-    return E(v);
 }
 
 void ReadMeta(TIn& in, TKRVObject* o)

@@ -186,6 +186,8 @@ void WriteAnimation(const TKRVAnimationItem& a, pugi::xml_node e)
 void WriteClassBlocks(TKRVWriter& writer, TKRVObject* o, pugi::xml_node e)
 {
     WriteLineBlock(o, e);
+    WriteCalloutBlock(o, e);
+    WriteStepTypeBlock(o, e);
     WriteSpotlightBlock(o, e);
     WriteMarginsBlock(o, e);
     WriteFillBlock(writer, o, e);
@@ -326,6 +328,8 @@ void ReadSlideAttributes(TKRVReader& reader, TKRVObject* o, pugi::xml_node e)
 // The data of the object's own class; see WriteClassBlocks.
 void ReadClassBlocks(TKRVReader& reader, TZipReader& archive, TKRVObject* o, pugi::xml_node e)
 {
+    ReadStepTypeBlock(o, e);
+    ReadCalloutBlock(o, e);
     ReadSpotlightBlock(o, e);
     ReadMarginsBlock(o, e);
     ReadFillBlock(reader, archive, o, e);

@@ -4,6 +4,7 @@
 // pictures, cursors, SVG pictures and audio. Each block writes or reads
 // only when the object is of its class.
 #include <QByteArray>
+#include <QPointF>
 #include <QString>
 #include <optional>
 #include <pugixml.hpp>
@@ -15,11 +16,15 @@ class TZipReader;
 
 // ObjectXmlClassesShapes.cpp: lines, spotlights, shapes and text.
 void WriteLineBlock(TKRVObject* o, pugi::xml_node e);
+void WriteCalloutBlock(TKRVObject* o, pugi::xml_node e);
+void WriteStepTypeBlock(TKRVObject* o, pugi::xml_node e);
 void WriteSpotlightBlock(TKRVObject* o, pugi::xml_node e);
 void WriteMarginsBlock(TKRVObject* o, pugi::xml_node e);
 void WriteFillBlock(TKRVWriter& writer, TKRVObject* o, pugi::xml_node e);
 void WriteTextBlock(TKRVObject* o, pugi::xml_node e);
 void ReadLineBlock(TKRVObject* o, pugi::xml_node e);
+void ReadCalloutBlock(TKRVObject* o, pugi::xml_node e);
+void ReadStepTypeBlock(TKRVObject* o, pugi::xml_node e);
 void ReadSpotlightBlock(TKRVObject* o, pugi::xml_node e);
 void ReadMarginsBlock(TKRVObject* o, pugi::xml_node e);
 void ReadFillBlock(TKRVReader& reader, TZipReader& archive, TKRVObject* o, pugi::xml_node e);
@@ -34,6 +39,9 @@ void ReadPictureBlock(TKRVReader& reader, TZipReader& archive, TKRVObject* o, pu
 void ReadCursorBlock(TKRVObject* o, pugi::xml_node e);
 void ReadSvgBlock(TKRVReader& reader, TZipReader& archive, TKRVObject* o, pugi::xml_node e);
 void ReadAudioBlock(TKRVReader& reader, TZipReader& archive, TKRVObject* o, pugi::xml_node e);
+
+// "point(x,y)" with both numbers as the document XML writes them.
+QString PointText(QPointF p);
 
 // The bytes of a picture or media entry: "images/" followed by Name when
 // the container lists it; for raster pictures of documents up to version

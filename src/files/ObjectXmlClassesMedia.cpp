@@ -20,11 +20,6 @@ namespace {
 // are encoded again when read.
 constexpr int32_t LastVersionWithRawPictures = 102;
 
-QString PointText(QPointF p)
-{
-    return QStringLiteral("point(%1,%2)").arg(FloatToXML(float(p.x())), FloatToXML(float(p.y())));
-}
-
 bool IsZeroPoint(QPointF p) { return std::fabs(p.x()) <= 0.0001 && std::fabs(p.y()) <= 0.0001; }
 
 const char* const SkewNames[4] = {"skew-topleft", "skew-topright", "skew-bottomright", "skew-bottomleft"};

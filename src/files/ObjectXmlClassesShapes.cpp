@@ -3,10 +3,12 @@
 #include "files/KRVWriter.h"
 #include "files/ObjectXmlClasses.h"
 #include "files/XmlHelpers.h"
+#include "model/KRVCalloutShape.h"
 #include "model/KRVCanvas.h"
 #include "model/KRVLine.h"
 #include "model/KRVMarker.h"
 #include "model/KRVSpotlight.h"
+#include "model/KRVStepCallout.h"
 #include "model/KRVText.h"
 #include "model/KRVTextShape.h"
 #include "model/ValueHelpers.h"
@@ -111,6 +113,56 @@ void ReadLineBlock(TKRVObject* o, pugi::xml_node e)
         line->SetEndCap(TCap(ReadKeyword(end, "linecap", LineCapNames)));
         line->SetEndCapSize(TSize(ReadKeyword(end, "capsize", CapSizeNames)));
     }
+}
+
+QString PointText(QPointF p)
+{
+    return QStringLiteral("point(%1,%2)").arg(FloatToXML(float(p.x())), FloatToXML(float(p.y())));
+}
+
+void WriteCalloutBlock(TKRVObject* o, pugi::xml_node e)
+{
+    auto* callout = dynamic_cast<TKRVCalloutShape*>(o);
+    if (!callout)
+        return;
+    const std::vector<QPointF> points = callout->GetValidPointerPoints();
+    if (points.size() == 1) {
+        WriteNumber(e, "pointer-x", float(points[0].x()));
+        WriteNumber(e, "pointer-y", float(points[0].y()));
+    } else if (points.size() > 1) {
+        QStringList texts;
+        for (const QPointF& p : points)
+            texts << PointText(p);
+        WriteText(e, "pointers", texts.join(u';'));
+    }
+}
+
+void ReadCalloutBlock(TKRVObject* o, pugi::xml_node e)
+{
+    auto* callout = dynamic_cast<TKRVCalloutShape*>(o);
+    if (!callout)
+        return;
+    // The single form is told by its attribute, so that a pointer at x = 0
+    // comes back too.
+    if (HasAttribute(e, "pointer-x")) {
+        callout->SetPointerPoint(0, QPointF(ReadNumber(e, "pointer-x", 0), ReadNumber(e, "pointer-y", 0)));
+        return;
+    }
+    const QList<QPointF> points = ParsePointList(ReadText(e, "pointers"));
+    for (qsizetype i = 0; i < points.size(); ++i)
+        callout->SetPointerPoint(int32_t(i), points[i]);
+}
+
+void WriteStepTypeBlock(TKRVObject* o, pugi::xml_node e)
+{
+    if (auto* step = dynamic_cast<TKRVStepCallout*>(o))
+        WriteKeyword(e, "steptype", StepTypeNames, int(step->StepType()));
+}
+
+void ReadStepTypeBlock(TKRVObject* o, pugi::xml_node e)
+{
+    if (auto* step = dynamic_cast<TKRVStepCallout*>(o))
+        step->SetStepType(TStepType(ReadKeyword(e, "steptype", StepTypeNames)));
 }
 
 void WriteSpotlightBlock(TKRVObject* o, pugi::xml_node e)

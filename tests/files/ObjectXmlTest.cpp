@@ -8,6 +8,7 @@
 #include "files/ZipReader.h"
 #include "files/ZipWriter.h"
 #include "model/KRVAudio.h"
+#include "model/KRVCalloutShape.h"
 #include "model/KRVCanvas.h"
 #include "model/KRVCursor.h"
 #include "model/KRVImage.h"
@@ -15,6 +16,7 @@
 #include "model/KRVMarker.h"
 #include "model/KRVShape.h"
 #include "model/KRVSpotlight.h"
+#include "model/KRVStepCallout.h"
 #include "model/KRVSvgImage.h"
 #include "model/KRVText.h"
 #include "model/KRVWebFrame.h"
@@ -197,6 +199,29 @@ const std::vector<TKindCase>& KindCases()
              EXPECT_TRUE(dynamic_cast<TEllipse*>(o->Shape()));
              EXPECT_EQ(o->FillType(), TFillType::EffectPixelate);
              EXPECT_FLOAT_EQ(o->FillEffectSize(), 14);
+         }},
+        {"callout with a single pointer at x = 0",
+         [](TKRVCanvas& c) { Add<TKRVCalloutShape>(c, "Callout1")->SetPointerPoint(0, QPointF(0, 150)); },
+         [](TKRVCanvas& c) {
+             auto* o = Find<TKRVCalloutShape>(c, "Callout1");
+             ASSERT_TRUE(o);
+             const std::vector<QPointF> points = o->GetValidPointerPoints();
+             ASSERT_EQ(points.size(), 1u);
+             EXPECT_TRUE(Near(points[0], QPointF(0, 150)));
+         }},
+        {"step callout with two pointers",
+         [](TKRVCanvas& c) {
+             auto* o = Add<TKRVStepCallout>(c, "Step1");
+             o->SetStepType(TStepType::StepRect);
+             o->SetPointerPoint(0, QPointF(-50, 50));
+             o->SetPointerPoint(1, QPointF(260, 40));
+         },
+         [](TKRVCanvas& c) {
+             auto* o = Find<TKRVStepCallout>(c, "Step1");
+             ASSERT_TRUE(o);
+             EXPECT_EQ(o->StepType(), TStepType::StepRect);
+             ASSERT_EQ(o->GetValidPointerPoints().size(), 2u);
+             EXPECT_TRUE(Near(o->GetPointerPoint(0), QPointF(-50, 50)) || Near(o->GetPointerPoint(1), QPointF(-50, 50)));
          }},
         {"text",
          [](TKRVCanvas& c) {

@@ -4,6 +4,7 @@
 #include "files/ObjectSnapshot.h"
 #include "model/AnimationItem.h"
 #include "model/KRVAudio.h"
+#include "model/KRVCalloutShape.h"
 #include "model/KRVCanvas.h"
 #include "model/KRVFrame.h"
 #include "model/KRVGroup.h"
@@ -12,6 +13,7 @@
 #include "model/KRVShadowEffect.h"
 #include "model/KRVShape.h"
 #include "model/KRVSpotlight.h"
+#include "model/KRVStepCallout.h"
 #include "model/KRVSvgImage.h"
 #include "platform/BitmapCodec.h"
 
@@ -173,6 +175,23 @@ TEST(Snapshot, EveryGroupIsAppliedBack)
     EXPECT_TRUE(Near(image->ImageCliprect(), QRectF(1, 1, 20, 15)));
     EXPECT_EQ(audio->Source(), QByteArray("sound"));
     EXPECT_EQ(audio->Ducking(), 40);
+}
+
+TEST(Snapshot, CalloutPointersAndStepType)
+{
+    TKRVCanvas canvas;
+    auto* step = Add<TKRVStepCallout>(canvas, &canvas, "Step1");
+    step->SetStepType(TStepType::StepRect);
+    step->SetPointerPoint(0, QPointF(-40, 30));
+    step->SetPointerPoint(1, QPointF(260, 40));
+    ASSERT_EQ(step->GetValidPointerPoints().size(), 2u);
+    const QByteArray before = Snapshot(step, pPosition);
+    step->SetStepType(TStepType::StepDrop);
+    step->SetPointerPointsCount(0);
+    Apply(step, before);
+    EXPECT_EQ(step->StepType(), TStepType::StepRect);
+    EXPECT_EQ(step->GetValidPointerPoints().size(), 2u);
+    EXPECT_TRUE(Near(step->GetPointerPoint(1), QPointF(260, 40)));
 }
 
 TEST(Snapshot, EmptyParentNameMeansTheCanvas)
