@@ -6,13 +6,9 @@
 #include "files/ObjectXmlClasses.h"
 #include "files/XmlHelpers.h"
 #include "model/KRVCanvas.h"
-#include "model/KRVCursor.h"
 #include "model/KRVFrame.h"
-#include "model/KRVImage.h"
 #include "model/KRVObject.h"
 #include "model/KRVShadowEffect.h"
-#include "model/KRVSvgImage.h"
-#include "model/KRVWebFrame.h"
 #include "model/ValueHelpers.h"
 
 #include <QSet>
@@ -472,18 +468,5 @@ bool ReadObjects(TKRVReader& reader, TZipReader& archive, pugi::xml_node objects
 
 TKRVObject* CreateObjectForElement(TKRVReader& reader, const QString& elementName)
 {
-    TKRVCanvas* canvas = reader.Canvas();
-    if (TKRVObject* o = TKRVObject::CreateObjectFromClassname(QStringLiteral("TKRV") + elementName, canvas))
-        return o;
-    // The picture kinds, while the class factory has no entries for them.
-    const auto is = [&](const char* name) { return elementName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
-    if (is("image"))
-        return new TKRVImage(canvas);
-    if (is("cursor"))
-        return new TKRVCursor(canvas);
-    if (is("svgimage"))
-        return new TKRVSvgImage(canvas);
-    if (is("webframe"))
-        return new TKRVWebFrame(canvas);
-    return nullptr;
+    return TKRVObject::CreateObjectFromClassname(QStringLiteral("TKRV") + elementName, reader.Canvas());
 }
