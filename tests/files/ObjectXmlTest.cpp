@@ -26,17 +26,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-namespace {
+#include "PictureBytes.h"
 
-QByteArray Png(int w, int h, QRgb color)
-{
-    QImage image(w, h, QImage::Format_ARGB32);
-    image.fill(color);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    BitmapCodec::Encode(image, buffer, QStringLiteral("png"));
-    return buffer.data();
-}
+namespace {
 
 const QByteArray SvgText = "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='20'>"
                            "<rect width='40' height='20' fill='red'/></svg>";

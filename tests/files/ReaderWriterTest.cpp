@@ -22,6 +22,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include "PictureBytes.h"
 #include <iostream>
 #include <memory>
 
@@ -44,16 +46,6 @@ QByteArray Noise(qsizetype size, uint32_t seed)
     for (char& c : bytes)
         c = char(random.generate());
     return bytes;
-}
-
-QByteArray Png(int w, int h, QRgb color)
-{
-    QImage image(w, h, QImage::Format_ARGB32);
-    image.fill(color);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    BitmapCodec::Encode(image, buffer, QStringLiteral("png"));
-    return buffer.data();
 }
 
 TKRVFrame* AddSlide(TKRVCanvas& canvas, const QRectF& r)

@@ -20,6 +20,8 @@
 #include <QBuffer>
 #include <gtest/gtest.h>
 
+#include "PictureBytes.h"
+
 namespace {
 
 QByteArray Snapshot(TKRVObject* o, TKRVWriteProperties props)
@@ -36,16 +38,6 @@ void Apply(TKRVObject* o, QByteArray bytes)
     b.open(QIODevice::ReadOnly);
     ReadObjectSnapshot(b, o);
     EXPECT_TRUE(b.atEnd());
-}
-
-QByteArray Png(int w, int h, QRgb color)
-{
-    QImage image(w, h, QImage::Format_ARGB32);
-    image.fill(color);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    BitmapCodec::Encode(image, buffer, QStringLiteral("png"));
-    return buffer.data();
 }
 
 template <class T> T* Add(TKRVCanvas& canvas, TFmxObject* parent, const char* name)
