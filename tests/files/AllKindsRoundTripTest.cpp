@@ -63,6 +63,7 @@ void Decorate(TKRVObject* o)
     o->SetStrokeDefault(false);
     o->SetStrokeWidthDefault(false);
     o->SetStrokeColorDefault(false);
+    o->Stroke().SetKind(TBrushKind::Solid);
     o->Stroke().SetColor(0xFF123456);
     o->Stroke().SetThickness(3);
     o->SetShadow(true);
@@ -157,8 +158,7 @@ TEST_P(AllKinds, SurvivesAFullSnapshot)
     in.open(QIODevice::ReadOnly);
     ReadObjectSnapshot(in, fresh);
     EXPECT_TRUE(in.atEnd()) << cls;
-    // The outline does not come back through a full snapshot (left out for now).
-    ExpectDecorated(cls, fresh, false);
+    ExpectDecorated(cls, fresh);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDocumentClass, AllKinds, ::testing::ValuesIn(kClasses),
