@@ -158,8 +158,6 @@ protected:
     void DrawPlaceholder(TCanvas& ACanvas);
     // Sets the crop rectangle without Changed.
     void StoreImageCliprect(const QRectF& value) { imageCliprect_ = value; }
-    // Whether editing marks (the placeholder text) belong on this canvas.
-    bool EditingMarksWanted(const TCanvas& ACanvas) const;
 
 private:
     void RegisterData();

@@ -24,12 +24,6 @@ QRectF FitSizeCentred(const QSizeF& size, const QRectF& into)
     return QRectF(QPointF(into.center().x() - fitted.width() / 2, into.center().y() - fitted.height() / 2), fitted);
 }
 
-bool TKRVCustomImage::EditingMarksWanted(const TCanvas& ACanvas) const
-{
-    const TKRVCanvas* canvas = Base();
-    return !ACanvas.Context().Preview && !ACanvas.Context().PaintingToOther && !(canvas && canvas->PaintingPreview());
-}
-
 void TKRVCustomImage::DrawPlaceholder(TCanvas& ACanvas)
 {
     TCanvasSaveState state(ACanvas);

@@ -121,12 +121,6 @@ double TKRVCustomShape::CalculatePathLength()
 
 // ----------------------------------------------------------------- painting
 
-bool TKRVCustomShape::EditingMarksWanted(const TCanvas& ACanvas) const
-{
-    const TKRVCanvas* canvas = Base();
-    return !ACanvas.Context().Preview && !ACanvas.Context().PaintingToOther && !(canvas && canvas->PaintingPreview());
-}
-
 void TKRVCustomShape::DrawObject(TCanvas& ACanvas)
 {
     UpdateFillEffect(ACanvas);

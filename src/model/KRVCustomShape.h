@@ -120,8 +120,6 @@ protected:
     virtual void DrawShapeOutline(TCanvas& ACanvas);
     // The dashed outline that marks an inner shape with nothing visible.
     void DrawEmptyShapePlaceholder(TCanvas& ACanvas) const;
-    // Whether the editing marks belong on this canvas.
-    bool EditingMarksWanted(const TCanvas& ACanvas) const;
     // Adds the inner shape's outline over r (rounded rectangle, ellipse, or
     // the path's data normalised into r in place).
     static void AddShapeOutline(TPathData& path, TShape* shape, const QRectF& r);

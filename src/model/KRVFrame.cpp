@@ -12,8 +12,7 @@ TKRVFrame::TKRVFrame(TComponent* owner) : TKRVGraphicObject(owner, QStringLitera
 
 void TKRVFrame::DrawObject(TCanvas& ACanvas)
 {
-    const TKRVCanvas* canvas = Base();
-    if (ACanvas.Context().PaintingToOther || ACanvas.Context().Preview || (canvas && canvas->PaintingPreview()))
+    if (!EditingMarksWanted(ACanvas))
         return;
     TCanvasSaveState state(ACanvas);
     const float z = MarkScale();

@@ -5,8 +5,7 @@
 
 void TKRVLink::DrawObject(TCanvas& ACanvas)
 {
-    const TKRVCanvas* canvas = Base();
-    if (ACanvas.Context().PaintingToOther || ACanvas.Context().Preview || (canvas && canvas->PaintingPreview()))
+    if (!EditingMarksWanted(ACanvas))
         return;
     TCanvasSaveState state(ACanvas);
     ACanvas.Fill().SetKind(TBrushKind::Solid);

@@ -198,6 +198,12 @@ public:
     void DrawFillRect(TCanvas& ACanvas, const TBrush* fill, const QRectF& r) const;
     void DrawFillPath(TCanvas& ACanvas, const TBrush* fill, const TPathData& path) const;
 
+    // True when the canvas paints a picture of the document (a render).
+    bool IsPreviewPaint(const TCanvas& ACanvas) const;
+    // Editing marks are drawn only on screen: not in renders and not when the
+    // object is painted as a picture of its own.
+    bool EditingMarksWanted(const TCanvas& ACanvas) const;
+
 protected:
     void Paint(TCanvas& ACanvas) override;
     void PaintChildren(TCanvas& ACanvas) override;

@@ -11,11 +11,6 @@
 namespace {
 constexpr TAlphaColor MarkBlue = 0xFF1E83FF;
 
-bool IsPreview(const TCanvas& c, const TKRVCanvas* canvas)
-{
-    return c.Context().Preview || (canvas && canvas->PaintingPreview());
-}
-
 // Fits a picture of size s into r keeping its proportions, centred.
 QRectF FitInto(const QSizeF& s, const QRectF& r)
 {
@@ -29,8 +24,7 @@ QRectF FitInto(const QSizeF& s, const QRectF& r)
 
 void TKRVObject::Paint(TCanvas& ACanvas)
 {
-    TKRVCanvas* canvas = Base();
-    const bool preview = IsPreview(ACanvas, canvas);
+    const bool preview = IsPreviewPaint(ACanvas);
     if (!(!display_ && preview))
         DrawObject(ACanvas);
     if (ACanvas.Context().PaintingToOther || preview)
@@ -49,8 +43,7 @@ void TKRVObject::Paint(TCanvas& ACanvas)
 
 void TKRVObject::PaintChildren(TCanvas& ACanvas)
 {
-    const bool wanted = (IsFrame() || !animationStack_.empty() || !display_) && !ACanvas.Context().PaintingToOther
-                        && !IsPreview(ACanvas, Base());
+    const bool wanted = (IsFrame() || !animationStack_.empty() || !display_) && EditingMarksWanted(ACanvas);
     if (!wanted) {
         TKRVBase::PaintChildren(ACanvas);
         return;
@@ -116,6 +109,17 @@ void TKRVObject::PaintAnimationBadges(TCanvas& ACanvas)
         ACanvas.FillText(badge.translated(0, -z), text, false, AbsoluteOpacity(), TTextAlign::Center,
                          TTextAlign::Center);
     }
+}
+
+bool TKRVObject::IsPreviewPaint(const TCanvas& ACanvas) const
+{
+    const TKRVCanvas* canvas = Base();
+    return ACanvas.Context().Preview || (canvas && canvas->PaintingPreview());
+}
+
+bool TKRVObject::EditingMarksWanted(const TCanvas& ACanvas) const
+{
+    return !ACanvas.Context().PaintingToOther && !IsPreviewPaint(ACanvas);
 }
 
 // ------------------------------------------------------ shared paint steps
