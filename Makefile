@@ -1,9 +1,10 @@
 # make run   - install what is missing, build, start Pictova
 # make test  - install what is missing, build with sanitizers, run every test
 # make bench - build and run the benchmarks (optimised build)
+# make fuzz  - build the document reader's fuzz program with clang's libFuzzer
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build run test bench clean
+.PHONY: deps build run test bench fuzz clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -27,6 +28,13 @@ bench: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DPICTOVA_TESTS=OFF -DPICTOVA_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
 	@for b in build/bench/bench/bench_*; do [ -x "$$b" ] && QT_QPA_PLATFORM=offscreen "$$b"; done
+
+fuzz: deps
+	cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+	  -DCMAKE_CXX_COMPILER=clang++ -DPICTOVA_FUZZ=ON -DPICTOVA_TESTS=OFF
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_document_reader
+	@echo "Run by hand, for example:"
+	@echo "  mkdir -p build/fuzz/corpus && QT_QPA_PLATFORM=offscreen build/fuzz/tests/fuzz/fuzz_document_reader -max_len=65536 -timeout=20 build/fuzz/corpus tests/fuzz/corpus"
 
 clean:
 	rm -rf build

@@ -12,6 +12,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-liberation2
   locales
   zip unzip python3 libxml2-utils
+  clang libclang-rt-14-dev
 )
 
 missing=()

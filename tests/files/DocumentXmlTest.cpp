@@ -18,6 +18,8 @@
 #include <clocale>
 #include <gtest/gtest.h>
 
+#include "FuzzSeeds.h"
+
 namespace {
 
 using TImages = QList<std::pair<QString, QByteArray>>;
@@ -453,4 +455,12 @@ TEST(DocumentXml, NoDocumentTypeDeclarationIsProcessed)
     EXPECT_EQ(canvas.Config().MetaURL, QStringLiteral("<AB&\"'>"));
     EXPECT_EQ(dynamic_cast<TKRVObject*>(canvas.FindComponent(QStringLiteral("L")))->HrefTitle(),
               QStringLiteral("&lol;"));
+}
+
+// Seeds of the fuzz corpus: a document with every setting, as XML text.
+TEST(DocumentXml, DISABLED_WriteFuzzSeeds)
+{
+    TKRVCanvas canvas;
+    SetEverySetting(canvas);
+    WriteFuzzSeed(QStringLiteral("every-setting.xml"), DocumentXml(SaveDocument(canvas)));
 }

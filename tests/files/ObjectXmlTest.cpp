@@ -26,6 +26,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "FuzzSeeds.h"
 #include "PictureBytes.h"
 
 namespace {
@@ -420,4 +421,18 @@ TEST(ObjectXmlClasses, DamagedPicturesAreReportedAndTheRestIsRead)
     ASSERT_TRUE(old && old->ImageData());
     EXPECT_EQ(old->Bitmap().Width(), 20);
     EXPECT_NE(*old->ImageData(), jpeg.data());
+}
+
+// Seeds of the fuzz corpus: every kind with its class data, as a whole
+// container and as the XML text alone, and the older element forms.
+TEST(ObjectXmlClasses, DISABLED_WriteFuzzSeeds)
+{
+    TKRVCanvas source;
+    for (const TKindCase& c : KindCases())
+        c.Build(source);
+    const QByteArray saved = Save(source);
+    WriteFuzzSeed(QStringLiteral("every-kind.pictx"), saved);
+    TZipReader zip;
+    ASSERT_TRUE(zip.Open(saved));
+    WriteFuzzSeed(QStringLiteral("every-kind.xml"), zip.Extract(QStringLiteral("image.xml")).Data);
 }
