@@ -13,6 +13,7 @@ PACKAGES=(
   locales
   zip unzip python3 libxml2-utils
   clang libclang-rt-14-dev
+  libimage-exiftool-perl
 )
 
 missing=()

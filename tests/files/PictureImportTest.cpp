@@ -13,6 +13,8 @@
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -96,6 +98,25 @@ QPoint Displayed(int o, int x, int y, int w, int h)
     }
 }
 
+// Shown must be Stored with orientation O applied, pixel by pixel, each
+// channel within Tolerance.
+void ExpectShownUpright(const QImage& shown, const QImage& stored, int o, int tolerance = 0)
+{
+    const QImage a = shown.convertToFormat(QImage::Format_RGB32);
+    const QImage b = stored.convertToFormat(QImage::Format_RGB32);
+    const int w = b.width(), h = b.height();
+    const bool swapped = o >= 5;
+    ASSERT_EQ(a.size(), swapped ? QSize(h, w) : QSize(w, h));
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const QRgb p = a.pixel(Displayed(o, x, y, w, h)), q = b.pixel(x, y);
+            wrong += std::abs(qRed(p) - qRed(q)) > tolerance || std::abs(qGreen(p) - qGreen(q)) > tolerance
+                     || std::abs(qBlue(p) - qBlue(q)) > tolerance;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
 QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& data)
 {
     const QString path = dir.filePath(name);
@@ -122,18 +143,53 @@ TEST(PictureImport, OrientationsInBothByteOrdersTurnThePictureUpright)
             buffer.open(QIODevice::ReadOnly);
             TBitmap bitmap;
             ASSERT_TRUE(LoadBitmapUpright(bitmap, buffer));
-            const QImage shown = bitmap.Image().convertToFormat(QImage::Format_RGB32);
-            const bool swapped = o >= 5;
-            ASSERT_EQ(shown.width(), swapped ? 7 : 12);
-            ASSERT_EQ(shown.height(), swapped ? 12 : 7);
-            int wrong = 0;
-            for (int y = 0; y < 7; ++y)
-                for (int x = 0; x < 12; ++x) {
-                    const QPoint d = Displayed(o, x, y, 12, 7);
-                    wrong += shown.pixel(d) != stored.convertToFormat(QImage::Format_RGB32).pixel(x, y);
-                }
-            EXPECT_EQ(wrong, 0);
+            ExpectShownUpright(bitmap.Image(), stored, o);
         }
+}
+
+TEST(PictureImport, ExiftoolFixturesOpenUpright)
+{
+    // Made by exiftool from base.jpg (fixtures/exif/make-fixtures.sh): the
+    // eight orientations in both byte orders, a camera-like EXIF with the
+    // orientation behind other tags and a thumbnail, and an XMP block that
+    // names an orientation but is no EXIF.
+    const QString folder = QStringLiteral(PICTOVA_FILES_FIXTURES "/exif/");
+    const auto read = [&](const QString& name) {
+        QFile f(folder + name);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+        return f.readAll();
+    };
+    QImage stored;
+    ASSERT_TRUE(BitmapCodec::Decode(read(QStringLiteral("base.jpg")), stored));
+    QStringList names{QStringLiteral("camera-o6.jpg"), QStringLiteral("xmp-only.jpg")};
+    for (const char* order : {"II", "MM"})
+        for (int o = 1; o <= 8; ++o)
+            names << QStringLiteral("o%1-%2.jpg").arg(o).arg(QLatin1String(order));
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray file = read(name);
+        const int expected = name == QLatin1String("xmp-only.jpg") ? 0
+                             : name.startsWith(u'c')                 ? 6
+                                                                     : name.mid(1, 1).toInt();
+        EXPECT_EQ(Orientation(file), expected);
+        QByteArray copy = file;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        TBitmap bitmap;
+        ASSERT_TRUE(LoadBitmapUpright(bitmap, buffer));
+        ExpectShownUpright(bitmap.Image(), stored, std::max(expected, 1));
+
+        // Opened as a document: without EXIF the file is kept as it is; with
+        // EXIF the picture is stored upright, encoded again.
+        TKRVCanvas canvas;
+        TKRVReader reader(&canvas);
+        ASSERT_TRUE(reader.LoadFromBitmap(folder + name, QStringLiteral("MAINIMAGE")));
+        auto* image = dynamic_cast<TKRVImage*>(canvas.FindComponent(QStringLiteral("MAINIMAGE")));
+        ASSERT_TRUE(image && image->ImageData());
+        EXPECT_EQ(*image->ImageData() == file, expected == 0);
+        EXPECT_EQ(Orientation(*image->ImageData()), 0);
+        EXPECT_EQ(QSizeF(image->Width(), image->Height()), expected >= 5 ? QSizeF(7, 12) : QSizeF(12, 7));
+    }
 }
 
 TEST(PictureImport, SegmentWalk)
