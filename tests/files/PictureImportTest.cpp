@@ -117,6 +117,16 @@ void ExpectShownUpright(const QImage& shown, const QImage& stored, int o, int to
     EXPECT_EQ(wrong, 0);
 }
 
+// The file decoded by LoadBitmapUpright must show Stored turned by O.
+void ExpectFileShownUpright(QByteArray file, const QImage& stored, int o)
+{
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::ReadOnly);
+    TBitmap bitmap;
+    ASSERT_TRUE(LoadBitmapUpright(bitmap, buffer));
+    ExpectShownUpright(bitmap.Image(), stored, o);
+}
+
 QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& data)
 {
     const QString path = dir.filePath(name);
@@ -138,12 +148,7 @@ TEST(PictureImport, OrientationsInBothByteOrdersTurnThePictureUpright)
             SCOPED_TRACE(testing::Message() << (bigEndian ? "MM" : "II") << " orientation " << o);
             const QByteArray file = WithSegments(jpeg, Segment(0xE1, ExifPayload(o, bigEndian)));
             EXPECT_EQ(Orientation(file), o);
-            QByteArray copy = file;
-            QBuffer buffer(&copy);
-            buffer.open(QIODevice::ReadOnly);
-            TBitmap bitmap;
-            ASSERT_TRUE(LoadBitmapUpright(bitmap, buffer));
-            ExpectShownUpright(bitmap.Image(), stored, o);
+            ExpectFileShownUpright(file, stored, o);
         }
 }
 
@@ -172,12 +177,7 @@ TEST(PictureImport, ExiftoolFixturesOpenUpright)
                              : name.startsWith(u'c')                 ? 6
                                                                      : name.mid(1, 1).toInt();
         EXPECT_EQ(Orientation(file), expected);
-        QByteArray copy = file;
-        QBuffer buffer(&copy);
-        buffer.open(QIODevice::ReadOnly);
-        TBitmap bitmap;
-        ASSERT_TRUE(LoadBitmapUpright(bitmap, buffer));
-        ExpectShownUpright(bitmap.Image(), stored, std::max(expected, 1));
+        ExpectFileShownUpright(file, stored, std::max(expected, 1));
 
         // Opened as a document: without EXIF the file is kept as it is; with
         // EXIF the picture is stored upright, encoded again.
