@@ -34,7 +34,7 @@ fuzz: deps
 	  -DCMAKE_CXX_COMPILER=clang++ -DPICTOVA_FUZZ=ON -DPICTOVA_TESTS=OFF
 	cmake --build build/fuzz -j $(JOBS) --target fuzz_document_reader
 	@echo "Run by hand, for example:"
-	@echo "  mkdir -p build/fuzz/corpus && QT_QPA_PLATFORM=offscreen build/fuzz/tests/fuzz/fuzz_document_reader -max_len=65536 -timeout=20 build/fuzz/corpus tests/fuzz/corpus"
+	@echo "  mkdir -p build/fuzz/corpus && QT_QPA_PLATFORM=offscreen build/fuzz/tests/fuzz/fuzz_document_reader -max_len=65536 -timeout=20 -dict=tests/fuzz/document.dict build/fuzz/corpus tests/fuzz/corpus"
 
 clean:
 	rm -rf build

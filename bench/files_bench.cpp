@@ -3,10 +3,11 @@
 // every fourth) and 20 full-HD pictures of 20 different screenshots stored
 // under one requested name.
 //
-// No picture object kind reads or writes its picture yet, so the pictures are
-// registered with the writer as a picture object would register them, and the
-// open figure extracts their entries as picture objects will. Decoding them is
-// the picture objects' own cost and not counted.
+// The pictures are registered with the writer directly, as a picture object
+// registers its data, and the open figure extracts their entries as picture
+// objects do: this measures the container, not decoding the pictures, which
+// is the picture objects' own cost (bench_picture; every kind of object in a
+// document: bench_snapshot).
 //
 //   BM_SaveDocument       the whole container: XML, 20 PNG previews, pictures
 //   BM_SaveWithoutPreview the same objects as an object list (no previews)

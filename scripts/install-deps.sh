@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libgl-dev
-  librsvg2-dev libpugixml-dev libzip-dev libpolyclipping-dev libgif-dev libgumbo-dev
+  librsvg2-dev zlib1g-dev libpugixml-dev libzip-dev libpolyclipping-dev libgif-dev libgumbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   fonts-dejavu-core fonts-liberation2

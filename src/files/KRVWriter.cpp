@@ -37,40 +37,18 @@ void WriteObjectListRoot(const TKRVCanvas& canvas, const TKRVObject& first, pugi
     WriteInteger(root, "objectid", RuntimeIdentity(&first));
 }
 
-// PNG level of the previews: fast, since they are only looked at (level 1;
-// the encoder's default level takes a third longer for full-HD slides).
-constexpr int PreviewPngQuality = 80;
-
-bool IsOpaque(const QImage& image)
-{
-    if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_ARGB32)
-        return false;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(row[x]) != 255)
-                return false;
-    }
-    return true;
-}
-
 // Slide Index at its own size, or the whole canvas at the canvas size when
-// the index names no slide: the render of FetchPreviewImage, with the fast
-// PNG level.
+// the index names no slide: the render of FetchPreviewImage, written with
+// the fast PNG writer.
 QByteArray RenderPreview(TKRVCanvas& canvas, int index)
 {
     const bool slide = index < int(canvas.Frames().size());
     const TControl& source = slide ? static_cast<const TControl&>(*canvas.Frames()[size_t(index)]) : canvas;
     const TBitmap picture = canvas.RenderFrameBitmap(slide ? index : -1, RoundEven(source.Width()),
                                                      RoundEven(source.Height()), QStringLiteral("preview.png"));
-    QImage image = picture.Image();
-    // An opaque picture (an opaque canvas background) is written without its
-    // alpha channel, which spares the encoder a conversion and a quarter of the data.
-    if (IsOpaque(image))
-        image.reinterpretAsFormat(QImage::Format_RGB32);
     QBuffer stream;
     stream.open(QIODevice::WriteOnly);
-    BitmapCodec::Encode(image, stream, QStringLiteral("png"), PreviewPngQuality);
+    BitmapCodec::EncodePngFast(picture.Image(), stream);
     return stream.data();
 }
 

@@ -50,4 +50,12 @@ bool CanEncode(const QString& fileNameOrExtension);
 // colours; fully transparent pixels become the palette's transparent index.
 void Encode(const QImage& image, QIODevice& device, const QString& fileNameOrExtension, int quality = -1);
 
+// A PNG written for speed, for pictures that are only looked at (document
+// previews): rows without a filter, deflated at zlib level 2, about three
+// times as fast as the general PNG writer on screenshots and no larger. An
+// image without transparent pixels is written as RGB, any other as RGBA.
+// Raises EBitmapSavingFailed for an empty image or a failing device
+// (FastPng.cpp).
+void EncodePngFast(const QImage& image, QIODevice& device);
+
 } // namespace BitmapCodec

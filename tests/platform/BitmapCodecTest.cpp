@@ -257,3 +257,41 @@ TEST(BitmapCodecTest, BitmapLoadsSavesAndFlips)
 }
 
 } // namespace
+
+TEST(BitmapCodecTest, FastPngDecodesToTheSamePixels)
+{
+    // Opaque (written as RGB), with partial alpha (RGBA, straight channels),
+    // and noise large enough to span several data chunks.
+    QImage noise(700, 500, QImage::Format_ARGB32_Premultiplied);
+    uint32_t state = 1;
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, 0xFF000000u | ((state = state * 1664525u + 1013904223u) >> 8));
+    struct TCase {
+        const char* Name;
+        QImage Image;
+        int ColourType;
+    } cases[] = {{"opaque", Sample(false), 2}, {"partial alpha", Sample(true), 6}, {"noise", noise, 2}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        buffer.write("lead");
+        BitmapCodec::EncodePngFast(c.Image, buffer);
+        const QByteArray png = buffer.data().mid(4);
+        ASSERT_TRUE(png.startsWith("\x89PNG\r\n\x1a\n"));
+        EXPECT_EQ(int(png[25]), c.ColourType);
+        if (c.Image.width() == 700) {
+            EXPECT_GT(png.count("IDAT"), 1);
+        }
+        QImage back;
+        ASSERT_TRUE(BitmapCodec::Decode(png, back));
+        ASSERT_EQ(back.size(), c.Image.size());
+        EXPECT_EQ(Difference(back, c.Image).Max, 0);
+    }
+
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_THROW(BitmapCodec::EncodePngFast(QImage(), buffer), EBitmapSavingFailed);
+    EXPECT_TRUE(buffer.data().isEmpty());
+}
