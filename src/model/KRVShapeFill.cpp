@@ -4,6 +4,7 @@
 #include "model/KRVCustomShape.h"
 #include "model/PictureHelpers.h"
 #include "model/ValueHelpers.h"
+#include "platform/BitmapCodec.h"
 #include "platform/Canvas.h"
 #include "platform/filters/GaussianBlur.h"
 #include "platform/filters/Magnify.h"
@@ -14,20 +15,6 @@
 #include <cmath>
 
 namespace {
-bool HasTransparentPixels(const QImage& image)
-{
-    if (!image.hasAlphaChannel())
-        return false;
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < argb.height(); ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        for (int x = 0; x < argb.width(); ++x)
-            if (qAlpha(line[x]) != 255)
-                return true;
-    }
-    return false;
-}
-
 bool AllZero(const QRectF& r) { return r.left() == 0 && r.top() == 0 && r.right() == 0 && r.bottom() == 0; }
 
 // A rectangle with insets in per cent of (width, height): left and top
@@ -256,7 +243,7 @@ void TKRVCustomShape::ApplyFillFromBrush(const TKRVFillBrush& brush)
         }
         QString name = brush.Imagename;
         if (name.isEmpty())
-            name = HasTransparentPixels(picture) ? QStringLiteral("background.png")
+            name = BitmapCodec::HasTransparentPixels(picture) ? QStringLiteral("background.png")
                                                  : QStringLiteral("background.jpg");
         fillImageName_ = name;
         ShowFillPicture(picture);

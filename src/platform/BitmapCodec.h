@@ -50,6 +50,9 @@ bool CanEncode(const QString& fileNameOrExtension);
 // colours; fully transparent pixels become the palette's transparent index.
 void Encode(const QImage& image, QIODevice& device, const QString& fileNameOrExtension, int quality = -1);
 
+// True when a pixel of the image is not fully opaque.
+bool HasTransparentPixels(const QImage& image);
+
 // A PNG written for speed, for pictures that are only looked at (document
 // previews): rows without a filter, deflated at zlib level 2, about three
 // times as fast as the general PNG writer on screenshots and no larger. An

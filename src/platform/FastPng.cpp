@@ -27,26 +27,13 @@ void AppendChunk(QByteArray& out, const char (&type)[5], const QByteArray& data)
     AppendBigEndian(out, uint32_t(crc32(0, typed, uInt(out.size() - start))));
 }
 
-bool HasTransparency(const QImage& image)
-{
-    if (!image.hasAlphaChannel())
-        return false;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(row[x]) != 255)
-                return true;
-    }
-    return false;
-}
-
 } // namespace
 
 void EncodePngFast(const QImage& source, QIODevice& device)
 {
     if (source.isNull() || source.width() <= 0 || source.height() <= 0)
         throw EBitmapSavingFailed();
-    const bool alpha = HasTransparency(source);
+    const bool alpha = HasTransparentPixels(source);
     // Straight (not premultiplied) 8-bit channels, as PNG stores them.
     const QImage image = source.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     const int width = image.width();

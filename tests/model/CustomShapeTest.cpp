@@ -543,8 +543,9 @@ TEST(CustomShape, PixelateFillShowsOnlyWhatLiesBelowInBlocksOfEight)
     for (int block = 0; block < 8; ++block) {
         const QRgb first = picture.pixel(block * 8, 4);
         EXPECT_EQ(picture.pixel(block * 8 + 7, 4), first) << block;
-        if (block > 0)
+        if (block > 0) {
             EXPECT_GT(qRed(first), qRed(picture.pixel(block * 8 - 1, 4))) << block;
+        }
     }
     // Nothing of the object above (green) or elsewhere (red) in the picture.
     for (int y = 0; y < 64; ++y)
