@@ -10,7 +10,6 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -18,14 +17,6 @@ class QIODevice;
 class TKRVBase;
 class TKRVCanvas;
 class TKRVObject;
-
-// A component used in a way it does not allow, such as a reader or writer
-// whose owner is not a canvas.
-class EInvalidOperation : public std::runtime_error {
-public:
-    explicit EInvalidOperation(const QString& message) : std::runtime_error(message.toStdString()) {}
-    QString Message() const { return QString::fromUtf8(what()); }
-};
 
 // Progress of a long read, 0 to 100; setting ContinueReading to False asks
 // the reader to stop.

@@ -15,6 +15,14 @@ public:
     QString Message() const { return QString::fromUtf8(what()); }
 };
 
+// A component used in a way it does not allow, such as a document reader or
+// writer whose owner is not a canvas.
+class EInvalidOperation : public std::runtime_error {
+public:
+    explicit EInvalidOperation(const QString& message) : std::runtime_error(message.toStdString()) {}
+    QString Message() const { return QString::fromUtf8(what()); }
+};
+
 class TComponent {
 public:
     explicit TComponent(TComponent* owner = nullptr);
