@@ -39,6 +39,17 @@ QRectF RotatedBoundsAboutPoint(const QRectF& R, QPointF Center, float Angle)
 
 QRectF RotatedBounds(const QRectF& R, float Angle) { return RotatedBoundsAboutPoint(R, RectCenter(R), Angle); }
 
+QRectF RotatedPathBounds(TPathData Path, QPointF Center, float Angle)
+{
+    if (Angle != 0) {
+        Path.Translate(-Center.x(), -Center.y());
+        Path.ApplyMatrix(RotationMatrix(Angle));
+        Path.Translate(Center.x(), Center.y());
+    }
+    Path.Flatten(1.0);
+    return Path.GetBounds();
+}
+
 void GradientDirectionPoints(int Angle, QPointF& StartPoint, QPointF& StopPoint)
 {
     int a = Angle % 360;

@@ -256,14 +256,7 @@ QRectF TKRVCalloutShape::PaintRect(float ARotationAngle, bool AIncludeEffects) c
     // Without any outline (a step badge of its own making) the box counts.
     if (path.IsEmpty())
         path.AddRectangle(LocalRect(), 0, 0);
-    if (ARotationAngle != 0) {
-        const QPointF c(Width() / 2.0, Height() / 2.0);
-        QTransform turn;
-        turn.rotate(ARotationAngle);
-        path.ApplyMatrix(QTransform::fromTranslate(-c.x(), -c.y()) * turn * QTransform::fromTranslate(c.x(), c.y()));
-    }
-    path.Flatten(1.0);
-    QRectF r = path.GetBounds();
+    QRectF r = RotatedPathBounds(std::move(path), QPointF(Width() / 2.0, Height() / 2.0), ARotationAngle);
     // The shadow widens the area; the outline itself stays in it.
     if (AIncludeEffects && Shadow())
         r = UnionRect(r, ShadowRect(r));

@@ -17,18 +17,6 @@ namespace {
 
 bool StrokeVisible(const TStrokeBrush& s) { return s.Kind() != TBrushKind::None; }
 
-// The rectangle turned by angle degrees about its centre, flattened.
-QRectF RotatedPathBounds(TPathData& path, const QPointF& centre, float angle)
-{
-    if (angle != 0) {
-        QTransform r;
-        r.rotate(angle);
-        path.ApplyMatrix(QTransform::fromTranslate(-centre.x(), -centre.y()) * r
-                         * QTransform::fromTranslate(centre.x(), centre.y()));
-    }
-    path.Flatten(1.0);
-    return path.GetBounds();
-}
 } // namespace
 
 TKRVCustomShape::TKRVCustomShape(TComponent* owner, const QString& className) : TKRVGraphicObject(owner, className)
@@ -167,7 +155,7 @@ QRectF TKRVCustomShape::PaintRect(float rotationAngle, bool includeEffects) cons
     } else {
         AddShapeOutline(path, shape_.get(), shape_->LocalRect());
     }
-    QRectF r = RotatedPathBounds(path, RectCenter(LocalRect()), rotationAngle);
+    QRectF r = RotatedPathBounds(std::move(path), RectCenter(LocalRect()), rotationAngle);
     if (includeEffects)
         r = ShadowRect(r);
     const float half = Stroke().Thickness() / 2;

@@ -107,14 +107,7 @@ QRectF TKRVLine::PaintRect(float rotationAngle, bool includeEffects) const
     for (const TPathData* caps : {&pathCaps0_, &pathCaps1_})
         if (!caps->IsEmpty())
             path.AddPath(*caps);
-    if (rotationAngle != 0) {
-        const QPointF c = RectCenter(LocalRect());
-        QTransform turn;
-        turn.rotate(rotationAngle);
-        path.ApplyMatrix(QTransform::fromTranslate(-c.x(), -c.y()) * turn * QTransform::fromTranslate(c.x(), c.y()));
-    }
-    path.Flatten(1.0);
-    QRectF r = path.GetBounds();
+    QRectF r = RotatedPathBounds(std::move(path), RectCenter(LocalRect()), rotationAngle);
     if (includeEffects && Shadow())
         r = UnionRect(r, ShadowRect(r));
     const double half = Stroke().Thickness() / 2.0;

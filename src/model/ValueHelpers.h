@@ -80,6 +80,9 @@ QString TrimControls(const QString& s);
 // Center, in R's coordinate system.
 QRectF RotatedBoundsAboutPoint(const QRectF& R, QPointF Center, float Angle);
 QRectF RotatedBounds(const QRectF& R, float Angle);
+// The bounds of Path turned by Angle degrees about Center, curves flattened
+// (the painted area of an outline at a rotation).
+QRectF RotatedPathBounds(TPathData Path, QPointF Center, float Angle);
 // Start and stop points in the unit square of a linear gradient running in
 // the direction Angle (45-degree sectors).
 void GradientDirectionPoints(int Angle, QPointF& StartPoint, QPointF& StopPoint);
