@@ -6,7 +6,6 @@
 #include "model/KRVCanvas.h"
 #include "model/KRVObject.h"
 
-#include <QHash>
 #include <QRandomGenerator>
 #include <QSet>
 
@@ -24,12 +23,9 @@ int64_t RuntimeIdentity(const TComponent* component)
         return 0;
     // Below 2^62, so that base plus counter stays a positive 64-bit number.
     static const int64_t base = int64_t(QRandomGenerator::system()->generate64() >> 2);
-    static int64_t counter = 0;
-    static QHash<const TComponent*, int64_t> identities;
-    auto it = identities.find(component);
-    if (it == identities.end())
-        it = identities.insert(component, base + ++counter);
-    return it.value();
+    // The component's serial, not its address: a component made later at the
+    // same address must not pass for the one that wrote the data.
+    return base + int64_t(component->Serial() & ((uint64_t(1) << 62) - 1));
 }
 
 TKRVReader::TKRVReader(TComponent* owner, TKRVProgressEvent onProgress)

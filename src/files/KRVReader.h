@@ -24,10 +24,11 @@ using TKRVProgressEvent = std::function<void(TComponent* sender, int progress, b
 
 // The run-time identity of a canvas or document object, written into
 // object-list containers so that a paste can tell whether the data came from
-// the same view and parent. A random value chosen once per process plus a
-// counter, so that data of another process never matches by accident; the
-// same component answers the same identity for as long as the process runs.
-// Never 0 (0 means "none"); null answers 0.
+// the same view and parent. A random value chosen once per process plus the
+// component's serial, so that data of another process never matches by
+// accident; the same component answers the same identity for as long as it
+// lives, and no other component ever answers it (not even one made later at
+// the same address). Never 0 (0 means "none"); null answers 0.
 int64_t RuntimeIdentity(const TComponent* component);
 
 class TKRVReader : public TComponent {

@@ -1,10 +1,19 @@
 #include "platform/Component.h"
 
 #include <algorithm>
+#include <atomic>
 
 EComponentError::EComponentError(const QString& message) : std::runtime_error(message.toStdString()) {}
 
-TComponent::TComponent(TComponent* owner)
+namespace {
+uint64_t NextSerial()
+{
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+} // namespace
+
+TComponent::TComponent(TComponent* owner) : serial_(NextSerial())
 {
     if (owner)
         owner->InsertComponent(this);

@@ -6,6 +6,7 @@
 // the control tree (see FmxObject.h).
 #include <QHash>
 #include <QString>
+#include <cstdint>
 #include <stdexcept>
 #include <vector>
 
@@ -57,6 +58,10 @@ public:
             --loading_;
     }
     bool IsDestroying() const { return destroying_; }
+    // A number given at construction, different for every component made in
+    // this process and never given again (unlike the address, which a later
+    // component may reuse). Starts at 1.
+    uint64_t Serial() const { return serial_; }
 
 protected:
     // Derived destructors call this first, so that everything they tear down
@@ -69,6 +74,7 @@ private:
     void RemoveComponent(TComponent* c);
 
     TComponent* owner_ = nullptr;
+    const uint64_t serial_;
     QString name_;
     std::vector<TComponent*> components_;
     QHash<QString, TComponent*> byName_;

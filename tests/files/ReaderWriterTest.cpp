@@ -865,4 +865,14 @@ TEST(ReaderWriter, ConstructionNeedsACanvasOwnerAndIdentitiesAreRunTimeValues)
     EXPECT_EQ(RuntimeIdentity(nullptr), 0);
     // Small numbers, such as another process counting from 1, never match.
     EXPECT_GT(ia, int64_t(1) << 20);
+
+    // A canvas made where a closed one lay is another canvas: data copied
+    // from the closed document must not pass for its own.
+    alignas(TKRVCanvas) unsigned char place[sizeof(TKRVCanvas)];
+    auto* first = new (place) TKRVCanvas;
+    const int64_t closed = RuntimeIdentity(first);
+    first->~TKRVCanvas();
+    auto* second = new (place) TKRVCanvas;
+    EXPECT_NE(RuntimeIdentity(second), closed);
+    second->~TKRVCanvas();
 }
