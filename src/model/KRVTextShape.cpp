@@ -6,6 +6,7 @@
 #include "model/ValueHelpers.h"
 #include "platform/richtext/HtPanel.h"
 
+#include <QScopedValueRollback>
 #include <algorithm>
 
 QString BuiltInBodyCSS()
@@ -106,8 +107,13 @@ void TKRVTextShape::Changed(TComponent* ASender)
     if (!htPanel_)
         return;
     PlacePanel(Width(), Height());
-    if (vAlign_ == TVerticalAlign::vaTop && autoSize_)
+    // The height follows the text once: a resize that changes the text in
+    // turn (a step badge scales its number to its size) does not fit the
+    // height again from inside, which could go on without end.
+    if (vAlign_ == TVerticalAlign::vaTop && autoSize_ && !fittingHeight_) {
+        const QScopedValueRollback<bool> fitting(fittingHeight_, true);
         SetHeight(htPanel_->Height() + 2 * BorderWidth());
+    }
 }
 
 float TKRVTextShape::GetMinWidth() const

@@ -147,6 +147,7 @@ protected:
     // Descendants that pin these (tables, curved text) store them directly.
     TVerticalAlign vAlign_ = TVerticalAlign::vaMiddle;
     bool autoSize_ = false;
+    bool fittingHeight_ = false; // inside Changed's auto-size step
 
 private:
     THtPanel* htPanel_ = nullptr;

@@ -211,6 +211,19 @@ TEST_F(StepFixture, ResizingStaysSquareAndScalesTheText)
     EXPECT_TRUE(Close(b->GetPointerPoint(0), QPointF(60, 20)));
 }
 
+TEST_F(StepFixture, AutoSizeFromAForeignFileSettles)
+{
+    // A badge whose height follows its text scales the text with the height,
+    // which changes the text's height: it must settle (about square, the
+    // text's own height winning) instead of resizing itself without end.
+    TKRVStepCallout* b = NewBadge(T::StepCircle, QStringLiteral("1"), 24);
+    b->SetVAlign(TKRVTextShape::TVerticalAlign::vaTop);
+    b->SetAutoSize(true);
+    b->SetSize(200, 200);
+    EXPECT_NEAR(b->Width(), 200, 1);
+    EXPECT_NEAR(b->Height(), b->Width(), 1);
+}
+
 TEST_F(StepFixture, DropPointersLandOnTwentyFourPositions)
 {
     TKRVStepCallout* b = NewBadge(T::StepDrop);
