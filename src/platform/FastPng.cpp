@@ -47,7 +47,7 @@ void EncodePngFast(const QImage& source, QIODevice& device)
     AppendBigEndian(header, uint32_t(height));
     header.append(char(8));              // bits per channel
     header.append(char(alpha ? 6 : 2));  // RGBA or RGB
-    header.append(3, char(0));           // deflate, adaptive filtering, no interlace
+    header.append(3, char(0));           // deflate, per-row filters (none used), no interlace
     AppendChunk(out, "IHDR", header);
 
     // The deflated rows go out in IDAT chunks of at most ChunkBytes, so the
