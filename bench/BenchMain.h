@@ -5,6 +5,16 @@
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <functional>
+#include <memory>
+
+// The object a benchmark program works on, made on first use (once the
+// application object stands); the program's atExit frees it.
+template <class T> T& MadeOnce(std::unique_ptr<T>& slot)
+{
+    if (!slot)
+        slot = std::make_unique<T>();
+    return *slot;
+}
 
 inline int RunBenchmarks(int argc, char** argv, const std::function<void()>& atExit = {})
 {

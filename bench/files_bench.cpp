@@ -133,16 +133,9 @@ struct TBenchDocument {
 
 std::unique_ptr<TBenchDocument> gDocument;
 
-TBenchDocument& Document()
-{
-    if (!gDocument)
-        gDocument = std::make_unique<TBenchDocument>();
-    return *gDocument;
-}
-
 void BM_SaveDocument(benchmark::State& state)
 {
-    TBenchDocument& doc = Document();
+    TBenchDocument& doc = MadeOnce(gDocument);
     for (auto _ : state) {
         const QByteArray bytes = doc.Save(nullptr);
         benchmark::DoNotOptimize(bytes.constData());
@@ -153,7 +146,7 @@ void BM_SaveDocument(benchmark::State& state)
 
 void BM_SaveWithoutPreview(benchmark::State& state)
 {
-    TBenchDocument& doc = Document();
+    TBenchDocument& doc = MadeOnce(gDocument);
     for (auto _ : state) {
         const QByteArray bytes = doc.Save(&doc.slides);
         benchmark::DoNotOptimize(bytes.constData());
@@ -162,7 +155,7 @@ void BM_SaveWithoutPreview(benchmark::State& state)
 
 void BM_OpenDocument(benchmark::State& state)
 {
-    TBenchDocument& doc = Document();
+    TBenchDocument& doc = MadeOnce(gDocument);
     for (auto _ : state) {
         state.PauseTiming();
         auto canvas = std::make_unique<TKRVCanvas>();

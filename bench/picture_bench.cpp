@@ -63,16 +63,9 @@ struct TBenchPicture {
 
 std::unique_ptr<TBenchPicture> gPicture;
 
-TBenchPicture& Picture()
-{
-    if (!gPicture)
-        gPicture = std::make_unique<TBenchPicture>();
-    return *gPicture;
-}
-
 void BM_RebuildPicture(benchmark::State& state)
 {
-    TKRVImage& image = *Picture().image;
+    TKRVImage& image = *MadeOnce(gPicture).image;
     for (auto _ : state) {
         image.RebuildBitmap();
         benchmark::DoNotOptimize(image.Bitmap().Image().constBits());
@@ -81,7 +74,7 @@ void BM_RebuildPicture(benchmark::State& state)
 
 void BM_ApplyEffects(benchmark::State& state)
 {
-    TKRVImage& image = *Picture().image;
+    TKRVImage& image = *MadeOnce(gPicture).image;
     TBitmap decoded;
     decoded.LoadFromStream(*image.ImageData());
     for (auto _ : state) {

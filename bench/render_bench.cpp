@@ -6,6 +6,7 @@
 //   BM_RenderSlideFreshShadows every shadow rendered anew (after an edit)
 //   BM_FetchPreviewImageBmp    the whole preview path with a raw encoder
 #include "BenchMain.h"
+#include "SlideRender.h"
 #include "model/KRVCanvas.h"
 #include "model/KRVFrame.h"
 #include "model/KRVGroup.h"
@@ -127,27 +128,16 @@ struct TBenchDocument {
 // Made once the application object exists and freed before it goes.
 std::unique_ptr<TBenchDocument> gDocument;
 
-TBenchDocument& Document()
-{
-    if (!gDocument)
-        gDocument = std::make_unique<TBenchDocument>();
-    return *gDocument;
-}
-
 void BM_RenderSlide(benchmark::State& state)
 {
-    TBenchDocument& doc = Document();
-    (void)doc.canvas.RenderFrameBitmap(0, 1920, 1080); // fills the shadow caches
-    for (auto _ : state) {
-        TBitmap picture = doc.canvas.RenderFrameBitmap(0, 1920, 1080, QStringLiteral("slide.png"));
-        benchmark::DoNotOptimize(picture.Image().constBits());
-    }
+    TBenchDocument& doc = MadeOnce(gDocument);
+    RenderFullHdSlide(state, doc.canvas);
     state.counters["objects"] = doc.objects;
 }
 
 void BM_RenderSlideFreshShadows(benchmark::State& state)
 {
-    TBenchDocument& doc = Document();
+    TBenchDocument& doc = MadeOnce(gDocument);
     for (auto _ : state) {
         state.PauseTiming();
         doc.canvas.UpdateEffects();
@@ -159,7 +149,7 @@ void BM_RenderSlideFreshShadows(benchmark::State& state)
 
 void BM_FetchPreviewImageBmp(benchmark::State& state)
 {
-    TBenchDocument& doc = Document();
+    TBenchDocument& doc = MadeOnce(gDocument);
     (void)doc.canvas.RenderFrameBitmap(0, 1920, 1080);
     for (auto _ : state) {
         QBuffer stream;

@@ -1,6 +1,7 @@
 // Repaint of a full-HD slide of shapes and lines with gradient fills and
 // shadows, and the inner text rectangle of a shape with a complex outline.
 #include "BenchMain.h"
+#include "SlideRender.h"
 #include "model/KRVCanvas.h"
 #include "model/KRVFrame.h"
 #include "model/KRVLine.h"
@@ -54,21 +55,10 @@ struct TShapesDocument {
 
 std::unique_ptr<TShapesDocument> gDocument;
 
-TShapesDocument& Document()
-{
-    if (!gDocument)
-        gDocument = std::make_unique<TShapesDocument>();
-    return *gDocument;
-}
-
 void BM_RepaintShapesAndLines(benchmark::State& state)
 {
-    TShapesDocument& doc = Document();
-    (void)doc.canvas.RenderFrameBitmap(0, 1920, 1080); // fills the shadow caches
-    for (auto _ : state) {
-        TBitmap picture = doc.canvas.RenderFrameBitmap(0, 1920, 1080, QStringLiteral("slide.png"));
-        benchmark::DoNotOptimize(picture.Image().constBits());
-    }
+    TShapesDocument& doc = MadeOnce(gDocument);
+    RenderFullHdSlide(state, doc.canvas);
 }
 
 void BM_InnerTextRectOfAComplexPath(benchmark::State& state)

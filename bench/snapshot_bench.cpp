@@ -56,17 +56,23 @@ void MakePictures()
     }
 }
 
+// Full snapshots of every picture object, in order.
+void WriteSnapshots()
+{
+    snapshots.clear();
+    for (TKRVObject* o : pictures) {
+        QBuffer b;
+        b.open(QIODevice::WriteOnly);
+        WriteObjectSnapshot(b, o, pAll);
+        snapshots.push_back(b.data());
+    }
+}
+
 void BM_SnapshotWrite(benchmark::State& state)
 {
     MakePictures();
     for (auto _ : state) {
-        snapshots.clear();
-        for (TKRVObject* o : pictures) {
-            QBuffer b;
-            b.open(QIODevice::WriteOnly);
-            WriteObjectSnapshot(b, o, pAll);
-            snapshots.push_back(b.data());
-        }
+        WriteSnapshots();
         benchmark::DoNotOptimize(snapshots.data());
     }
 }
@@ -74,15 +80,8 @@ void BM_SnapshotWrite(benchmark::State& state)
 void BM_SnapshotApply(benchmark::State& state)
 {
     MakePictures();
-    if (snapshots.size() != pictures.size()) {
-        snapshots.clear();
-        for (TKRVObject* o : pictures) {
-            QBuffer b;
-            b.open(QIODevice::WriteOnly);
-            WriteObjectSnapshot(b, o, pAll);
-            snapshots.push_back(b.data());
-        }
-    }
+    if (snapshots.size() != pictures.size())
+        WriteSnapshots();
     for (auto _ : state)
         for (size_t i = 0; i < pictures.size(); ++i) {
             QBuffer b(&snapshots[i]);
