@@ -35,11 +35,17 @@ QByteArray AsContainer(const QByteArray& input)
     return zip.Finish();
 }
 
+// Reads everything; per-object errors are expected and not printed.
+void ReadEverythingQuietly(TKRVReader& reader)
+{
+    reader.SetReadProps(kEverything);
+    reader.OnReadError = [](TComponent*, const QString&) {};
+}
+
 bool LoadDocument(TKRVCanvas& canvas, QByteArray bytes, QString* error = nullptr)
 {
     TKRVReader reader(&canvas);
-    reader.SetReadProps(kEverything);
-    reader.OnReadError = [](TComponent*, const QString&) {};
+    ReadEverythingQuietly(reader);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     const bool ok = reader.LoadFromStream(buffer);
@@ -84,8 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         canvas.SetSize(640, 480);
         TKRVObject::CreateObjectFromClassname(QStringLiteral("TKRVShape"), &canvas);
         TKRVReader reader(&canvas);
-        reader.SetReadProps(kEverything);
-        reader.OnReadError = [](TComponent*, const QString&) {};
+        ReadEverythingQuietly(reader);
         QByteArray bytes = container;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
