@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -98,33 +97,23 @@ QPoint Displayed(int o, int x, int y, int w, int h)
     }
 }
 
-// Shown must be Stored with orientation O applied, pixel by pixel, each
-// channel within Tolerance.
-void ExpectShownUpright(const QImage& shown, const QImage& stored, int o, int tolerance = 0)
-{
-    const QImage a = shown.convertToFormat(QImage::Format_RGB32);
-    const QImage b = stored.convertToFormat(QImage::Format_RGB32);
-    const int w = b.width(), h = b.height();
-    const bool swapped = o >= 5;
-    ASSERT_EQ(a.size(), swapped ? QSize(h, w) : QSize(w, h));
-    int wrong = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const QRgb p = a.pixel(Displayed(o, x, y, w, h)), q = b.pixel(x, y);
-            wrong += std::abs(qRed(p) - qRed(q)) > tolerance || std::abs(qGreen(p) - qGreen(q)) > tolerance
-                     || std::abs(qBlue(p) - qBlue(q)) > tolerance;
-        }
-    EXPECT_EQ(wrong, 0);
-}
-
-// The file decoded by LoadBitmapUpright must show Stored turned by O.
+// The file decoded by LoadBitmapUpright must show Stored turned by
+// orientation O, pixel for pixel.
 void ExpectFileShownUpright(QByteArray file, const QImage& stored, int o)
 {
     QBuffer buffer(&file);
     buffer.open(QIODevice::ReadOnly);
     TBitmap bitmap;
     ASSERT_TRUE(LoadBitmapUpright(bitmap, buffer));
-    ExpectShownUpright(bitmap.Image(), stored, o);
+    const QImage shown = bitmap.Image().convertToFormat(QImage::Format_RGB32);
+    const QImage unturned = stored.convertToFormat(QImage::Format_RGB32);
+    const int w = unturned.width(), h = unturned.height();
+    ASSERT_EQ(shown.size(), o >= 5 ? QSize(h, w) : QSize(w, h));
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            wrong += shown.pixel(Displayed(o, x, y, w, h)) != unturned.pixel(x, y);
+    EXPECT_EQ(wrong, 0);
 }
 
 QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& data)
