@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libgl-dev
   librsvg2-dev zlib1g-dev libpugixml-dev libzip-dev libpolyclipping-dev libgif-dev libgumbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev
