@@ -303,6 +303,12 @@ protected:
     QString LinkAttributes(const TKRVObject& obj, TSvgDocumentParts& parts) const;
     // What draws Obj inside its group: picture, nested SVG, line, shape.
     void WritePrimitives(QIODevice& body, TKRVObject& obj, TSvgDocumentParts& parts);
+public:
+    // The type of picture file data by its first bytes: "png", "jpg",
+    // "gif", "tif", "bmp", "webp", or "" when it is none of them.
+    static QString PictureFileType(const QByteArray& data);
+
+protected:
     // The stroke attributes of Obj ("stroke="none"" when it shows none).
     static QString StrokeText(const TKRVObject& obj);
     // Adds Obj's drop-shadow filter to Defs and answers its filter
