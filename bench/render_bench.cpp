@@ -31,18 +31,18 @@ public:
     bool ellipse = false;
     TBrush fill{TBrushKind::Solid, 0xFF3080C0};
 
-    void DrawObject(TCanvas& ACanvas) override
+    void DrawObject(TCanvas& canvas) override
     {
-        TCanvasSaveState state(ACanvas);
+        TCanvasSaveState state(canvas);
         if (ellipse) {
-            ACanvas.Fill().Assign(fill);
-            ACanvas.FillEllipse(LocalRect(), AbsoluteOpacity());
-            ACanvas.Stroke().Assign(Stroke());
-            ACanvas.DrawEllipse(InflateRect(LocalRect(), -Stroke().Thickness() / 2, -Stroke().Thickness() / 2),
+            canvas.Fill().Assign(fill);
+            canvas.FillEllipse(LocalRect(), AbsoluteOpacity());
+            canvas.Stroke().Assign(Stroke());
+            canvas.DrawEllipse(InflateRect(LocalRect(), -Stroke().Thickness() / 2, -Stroke().Thickness() / 2),
                                 AbsoluteOpacity());
         } else {
-            DrawFillRect(ACanvas, &fill, LocalRect());
-            DrawStrokeRect(ACanvas, &Stroke(), InflateRect(LocalRect(), -Stroke().Thickness() / 2,
+            DrawFillRect(canvas, &fill, LocalRect());
+            DrawStrokeRect(canvas, &Stroke(), InflateRect(LocalRect(), -Stroke().Thickness() / 2,
                                                            -Stroke().Thickness() / 2));
         }
     }

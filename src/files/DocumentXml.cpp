@@ -34,11 +34,11 @@ QByteArray XmlUtf8(const QString& text)
 
 class TByteArrayWriter : public pugi::xml_writer {
 public:
-    explicit TByteArrayWriter(QByteArray& out) : FOut(out) {}
-    void write(const void* data, size_t size) override { FOut.append(static_cast<const char*>(data), qsizetype(size)); }
+    explicit TByteArrayWriter(QByteArray& out) : out_(out) {}
+    void write(const void* data, size_t size) override { out_.append(static_cast<const char*>(data), qsizetype(size)); }
 
 private:
-    QByteArray& FOut;
+    QByteArray& out_;
 };
 
 } // namespace

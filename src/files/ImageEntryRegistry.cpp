@@ -2,12 +2,12 @@
 
 #include "files/ZipEntryNames.h"
 
-int TImageEntryRegistry::IndexOf(const QString& name) const { return FIndex.value(name.toCaseFolded(), -1); }
+int TImageEntryRegistry::IndexOf(const QString& name) const { return index_.value(name.toCaseFolded(), -1); }
 
 void TImageEntryRegistry::Clear()
 {
-    FEntries.clear();
-    FIndex.clear();
+    entries_.clear();
+    index_.clear();
 }
 
 QString TImageEntryRegistry::Add(const QString& name, const QByteArray& data)
@@ -17,17 +17,17 @@ QString TImageEntryRegistry::Add(const QString& name, const QByteArray& data)
     if (existing >= 0) {
         // The same bytes registered before under this name, whichever entry
         // name they received, share that entry.
-        if (FEntries[existing].Data == data)
-            return FEntries[existing].Name;
+        if (entries_[existing].Data == data)
+            return entries_[existing].Name;
         const QString folded = plain.toCaseFolded();
-        for (const TEntry& entry : std::as_const(FEntries)) {
+        for (const TEntry& entry : std::as_const(entries_)) {
             if (entry.Requested.toCaseFolded() == folded && entry.Data == data)
                 return entry.Name;
         }
     }
     const QString entryName = existing >= 0 ? FreeName(plain) : plain;
-    FIndex.insert(entryName.toCaseFolded(), int(FEntries.size()));
-    FEntries.append({entryName, data, plain});
+    index_.insert(entryName.toCaseFolded(), int(entries_.size()));
+    entries_.append({entryName, data, plain});
     return entryName;
 }
 

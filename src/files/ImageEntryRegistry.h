@@ -22,8 +22,8 @@ public:
     // Registers an item and answers the entry name to store in the XML.
     QString Add(const QString& name, const QByteArray& data);
 
-    const QList<TEntry>& Entries() const { return FEntries; }
-    int Count() const { return int(FEntries.size()); }
+    const QList<TEntry>& Entries() const { return entries_; }
+    int Count() const { return int(entries_.size()); }
     // Index of the entry named Name ignoring case, or -1.
     int IndexOf(const QString& name) const;
     void Clear();
@@ -31,6 +31,6 @@ public:
 private:
     QString FreeName(const QString& name) const;
 
-    QList<TEntry> FEntries;
-    QHash<QString, int> FIndex; // case-folded entry name -> index
+    QList<TEntry> entries_;
+    QHash<QString, int> index_; // case-folded entry name -> index
 };

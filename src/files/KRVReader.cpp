@@ -31,7 +31,7 @@ int64_t RuntimeIdentity(const TComponent* component)
 TKRVReader::TKRVReader(TComponent* owner, TKRVProgressEvent onProgress)
     : TComponent(RequireCanvasOwner(owner, "TKRVReader"))
     , OnProgress(std::move(onProgress))
-    , FCanvas(static_cast<TKRVCanvas*>(owner))
+    , canvas_(static_cast<TKRVCanvas*>(owner))
 {
 }
 
@@ -39,15 +39,15 @@ TKRVReader::~TKRVReader() = default;
 
 QString TKRVReader::ConvertedName(const QString& storedName) const
 {
-    for (qsizetype i = FLoadConversionStart; i < FObjectNameConversionList.size(); ++i)
-        if (FObjectNameConversionList[i].first.compare(storedName, Qt::CaseInsensitive) == 0)
-            return FObjectNameConversionList[i].second;
+    for (qsizetype i = loadConversionStart_; i < objectNameConversionList_.size(); ++i)
+        if (objectNameConversionList_[i].first.compare(storedName, Qt::CaseInsensitive) == 0)
+            return objectNameConversionList_[i].second;
     return storedName;
 }
 
 void TKRVReader::AddNameConversion(const QString& storedName, const QString& givenName)
 {
-    FObjectNameConversionList.append({storedName, givenName});
+    objectNameConversionList_.append({storedName, givenName});
 }
 
 bool TKRVReader::DoProgress(int progress, bool continueReading)
@@ -65,9 +65,9 @@ void TKRVReader::ReportObjectError(const QString& id, const QString& reason)
 
 bool TKRVReader::LoadFromStream(QIODevice& stream)
 {
-    FError.clear();
+    error_.clear();
     if (!DoProgress(0)) {
-        FError = QStringLiteral("Reading was stopped");
+        error_ = QStringLiteral("Reading was stopped");
         return false;
     }
     bool sameView = false;
@@ -86,18 +86,18 @@ bool TKRVReader::LoadFromStream(QIODevice& stream, bool& sameView, int64_t& pare
     objectID = 0;
     parentScale = 1;
     parentOffset = QPointF(0, 0);
-    FReadDrops = {};
-    FFramesRead = 0;
-    FError.clear();
-    FLoadConversionStart = FObjectNameConversionList.size();
+    readDrops_ = {};
+    framesRead_ = 0;
+    error_.clear();
+    loadConversionStart_ = objectNameConversionList_.size();
     bool result = false;
     try {
         result = Load(stream, sameView, parentID, objectID, parentScale, parentRotation, parentOffset, resultList);
     } catch (const std::exception& e) {
-        FError = QString::fromUtf8(e.what());
+        error_ = QString::fromUtf8(e.what());
         result = false;
     } catch (...) {
-        FError = QStringLiteral("Unknown error while reading the document");
+        error_ = QStringLiteral("Unknown error while reading the document");
         result = false;
     }
     if (result)
@@ -111,68 +111,68 @@ bool TKRVReader::Load(QIODevice& stream, bool& sameView, int64_t& parentID, int6
     // Everything that can refuse the data comes before the canvas changes.
     TZipReader archive;
     if (!archive.Open(&stream)) {
-        FError = archive.ErrorString();
+        error_ = archive.ErrorString();
         return false;
     }
     if (!archive.Contains(QLatin1String(DocumentEntry))) {
-        FError = QStringLiteral("The file is no document: it holds no \"image.xml\"");
+        error_ = QStringLiteral("The file is no document: it holds no \"image.xml\"");
         return false;
     }
     pugi::xml_document doc;
     {
         const TZipExtract xml = archive.Extract(QLatin1String(DocumentEntry));
         if (!xml.Ok()) {
-            FError = xml.Error;
+            error_ = xml.Error;
             return false;
         }
-        if (!ParseXml(doc, xml.Data, &FError))
+        if (!ParseXml(doc, xml.Data, &error_))
             return false;
     }
     const pugi::xml_node root = doc.document_element();
     if (!NameIs(root, "canvas")) {
-        FError = QStringLiteral("The file is no document: its XML root is \"%1\"").arg(NodeName(root));
+        error_ = QStringLiteral("The file is no document: its XML root is \"%1\"").arg(NodeName(root));
         return false;
     }
 
     const bool documentForm = resultList == nullptr;
     if (documentForm) {
-        FCanvas->Clear();
+        canvas_->Clear();
         if (root.child("templates"))
-            RemoveTemplates(*FCanvas);
-        FVersion = ReadInteger(root, "version", 200);
+            RemoveTemplates(*canvas_);
+        version_ = ReadInteger(root, "version", 200);
         ReadRootAttributes(*this, archive, root);
         ReadConfig(*this, root);
     } else {
-        FVersion = ObjectListVersion;
+        version_ = ObjectListVersion;
     }
 
-    if (!FParentObject)
-        FParentObject = FCanvas;
-    const std::vector<TKRVObject*> oldChildren = ObjectChildren(*FParentObject);
+    if (!parentObject_)
+        parentObject_ = canvas_;
+    const std::vector<TKRVObject*> oldChildren = ObjectChildren(*parentObject_);
     bool result = DoProgress(10);
     if (result) {
         const pugi::xml_node objects = root.child("objects");
-        result = ReadObjects(*this, archive, objects, FParentObject);
+        result = ReadObjects(*this, archive, objects, parentObject_);
         if (!objects)
-            FError = QStringLiteral("The document holds no objects");
-        FCanvas->DoCalcSize();
+            error_ = QStringLiteral("The document holds no objects");
+        canvas_->DoCalcSize();
         if (result)
             result = ReadTemplates(*this, archive, root);
-        if (result && FParentObject != FCanvas->Templates())
+        if (result && parentObject_ != canvas_->Templates())
             ReadFrames(*this, root);
     }
-    if (!result && FError.isEmpty())
-        FError = QStringLiteral("Reading was stopped");
+    if (!result && error_.isEmpty())
+        error_ = QStringLiteral("Reading was stopped");
 
     if (!documentForm) {
-        sameView = ReadInteger64(root, "canvasid", 0) == RuntimeIdentity(FCanvas);
+        sameView = ReadInteger64(root, "canvasid", 0) == RuntimeIdentity(canvas_);
         parentID = ReadInteger64(root, "parentid", 0);
         objectID = ReadInteger64(root, "objectid", 0);
         parentScale = ReadNumber(root, "parentscale", 1);
         parentRotation = ReadNumber(root, "parentrotation", 0);
         parentOffset = QPointF(ReadNumber(root, "parentx", 0), ReadNumber(root, "parenty", 0));
         const QSet<TKRVObject*> old(oldChildren.begin(), oldChildren.end());
-        for (TKRVObject* o : ObjectChildren(*FParentObject))
+        for (TKRVObject* o : ObjectChildren(*parentObject_))
             if (!old.contains(o))
                 resultList->push_back(o);
     }

@@ -86,25 +86,25 @@ public:
     // read or is no picture that can be decoded (KRVReaderPictures.cpp).
     bool LoadFromBitmap(const QString& fileName, const QString& bitmapName);
 
-    TKRVCanvas* Canvas() const { return FCanvas; }
+    TKRVCanvas* Canvas() const { return canvas_; }
     // The container that receives the top-level objects; null means the canvas.
-    TKRVBase* ParentObject() const { return FParentObject; }
-    void SetParentObject(TKRVBase* parent) { FParentObject = parent; }
-    TReadProps ReadProps() const { return FReadProps; }
-    void SetReadProps(TReadProps props) { FReadProps = props; }
+    TKRVBase* ParentObject() const { return parentObject_; }
+    void SetParentObject(TKRVBase* parent) { parentObject_ = parent; }
+    TReadProps ReadProps() const { return readProps_; }
+    void SetReadProps(TReadProps props) { readProps_ = props; }
     // What the document held and the last load did not read.
-    TReadProps ReadDrops() const { return FReadDrops; }
+    TReadProps ReadDrops() const { return readDrops_; }
     // Keeps growing over the loads of this reader.
-    const TNameConversionList& ObjectNameConversionList() const { return FObjectNameConversionList; }
+    const TNameConversionList& ObjectNameConversionList() const { return objectNameConversionList_; }
     // The name recorded during the current (or last) load for a stored
     // name, compared without regard to letter case; the stored name itself
     // when none was recorded.
     QString ConvertedName(const QString& storedName) const;
     // The version of the document being read: its root's "version", or 200
     // for an object list.
-    int32_t Version() const { return FVersion; }
+    int32_t Version() const { return version_; }
     // Why the last load failed; empty after a load that succeeded.
-    QString ErrorString() const { return FError; }
+    QString ErrorString() const { return error_; }
 
     TKRVProgressEvent OnProgress;
     // One call per object element that failed to read, with the text
@@ -113,9 +113,9 @@ public:
     std::function<void(TComponent* sender, const QString& message)> OnReadError;
 
     // --- used by the document and object XML readers ---------------------
-    void AddReadDrop(TReadProp prop) { FReadDrops |= prop; }
+    void AddReadDrop(TReadProp prop) { readDrops_ |= prop; }
     // Counts a slide element; answers how many were met before it in this load.
-    int CountFrameRead() { return FFramesRead++; }
+    int CountFrameRead() { return framesRead_++; }
     void AddNameConversion(const QString& storedName, const QString& givenName);
     // Raises the progress event when connected; answers whether to go on
     // (Continue starts as ContinueReading).
@@ -126,14 +126,14 @@ private:
     bool Load(QIODevice& stream, bool& sameView, int64_t& parentID, int64_t& objectID, float& parentScale,
               float& parentRotation, QPointF& parentOffset, std::vector<TKRVObject*>* resultList);
 
-    int32_t FVersion = 0;
-    TKRVCanvas* FCanvas = nullptr;
-    TNameConversionList FObjectNameConversionList;
-    qsizetype FLoadConversionStart = 0; // first line of the current load
-    TKRVBase* FParentObject = nullptr;
-    TReadProps FReadProps = TReadProps(AllFrames | Animations | Background);
-    TReadProps FReadDrops;
-    int FFramesRead = 0;
-    QString FError;
+    int32_t version_ = 0;
+    TKRVCanvas* canvas_ = nullptr;
+    TNameConversionList objectNameConversionList_;
+    qsizetype loadConversionStart_ = 0; // first line of the current load
+    TKRVBase* parentObject_ = nullptr;
+    TReadProps readProps_ = TReadProps(AllFrames | Animations | Background);
+    TReadProps readDrops_;
+    int framesRead_ = 0;
+    QString error_;
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(TKRVReader::TReadProps)

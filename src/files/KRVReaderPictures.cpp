@@ -55,24 +55,24 @@ QString CheckPicture(const QByteArray& data)
 
 bool TKRVReader::LoadFromBitmap(const QString& fileName, const QString& bitmapName)
 {
-    FError.clear();
+    error_.clear();
     QString error;
     const std::unique_ptr<QFile> file = OpenFileForReading(fileName, error);
     if (!file) {
-        FError = error;
+        error_ = error;
         return false;
     }
     QByteArray data = file->readAll();
     error = CheckPicture(data);
     if (!error.isEmpty()) {
-        FError = error;
+        error_ = error;
         return false;
     }
 
-    auto image = std::make_unique<TKRVImage>(FCanvas);
+    auto image = std::make_unique<TKRVImage>(canvas_);
     try {
         if (!bitmapName.isEmpty())
-            image->SetName(FCanvas->FindUniqueName(bitmapName));
+            image->SetName(canvas_->FindUniqueName(bitmapName));
         image->SetPosition(QPointF(0, 0));
         if (IsJpegName(fileName)) {
             QBuffer buffer(&data);
@@ -91,25 +91,25 @@ bool TKRVReader::LoadFromBitmap(const QString& fileName, const QString& bitmapNa
             }
         }
         if (!image->LoadFromData(data, fileName) || image->Bitmap().IsEmpty()) {
-            FError = image->LoadError().isEmpty() ? QStringLiteral("The picture cannot be decoded") : image->LoadError();
+            error_ = image->LoadError().isEmpty() ? QStringLiteral("The picture cannot be decoded") : image->LoadError();
             return false;
         }
         image->SetSize(image->Bitmap().Width(), image->Bitmap().Height());
         image->SetMagnetic(true);
     } catch (const std::exception& e) {
-        FError = QString::fromUtf8(e.what());
+        error_ = QString::fromUtf8(e.what());
         return false;
     }
 
     const float width = image->Width();
     const float height = image->Height();
-    auto* frame = new TKRVFrame(FCanvas);
-    frame->SetName(FCanvas->FindUniqueName(NewSlideName()));
+    auto* frame = new TKRVFrame(canvas_);
+    frame->SetName(canvas_->FindUniqueName(NewSlideName()));
     frame->SetSize(width, height);
     frame->SetPosition(QPointF(-width / 2, -height / 2));
     frame->SetIsFrame(true);
     image.release()->SetParent(frame);
-    FCanvas->SetSize(width, height);
-    FCanvas->SetFrameAlign(TKRVFrameAlign::fmGrid);
+    canvas_->SetSize(width, height);
+    canvas_->SetFrameAlign(TKRVFrameAlign::fmGrid);
     return true;
 }

@@ -61,19 +61,19 @@ QString PreviewName(int slide)
 
 TKRVWriter::TKRVWriter(TComponent* owner)
     : TComponent(RequireCanvasOwner(owner, "TKRVWriter"))
-    , FCanvas(static_cast<TKRVCanvas*>(owner))
+    , canvas_(static_cast<TKRVCanvas*>(owner))
 {
 }
 
 TKRVWriter::~TKRVWriter() = default;
 
-QString TKRVWriter::AddImageEntry(const QString& name, const QByteArray& data) { return FImageEntries.Add(name, data); }
+QString TKRVWriter::AddImageEntry(const QString& name, const QByteArray& data) { return imageEntries_.Add(name, data); }
 
 bool TKRVWriter::SaveToStream(QIODevice& stream, const std::vector<TKRVObject*>* objectList)
 {
-    FError.clear();
+    error_.clear();
     if (objectList && objectList->empty()) {
-        FError = QStringLiteral("There are no objects to write");
+        error_ = QStringLiteral("There are no objects to write");
         return false;
     }
 
@@ -83,7 +83,7 @@ bool TKRVWriter::SaveToStream(QIODevice& stream, const std::vector<TKRVObject*>*
         pugi::xml_node root = doc.append_child("canvas");
         WriteInteger(root, "version", 200);
         if (objectList) {
-            WriteObjectListRoot(*FCanvas, *objectList->front(), root);
+            WriteObjectListRoot(*canvas_, *objectList->front(), root);
             pugi::xml_node objects = root.append_child("objects");
             for (TKRVObject* o : *objectList)
                 WriteObject(*this, o, objects);
@@ -92,29 +92,29 @@ bool TKRVWriter::SaveToStream(QIODevice& stream, const std::vector<TKRVObject*>*
             WriteConfig(*this, root);
             WriteDocumentObjects(*this, root);
         }
-        WriteFrames(*FCanvas, root, objectList);
+        WriteFrames(*canvas_, root, objectList);
         if (!zip.AddEntry(QStringLiteral("image.xml"), SerializeXml(doc), TMethod::Deflated)) {
-            FError = zip.ErrorString();
+            error_ = zip.ErrorString();
             return false;
         }
     }
 
     if (!objectList) {
         // Slide 1 (the whole canvas without slides), then one per further slide.
-        const int previews = std::max<int>(1, int(FCanvas->Frames().size()));
+        const int previews = std::max<int>(1, int(canvas_->Frames().size()));
         for (int i = 0; i < previews; ++i)
-            zip.AddEntry(PreviewName(i), RenderPreview(*FCanvas, i), TMethod::DeflatedFast);
+            zip.AddEntry(PreviewName(i), RenderPreview(*canvas_, i), TMethod::DeflatedFast);
     }
 
     bool result = true;
-    for (const TImageEntryRegistry::TEntry& entry : FImageEntries.Entries()) {
+    for (const TImageEntryRegistry::TEntry& entry : imageEntries_.Entries()) {
         if (!zip.AddEntry(ImageEntryName(entry.Name), entry.Data, TMethod::Stored)) {
-            FError = zip.ErrorString();
+            error_ = zip.ErrorString();
             result = false;
         }
     }
     if (!zip.WriteTo(stream)) {
-        FError = zip.ErrorString();
+        error_ = zip.ErrorString();
         return false;
     }
     return result;
@@ -126,40 +126,40 @@ bool TKRVWriter::SaveToFile(const QString& fileName)
         QString error;
         const bool ok = WriteFileSafely(
             fileName, [this](QIODevice& file) { return SaveToStream(file); }, &error);
-        if (!ok && FError.isEmpty())
-            FError = error;
+        if (!ok && error_.isEmpty())
+            error_ = error;
         return ok;
     } catch (const std::exception& e) {
-        FError = QString::fromUtf8(e.what());
+        error_ = QString::fromUtf8(e.what());
     } catch (...) {
-        FError = QStringLiteral("Unknown error while writing the document");
+        error_ = QStringLiteral("Unknown error while writing the document");
     }
     return false;
 }
 
 bool TKRVWriter::SaveToBitmap(QIODevice& stream, const QString& fileName, int frameIndex)
 {
-    FError.clear();
+    error_.clear();
     try {
-        return FCanvas->FetchPreviewImage(frameIndex, stream, fileName);
+        return canvas_->FetchPreviewImage(frameIndex, stream, fileName);
     } catch (const std::exception& e) {
-        FError = QString::fromUtf8(e.what());
+        error_ = QString::fromUtf8(e.what());
     } catch (...) {
-        FError = QStringLiteral("Unknown error while rendering");
+        error_ = QStringLiteral("Unknown error while rendering");
     }
     return false;
 }
 
 bool TKRVWriter::SaveToBitmap(QIODevice& stream, const QString&, const std::vector<TKRVObject*>& objectList)
 {
-    FError.clear();
+    error_.clear();
     try {
-        return FCanvas->FetchSelectedObjects(RoundEven(FCanvas->Width()), RoundEven(FCanvas->Height()), objectList,
+        return canvas_->FetchSelectedObjects(RoundEven(canvas_->Width()), RoundEven(canvas_->Height()), objectList,
                                              stream, false, QStringLiteral("dummy.png"));
     } catch (const std::exception& e) {
-        FError = QString::fromUtf8(e.what());
+        error_ = QString::fromUtf8(e.what());
     } catch (...) {
-        FError = QStringLiteral("Unknown error while rendering");
+        error_ = QStringLiteral("Unknown error while rendering");
     }
     return false;
 }

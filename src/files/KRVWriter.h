@@ -45,23 +45,23 @@ public:
     // identical bytes under one name share an entry, other bytes get a
     // numbered name (shot.png, shot2.png, ...).
     QString AddImageEntry(const QString& name, const QByteArray& data);
-    const TImageEntryRegistry& ImageEntries() const { return FImageEntries; }
+    const TImageEntryRegistry& ImageEntries() const { return imageEntries_; }
 
-    TKRVCanvas* Canvas() const { return FCanvas; }
-    QString ScriptSource() const { return FScriptSource; }
-    void SetScriptSource(const QString& v) { FScriptSource = v; }
-    bool DoInternalExport() const { return FDoInternalExport; }
-    void SetDoInternalExport(bool v) { FDoInternalExport = v; }
-    QString ErrorString() const { return FError; }
+    TKRVCanvas* Canvas() const { return canvas_; }
+    QString ScriptSource() const { return scriptSource_; }
+    void SetScriptSource(const QString& v) { scriptSource_ = v; }
+    bool DoInternalExport() const { return doInternalExport_; }
+    void SetDoInternalExport(bool v) { doInternalExport_ = v; }
+    QString ErrorString() const { return error_; }
 
     // Kept for the exporters that share this component; saving a container
     // does not raise it.
     TKRVProgressEvent OnProgress;
 
 private:
-    TKRVCanvas* FCanvas = nullptr;
-    QString FScriptSource;
-    TImageEntryRegistry FImageEntries;
-    bool FDoInternalExport = false;
-    QString FError;
+    TKRVCanvas* canvas_ = nullptr;
+    QString scriptSource_;
+    TImageEntryRegistry imageEntries_;
+    bool doInternalExport_ = false;
+    QString error_;
 };

@@ -125,22 +125,22 @@ TZipReader::~TZipReader() { Close(); }
 
 void TZipReader::Close()
 {
-    if (FArchive) {
-        zip_discard(FArchive);
-        FArchive = nullptr;
+    if (archive_) {
+        zip_discard(archive_);
+        archive_ = nullptr;
     }
-    FFile.reset();
-    FData.clear();
-    FNames.clear();
-    FIndex.clear();
-    FError.clear();
-    FTotalExtracted = 0;
+    file_.reset();
+    data_.clear();
+    names_.clear();
+    index_.clear();
+    error_.clear();
+    totalExtracted_ = 0;
 }
 
 bool TZipReader::Fail(const QString& error)
 {
     Close();
-    FError = error;
+    error_ = error;
     return false;
 }
 
@@ -149,9 +149,9 @@ bool TZipReader::Open(const QByteArray& data)
     Close();
     if (data.isEmpty())
         return Fail(QStringLiteral("Not a zip file"));
-    FData = data;
+    data_ = data;
     TZipError error;
-    zip_source_t* source = zip_source_buffer_create(FData.constData(), zip_uint64_t(FData.size()), 0, &error.Error);
+    zip_source_t* source = zip_source_buffer_create(data_.constData(), zip_uint64_t(data_.size()), 0, &error.Error);
     if (!source)
         return Fail(error.Text());
     return OpenSource(source);
@@ -169,7 +169,7 @@ bool TZipReader::Open(QIODevice* device)
             const QByteArray chunk = device->read(ChunkSize);
             if (chunk.isEmpty())
                 break;
-            if (all.size() + chunk.size() > FTotalLimit)
+            if (all.size() + chunk.size() > totalLimit_)
                 return Fail(QStringLiteral("The zip file is too large"));
             all += chunk;
         }
@@ -197,7 +197,7 @@ bool TZipReader::OpenFile(const QString& fileName)
         return Fail(file->errorString());
     if (!Open(file.get()))
         return false;
-    FFile = std::move(file);
+    file_ = std::move(file);
     return true;
 }
 
@@ -209,25 +209,25 @@ bool TZipReader::OpenSource(zip_source_t* source)
         zip_source_free(source); // frees the device context too
         return Fail(error.Text());
     }
-    FArchive = archive;
+    archive_ = archive;
 
-    const zip_int64_t count = zip_get_num_entries(FArchive, 0);
+    const zip_int64_t count = zip_get_num_entries(archive_, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
-        const char* name = zip_get_name(FArchive, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
-        FNames.append(name ? QString::fromUtf8(name) : QString());
-        const QString key = FNames.last().toCaseFolded();
-        if (!FIndex.contains(key)) // the first of equal names wins
-            FIndex.insert(key, int(i));
+        const char* name = zip_get_name(archive_, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        names_.append(name ? QString::fromUtf8(name) : QString());
+        const QString key = names_.last().toCaseFolded();
+        if (!index_.contains(key)) // the first of equal names wins
+            index_.insert(key, int(i));
     }
     return true;
 }
 
-int TZipReader::IndexOf(const QString& name) const { return FIndex.value(name.toCaseFolded(), -1); }
+int TZipReader::IndexOf(const QString& name) const { return index_.value(name.toCaseFolded(), -1); }
 
 void TZipReader::SetLimits(qint64 entryLimit, qint64 totalLimit)
 {
-    FEntryLimit = entryLimit;
-    FTotalLimit = totalLimit;
+    entryLimit_ = entryLimit;
+    totalLimit_ = totalLimit;
 }
 
 TZipExtract TZipReader::Extract(const QString& name)
@@ -247,20 +247,20 @@ TZipExtract TZipReader::ExtractImage(const QString& name)
 
 TZipExtract TZipReader::Extract(int index)
 {
-    if (!FArchive || index < 0 || index >= FNames.size())
+    if (!archive_ || index < 0 || index >= names_.size())
         return Failed(TZipStatus::NotFound, QStringLiteral("Entry %1 not found in the zip file").arg(index));
-    const QString& name = FNames[index];
+    const QString& name = names_[index];
     const QString tooLarge = QStringLiteral("The entry \"%1\" of the zip file is too large").arg(name);
 
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat_index(FArchive, zip_uint64_t(index), 0, &st) != 0)
+    if (zip_stat_index(archive_, zip_uint64_t(index), 0, &st) != 0)
         return Failed(TZipStatus::ReadError, QLatin1StringView(ReadErrorText));
     const qint64 declared = (st.valid & ZIP_STAT_SIZE) && st.size <= zip_uint64_t(INT64_MAX) ? qint64(st.size) : -1;
-    if (declared > FEntryLimit || (declared > 0 && declared > FTotalLimit - FTotalExtracted))
+    if (declared > entryLimit_ || (declared > 0 && declared > totalLimit_ - totalExtracted_))
         return Failed(TZipStatus::TooLarge, tooLarge);
 
-    zip_file_t* file = zip_fopen_index(FArchive, zip_uint64_t(index), 0);
+    zip_file_t* file = zip_fopen_index(archive_, zip_uint64_t(index), 0);
     if (!file)
         return Failed(TZipStatus::ReadError, QLatin1StringView(ReadErrorText));
 
@@ -288,10 +288,10 @@ TZipExtract TZipReader::Extract(int index)
         }
         r.Data.resize(old + qsizetype(n));
         crc = Crc32(crc, r.Data.constData() + old, qsizetype(n));
-        FTotalExtracted += n;
+        totalExtracted_ += n;
         if (n == 0)
             break;
-        if (r.Data.size() > FEntryLimit || FTotalExtracted > FTotalLimit) {
+        if (r.Data.size() > entryLimit_ || totalExtracted_ > totalLimit_) {
             r.Status = TZipStatus::TooLarge;
             break;
         }

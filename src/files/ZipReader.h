@@ -55,12 +55,12 @@ public:
     bool Open(QIODevice* device);
     bool OpenFile(const QString& fileName);
     void Close();
-    bool IsOpen() const { return FArchive != nullptr; }
-    QString ErrorString() const { return FError; }
+    bool IsOpen() const { return archive_ != nullptr; }
+    QString ErrorString() const { return error_; }
 
     // Entry names in archive order, as stored (folder entries included).
-    const QStringList& EntryNames() const { return FNames; }
-    int Count() const { return int(FNames.size()); }
+    const QStringList& EntryNames() const { return names_; }
+    int Count() const { return int(names_.size()); }
     // The first entry whose name equals Name without regard to case, or -1.
     int IndexOf(const QString& name) const;
     bool Contains(const QString& name) const { return IndexOf(name) >= 0; }
@@ -73,22 +73,22 @@ public:
     TZipExtract ExtractImage(const QString& name);
 
     void SetLimits(qint64 entryLimit, qint64 totalLimit);
-    qint64 EntryLimit() const { return FEntryLimit; }
-    qint64 TotalLimit() const { return FTotalLimit; }
+    qint64 EntryLimit() const { return entryLimit_; }
+    qint64 TotalLimit() const { return totalLimit_; }
     // Bytes extracted since the archive was opened.
-    qint64 TotalExtracted() const { return FTotalExtracted; }
+    qint64 TotalExtracted() const { return totalExtracted_; }
 
 private:
     bool OpenSource(struct zip_source* source);
     bool Fail(const QString& error);
 
-    struct zip* FArchive = nullptr;
-    QByteArray FData;              // the archive bytes when read from memory
-    std::unique_ptr<QFile> FFile;  // the archive file when opened by name
-    QStringList FNames;
-    QHash<QString, int> FIndex;    // case-folded name -> first index
-    QString FError;
-    qint64 FEntryLimit = DefaultEntryLimit;
-    qint64 FTotalLimit = DefaultTotalLimit;
-    qint64 FTotalExtracted = 0;
+    struct zip* archive_ = nullptr;
+    QByteArray data_;              // the archive bytes when read from memory
+    std::unique_ptr<QFile> file_;  // the archive file when opened by name
+    QStringList names_;
+    QHash<QString, int> index_;    // case-folded name -> first index
+    QString error_;
+    qint64 entryLimit_ = DefaultEntryLimit;
+    qint64 totalLimit_ = DefaultTotalLimit;
+    qint64 totalExtracted_ = 0;
 };

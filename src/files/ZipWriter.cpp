@@ -24,18 +24,18 @@ TZipWriter::TZipWriter()
 {
     zip_error_t error;
     zip_error_init(&error);
-    FOutput = zip_source_buffer_create(nullptr, 0, 0, &error);
-    if (FOutput) {
-        FArchive = zip_open_from_source(FOutput, ZIP_CREATE | ZIP_TRUNCATE, &error);
-        if (FArchive)
-            zip_source_keep(FOutput); // stays ours when the archive is closed
+    output_ = zip_source_buffer_create(nullptr, 0, 0, &error);
+    if (output_) {
+        archive_ = zip_open_from_source(output_, ZIP_CREATE | ZIP_TRUNCATE, &error);
+        if (archive_)
+            zip_source_keep(output_); // stays ours when the archive is closed
         else {
-            zip_source_free(FOutput);
-            FOutput = nullptr;
+            zip_source_free(output_);
+            output_ = nullptr;
         }
     }
-    if (!FArchive)
-        FError = QString::fromUtf8(zip_error_strerror(&error));
+    if (!archive_)
+        error_ = QString::fromUtf8(zip_error_strerror(&error));
     zip_error_fini(&error);
 }
 
@@ -43,84 +43,84 @@ TZipWriter::~TZipWriter() { Discard(); }
 
 void TZipWriter::Discard()
 {
-    if (FArchive) {
-        zip_discard(FArchive);
-        FArchive = nullptr;
+    if (archive_) {
+        zip_discard(archive_);
+        archive_ = nullptr;
     }
-    if (FOutput) {
-        zip_source_free(FOutput);
-        FOutput = nullptr;
+    if (output_) {
+        zip_source_free(output_);
+        output_ = nullptr;
     }
-    FData.clear();
+    data_.clear();
 }
 
 bool TZipWriter::AddEntry(const QString& name, const QByteArray& data, TMethod method)
 {
-    if (!FArchive || FFinished) {
-        FError = QStringLiteral("The zip file is closed");
+    if (!archive_ || finished_) {
+        error_ = QStringLiteral("The zip file is closed");
         return false;
     }
     const QString folded = name.toCaseFolded();
-    if (name.isEmpty() || FFolded.contains(folded)) {
-        FError = QStringLiteral("Invalid or duplicate entry name \"%1\"").arg(name);
+    if (name.isEmpty() || folded_.contains(folded)) {
+        error_ = QStringLiteral("Invalid or duplicate entry name \"%1\"").arg(name);
         return false;
     }
-    FData.append(data);
-    const QByteArray& kept = FData.last();
-    zip_source_t* source = zip_source_buffer(FArchive, kept.constData(), zip_uint64_t(kept.size()), 0);
+    data_.append(data);
+    const QByteArray& kept = data_.last();
+    zip_source_t* source = zip_source_buffer(archive_, kept.constData(), zip_uint64_t(kept.size()), 0);
     zip_int64_t index = -1;
     if (source) {
-        index = zip_file_add(FArchive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+        index = zip_file_add(archive_, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
         if (index < 0)
             zip_source_free(source);
     }
     const zip_int32_t compression = method == TMethod::Stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
     const zip_uint32_t level = method == TMethod::Deflated ? 6 : method == TMethod::DeflatedFast ? 1 : 0;
-    if (index >= 0 && zip_set_file_compression(FArchive, zip_uint64_t(index), compression, level) != 0) {
-        zip_delete(FArchive, zip_uint64_t(index));
+    if (index >= 0 && zip_set_file_compression(archive_, zip_uint64_t(index), compression, level) != 0) {
+        zip_delete(archive_, zip_uint64_t(index));
         index = -1;
     }
     if (index < 0) {
-        FError = QString::fromUtf8(zip_strerror(FArchive));
-        FData.removeLast();
+        error_ = QString::fromUtf8(zip_strerror(archive_));
+        data_.removeLast();
         return false;
     }
-    FNames.append(name);
-    FFolded.insert(folded);
+    names_.append(name);
+    folded_.insert(folded);
     return true;
 }
 
 QByteArray TZipWriter::Finish()
 {
-    if (!FArchive || FFinished) {
-        FError = QStringLiteral("The zip file is closed");
+    if (!archive_ || finished_) {
+        error_ = QStringLiteral("The zip file is closed");
         return {};
     }
-    FFinished = true;
-    if (FNames.isEmpty()) {
+    finished_ = true;
+    if (names_.isEmpty()) {
         Discard();
         return EmptyArchive();
     }
-    if (zip_close(FArchive) != 0) {
-        FError = QString::fromUtf8(zip_strerror(FArchive));
+    if (zip_close(archive_) != 0) {
+        error_ = QString::fromUtf8(zip_strerror(archive_));
         Discard();
         return {};
     }
-    FArchive = nullptr;
+    archive_ = nullptr;
 
     QByteArray result;
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_source_open(FOutput) == 0) {
-        if (zip_source_stat(FOutput, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
+    if (zip_source_open(output_) == 0) {
+        if (zip_source_stat(output_, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
             result.resize(qsizetype(st.size));
-            if (zip_source_read(FOutput, result.data(), st.size) != zip_int64_t(st.size))
+            if (zip_source_read(output_, result.data(), st.size) != zip_int64_t(st.size))
                 result.clear();
         }
-        zip_source_close(FOutput);
+        zip_source_close(output_);
     }
     if (result.isEmpty())
-        FError = QString::fromUtf8(zip_error_strerror(zip_source_error(FOutput)));
+        error_ = QString::fromUtf8(zip_error_strerror(zip_source_error(output_)));
     Discard();
     return result;
 }
@@ -131,7 +131,7 @@ bool TZipWriter::WriteTo(QIODevice& device)
     if (bytes.isEmpty())
         return false;
     if (device.write(bytes) != bytes.size()) {
-        FError = device.errorString();
+        error_ = device.errorString();
         return false;
     }
     return true;
@@ -142,5 +142,5 @@ bool TZipWriter::WriteToFile(const QString& fileName)
     const QByteArray bytes = Finish();
     if (bytes.isEmpty())
         return false;
-    return WriteFileSafely(fileName, bytes, &FError);
+    return WriteFileSafely(fileName, bytes, &error_);
 }

@@ -38,17 +38,17 @@ public:
     // whole archive has been written.
     bool WriteToFile(const QString& fileName);
 
-    QStringList EntryNames() const { return FNames; }
-    QString ErrorString() const { return FError; }
+    QStringList EntryNames() const { return names_; }
+    QString ErrorString() const { return error_; }
 
 private:
     void Discard();
 
-    struct zip* FArchive = nullptr;
-    struct zip_source* FOutput = nullptr; // the in-memory archive libzip writes into
-    QList<QByteArray> FData;               // entry bytes, kept until the archive is written
-    QStringList FNames;
-    QSet<QString> FFolded;                 // case-folded names
-    QString FError;
-    bool FFinished = false;
+    struct zip* archive_ = nullptr;
+    struct zip_source* output_ = nullptr; // the in-memory archive libzip writes into
+    QList<QByteArray> data_;               // entry bytes, kept until the archive is written
+    QStringList names_;
+    QSet<QString> folded_;                 // case-folded names
+    QString error_;
+    bool finished_ = false;
 };

@@ -119,12 +119,12 @@ float TKRVAudio::GetMinWidth() const { return Scale().x() != 0 ? float(10 / Scal
 
 float TKRVAudio::GetMinHeight() const { return Scale().y() != 0 ? float(10 / Scale().y()) : 10; }
 
-void TKRVAudio::DrawObject(TCanvas& ACanvas)
+void TKRVAudio::DrawObject(TCanvas& canvas)
 {
     if (IsDestroying())
         return;
-    const TKRVCanvas* canvas = Base();
-    if ((ACanvas.Context().Preview || (canvas && canvas->PaintingPreview())) && !showControls_)
+    const TKRVCanvas* document = Base();
+    if ((canvas.Context().Preview || (document && document->PaintingPreview())) && !showControls_)
         return;
     const double W = Width(), H = Height();
     const float opacity = AbsoluteOpacity();
@@ -142,21 +142,21 @@ void TKRVAudio::DrawObject(TCanvas& ACanvas)
     }
     symbol.ClosePath();
 
-    TCanvasSaveState state(ACanvas);
+    TCanvasSaveState state(canvas);
     if (GetFill()->IsVisible()) {
-        ACanvas.Fill().Assign(*GetFill());
-        ACanvas.FillEllipse(LocalRect(), opacity);
+        canvas.Fill().Assign(*GetFill());
+        canvas.FillEllipse(LocalRect(), opacity);
     }
     if (Stroke().Kind() == TBrushKind::None) {
-        ACanvas.Fill().SetKind(TBrushKind::Solid);
-        ACanvas.Fill().SetColor(TAlphaColors::White);
+        canvas.Fill().SetKind(TBrushKind::Solid);
+        canvas.Fill().SetColor(TAlphaColors::White);
     } else {
-        ACanvas.Fill().Assign(Stroke());
+        canvas.Fill().Assign(Stroke());
     }
-    ACanvas.FillPath(symbol, opacity);
+    canvas.FillPath(symbol, opacity);
 
-    TStrokeBrush& ring = ACanvas.Stroke();
-    ring.Assign(ACanvas.Fill());
+    TStrokeBrush& ring = canvas.Stroke();
+    ring.Assign(canvas.Fill());
     ring.SetKind(TBrushKind::Solid);
     ring.SetDash(TStrokeDash::Solid);
     ring.SetThickness(float(W / 16));
@@ -164,18 +164,18 @@ void TKRVAudio::DrawObject(TCanvas& ACanvas)
     const QRectF ringRect = InflateRect(LocalRect(), -W / 16, -H / 16);
     float start = 0, sweep = 0;
     if (!playing_) {
-        ACanvas.DrawEllipse(ringRect, opacity);
+        canvas.DrawEllipse(ringRect, opacity);
     } else {
-        ACanvas.DrawEllipse(ringRect, 0.3f * opacity);
+        canvas.DrawEllipse(ringRect, 0.3f * opacity);
         if (ProgressArc(start, sweep)) {
             TPathData arc;
             arc.AddArc(RectCenter(ringRect), QPointF(ringRect.width() / 2, ringRect.height() / 2), start, sweep);
-            ACanvas.DrawPath(arc, opacity);
+            canvas.DrawPath(arc, opacity);
         }
     }
 
     QRectF textRect = LocalRect();
     textRect.setTop(textRect.bottom() - textRect.height() / 2.2);
-    ACanvas.Font() = TCanvasFont{QStringLiteral("Lucida Grande"), float(0.28 * textRect.height()), false, false};
-    ACanvas.FillText(textRect, TimeLabel(), false, opacity, TTextAlign::Center, TTextAlign::Center);
+    canvas.Font() = TCanvasFont{QStringLiteral("Lucida Grande"), float(0.28 * textRect.height()), false, false};
+    canvas.FillText(textRect, TimeLabel(), false, opacity, TTextAlign::Center, TTextAlign::Center);
 }

@@ -58,7 +58,7 @@ public:
     float GetMinWidth() const override;
     float GetMinHeight() const override;
     bool GetSizeProportional() const override { return true; }
-    void DrawObject(TCanvas& ACanvas) override;
+    void DrawObject(TCanvas& canvas) override;
 
 private:
     float ClampedPosition() const;

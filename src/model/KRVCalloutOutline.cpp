@@ -9,15 +9,15 @@
 
 namespace {
 // A circle as a figure of its own.
-void AddCircle(TPathData& APath, const QPointF& ACentre, double ARadius)
+void AddCircle(TPathData& path, const QPointF& centre, double radius)
 {
-    APath.AddEllipse(QRectF(ACentre.x() - ARadius, ACentre.y() - ARadius, 2 * ARadius, 2 * ARadius));
+    path.AddEllipse(QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius));
 }
 
 // The first probe on the way from C towards P, from a third of the way on in
 // twentieths of it, that lies outside the outline; nothing once the probe
 // has passed P (in x, or in y for a vertical way).
-std::optional<QPointF> ProbeOutline(const QPainterPath& AOutline, const QPointF& C, const QPointF& P)
+std::optional<QPointF> ProbeOutline(const QPainterPath& outline, const QPointF& C, const QPointF& P)
 {
     const QPointF d = P - C;
     if (d.isNull())
@@ -31,7 +31,7 @@ std::optional<QPointF> ProbeOutline(const QPainterPath& AOutline, const QPointF&
         const QPointF probe = C + d / 3 + d / 20 * step;
         if (passed(probe))
             return std::nullopt;
-        if (!AOutline.contains(probe))
+        if (!outline.contains(probe))
             return probe;
     }
 }
@@ -53,9 +53,9 @@ float TKRVCalloutShape::PointerPointAngle(const QPointF& P) const
     return angle;
 }
 
-int32_t TKRVCalloutShape::PointerSide(double AAngle)
+int32_t TKRVCalloutShape::PointerSide(double angle)
 {
-    int32_t side = RoundEven(AAngle / 90);
+    int32_t side = RoundEven(angle / 90);
     if (side < 0)
         side += 4;
     return side;
@@ -68,9 +68,9 @@ std::optional<QPointF> TKRVCalloutShape::FindOutlinePoint(const QPointF& P) cons
 
 // ------------------------------------------------------------------- outline
 
-void TKRVCalloutShape::Changed(TComponent* ASender)
+void TKRVCalloutShape::Changed(TComponent* sender)
 {
-    TKRVShape::Changed(ASender);
+    TKRVShape::Changed(sender);
     if (!IsDestroying())
         BuildOutline();
 }
@@ -109,12 +109,12 @@ void TKRVCalloutShape::BuildOutline()
         BuildPathOutline(list);
 }
 
-void TKRVCalloutShape::BuildRectangleOutline(const std::vector<QPointF>& AList, const int32_t ACounts[4])
+void TKRVCalloutShape::BuildRectangleOutline(const std::vector<QPointF>& list, const int32_t counts[4])
 {
     const auto* shape = static_cast<const TRectangle*>(Shape());
     const float m = OutlineInset();
     const QRectF v = InflateRect(LocalRect(), -m, -m);
-    if (AList.empty()) {
+    if (list.empty()) {
         current_.AddRectangle(v, shape->XRadius(), shape->YRadius(), AllCorners, TCornerType::Round);
         return;
     }
@@ -158,7 +158,7 @@ void TKRVCalloutShape::BuildRectangleOutline(const std::vector<QPointF>& AList, 
         }
         // The wedges of the side: its length less the corner allowances,
         // in equal pitches with a small gap between neighbouring bases.
-        const int32_t n = ACounts[side];
+        const int32_t n = counts[side];
         if (n == 0)
             continue;
         const double a = std::max((0.25 / n + 0.1) * v.width(), rx);
@@ -166,7 +166,7 @@ void TKRVCalloutShape::BuildRectangleOutline(const std::vector<QPointF>& AList, 
         const double c = (side % 2 == 0 ? v.height() - 2 * b : v.width() - 2 * a) / n;
         const double g = 0.05 * c / n;
         int k = 0;
-        for (const QPointF& p : AList) {
+        for (const QPointF& p : list) {
             if (PointerSide(PointerPointAngle(p)) != side)
                 continue;
             ++k;
@@ -198,18 +198,18 @@ void TKRVCalloutShape::BuildRectangleOutline(const std::vector<QPointF>& AList, 
     current_.ClosePath();
 }
 
-void TKRVCalloutShape::BuildEllipseOutline(const std::vector<QPointF>& AList)
+void TKRVCalloutShape::BuildEllipseOutline(const std::vector<QPointF>& list)
 {
     const float m = OutlineInset();
     const QRectF v = InflateRect(LocalRect(), -m, -m);
-    if (AList.empty()) {
+    if (list.empty()) {
         current_.AddEllipse(v);
         return;
     }
     const QPointF centre = RectCenter(LocalRect());
     const QPointF radii(v.width() / 2, v.height() / 2);
     std::vector<double> angles;
-    for (const QPointF& p : AList)
+    for (const QPointF& p : list)
         angles.push_back(PointerPointAngle(p));
     // The wedge narrows so that neighbouring wedges, also the last and the
     // first across the start of the range, leave a degree between them.
@@ -224,9 +224,9 @@ void TKRVCalloutShape::BuildEllipseOutline(const std::vector<QPointF>& AList)
         narrow(angles.front() + 360 - angles.back());
     const double s0 = angles.front() - w / 2 - 0.5;
     double s = s0;
-    for (size_t i = 0; i < AList.size(); ++i) {
+    for (size_t i = 0; i < list.size(); ++i) {
         current_.AddArc(centre, radii, float(s), float(angles[i] - w / 2 - s));
-        current_.LineTo(AList[i]);
+        current_.LineTo(list[i]);
         s = angles[i] + w / 2;
     }
     double rest = s0 - s;
@@ -236,12 +236,12 @@ void TKRVCalloutShape::BuildEllipseOutline(const std::vector<QPointF>& AList)
     current_.ClosePath();
 }
 
-void TKRVCalloutShape::BuildPathOutline(const std::vector<QPointF>& AList)
+void TKRVCalloutShape::BuildPathOutline(const std::vector<QPointF>& list)
 {
     const float m = OutlineInset();
     // The path's data is normalised into the box in place.
     AddShapeOutline(current_, Shape(), InflateRect(LocalRect(), -m, -m));
-    if (AList.empty())
+    if (list.empty())
         return;
     // Bubbles from where the way to the pointer leaves the box, growing
     // smaller towards the pointer. A pointer whose way never leaves the box
@@ -250,7 +250,7 @@ void TKRVCalloutShape::BuildPathOutline(const std::vector<QPointF>& AList)
     const QPointF centre = RectCenter(LocalRect());
     const double f = std::min(Width(), Height()) / 200.0;
     bool bubbles = false;
-    for (const QPointF& p : AList) {
+    for (const QPointF& p : list) {
         const std::optional<QPointF> found = ProbeOutline(box, centre, p);
         if (!found)
             continue;
@@ -271,7 +271,7 @@ void TKRVCalloutShape::BuildPathOutline(const std::vector<QPointF>& AList)
         current_.ClosePath();
 }
 
-void TKRVCalloutShape::BuildLinesOutline(const std::vector<QPointF>& AList)
+void TKRVCalloutShape::BuildLinesOutline(const std::vector<QPointF>& list)
 {
     const float m = OutlineInset();
     const double w = Width(), h = Height();
@@ -280,7 +280,7 @@ void TKRVCalloutShape::BuildLinesOutline(const std::vector<QPointF>& AList)
     current_.MoveTo(QPointF(0, 0));
     current_.MoveTo(QPointF(w, h));
     const QPointF centre(w / 2, h / 2);
-    for (const QPointF& p : AList) {
+    for (const QPointF& p : list) {
         const double angle = PointerPointAngle(p);
         const double a = DegToRad(angle);
         QPointF offset(std::cos(a) * w / 2, std::sin(a) * h / 2);

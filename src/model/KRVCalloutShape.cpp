@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <cmath>
 
-TKRVCalloutShape::TKRVCalloutShape(TComponent* AOwner) : TKRVCalloutShape(AOwner, QStringLiteral("TKRVCalloutShape")) {}
+TKRVCalloutShape::TKRVCalloutShape(TComponent* owner) : TKRVCalloutShape(owner, QStringLiteral("TKRVCalloutShape")) {}
 
-TKRVCalloutShape::TKRVCalloutShape(TComponent* AOwner, const QString& AClassName) : TKRVShape(AOwner, AClassName)
+TKRVCalloutShape::TKRVCalloutShape(TComponent* owner, const QString& className) : TKRVShape(owner, className)
 {
     // Freed with the callout's children.
     updateRect_ = new TControl(this);
@@ -28,11 +28,11 @@ TKRVCalloutShape::~TKRVCalloutShape()
 
 QRectF TKRVCalloutShape::UpdateRect() const { return updateRect_ ? updateRect_->BoundsRect() : LocalRect(); }
 
-void TKRVCalloutShape::SetUpdateRectFor(const std::vector<QPointF>& APoints)
+void TKRVCalloutShape::SetUpdateRectFor(const std::vector<QPointF>& points)
 {
     const double margin = 5.0 * Stroke().Thickness();
     QRectF r = LocalRect();
-    for (const QPointF& p : APoints) {
+    for (const QPointF& p : points) {
         if (p.x() < 0)
             r.setLeft(std::min(r.left(), p.x() - margin));
         else if (p.x() > Width())
@@ -68,28 +68,28 @@ bool TKRVCalloutShape::PointInLocalEllipse(const QPointF& P) const
 
 // ------------------------------------------------------------------ pointers
 
-void TKRVCalloutShape::SetPointerPointsCount(int32_t AValue)
+void TKRVCalloutShape::SetPointerPointsCount(int32_t value)
 {
-    const size_t n = size_t(std::max(AValue, 0));
+    const size_t n = size_t(std::max(value, 0));
     points_.resize(n, QPointF(0, 0));
     valid_.resize(n, false);
 }
 
-QPointF TKRVCalloutShape::GetPointerPoint(int32_t AIndex) const
+QPointF TKRVCalloutShape::GetPointerPoint(int32_t index) const
 {
-    if (AIndex < 0 || AIndex >= PointerPointsCount())
+    if (index < 0 || index >= PointerPointsCount())
         return QPointF(0, 0);
-    return points_[size_t(AIndex)];
+    return points_[size_t(index)];
 }
 
-void TKRVCalloutShape::SetPointerPoint(int32_t AIndex, const QPointF& AValue)
+void TKRVCalloutShape::SetPointerPoint(int32_t index, const QPointF& value)
 {
-    if (AIndex < 0 || AIndex >= GetPointerPointsMax())
+    if (index < 0 || index >= GetPointerPointsMax())
         return;
-    if (AIndex >= PointerPointsCount())
-        SetPointerPointsCount(AIndex + 1);
-    points_[size_t(AIndex)] = AValue;
-    valid_[size_t(AIndex)] = true;
+    if (index >= PointerPointsCount())
+        SetPointerPointsCount(index + 1);
+    points_[size_t(index)] = value;
+    valid_[size_t(index)] = true;
     Changed(this);
 }
 
@@ -108,9 +108,9 @@ QPointF TKRVCalloutShape::GetNewPointerPointPos() const
     return QPointF(0.75 * Width(), Height());
 }
 
-bool TKRVCalloutShape::ValidPointerPoint(int32_t AIndex) const
+bool TKRVCalloutShape::ValidPointerPoint(int32_t index) const
 {
-    return AIndex >= 0 && AIndex < PointerPointsCount() && valid_[size_t(AIndex)];
+    return index >= 0 && index < PointerPointsCount() && valid_[size_t(index)];
 }
 
 std::vector<QPointF> TKRVCalloutShape::GetValidPointerPoints() const
@@ -127,24 +127,24 @@ std::vector<QPointF> TKRVCalloutShape::GetValidPointerPoints() const
     return list;
 }
 
-QPointF TKRVCalloutShape::CalcPointerPoint(const QPointF& APoint, float AAngleSteps) const
+QPointF TKRVCalloutShape::CalcPointerPoint(const QPointF& point, float angleSteps) const
 {
-    if (!(AAngleSteps != 0) || !std::isfinite(AAngleSteps))
-        return APoint;
+    if (!(angleSteps != 0) || !std::isfinite(angleSteps))
+        return point;
     const QPointF c = RectCenter(LocalRect());
-    const QPointF d = APoint - c;
+    const QPointF d = point - c;
     const double distance = std::hypot(d.x(), d.y());
     const double angle = RadToDeg(std::atan2(d.y(), d.x()));
-    const double snapped = DegToRad(std::nearbyint(angle / AAngleSteps) * AAngleSteps);
+    const double snapped = DegToRad(std::nearbyint(angle / angleSteps) * angleSteps);
     return c + QPointF(std::cos(snapped) * distance, std::sin(snapped) * distance);
 }
 
 // ------------------------------------------------------- size, flip and copy
 
-bool TKRVCalloutShape::DoSetSize(float ANewWidth, float ANewHeight)
+bool TKRVCalloutShape::DoSetSize(float newWidth, float newHeight)
 {
     const float oldW = Width(), oldH = Height();
-    const bool changed = TKRVShape::DoSetSize(ANewWidth, ANewHeight);
+    const bool changed = TKRVShape::DoSetSize(newWidth, newHeight);
     if (!changed)
         return false;
     // By the size actually taken; from no size at all the points stay.
@@ -157,25 +157,25 @@ bool TKRVCalloutShape::DoSetSize(float ANewWidth, float ANewHeight)
     return changed;
 }
 
-void TKRVCalloutShape::Flip(bool AHorz, bool AVert, bool AChangeRotation)
+void TKRVCalloutShape::Flip(bool horz, bool vert, bool changeRotation)
 {
     for (QPointF& p : points_) {
-        if (AHorz)
+        if (horz)
             p.setX(Width() - p.x());
-        if (AVert)
+        if (vert)
             p.setY(Height() - p.y());
     }
     // Ends in Changed, which rebuilds the outline with the mirrored points.
-    TKRVShape::Flip(AHorz, AVert, AChangeRotation);
+    TKRVShape::Flip(horz, vert, changeRotation);
 }
 
-void TKRVCalloutShape::CopyFrom(TKRVObject* ASource, TCopyAttributes AAttributes)
+void TKRVCalloutShape::CopyFrom(TKRVObject* source, TCopyAttributes attributes)
 {
-    if (!ASource || ASource == this)
+    if (!source || source == this)
         return;
-    TKRVShape::CopyFrom(ASource, AAttributes);
-    auto* source = dynamic_cast<TKRVCalloutShape*>(ASource);
-    if (!(AAttributes & CopyShape) || !source || source->Shape())
+    TKRVShape::CopyFrom(source, attributes);
+    auto* src = dynamic_cast<TKRVCalloutShape*>(source);
+    if (!(attributes & CopyShape) || !src || src->Shape())
         return;
     // A box without inner shape shows only through its fill and pointer
     // lines: both must be visible.
@@ -193,16 +193,16 @@ void TKRVCalloutShape::CopyFrom(TKRVObject* ASource, TCopyAttributes AAttributes
     Changed(this);
 }
 
-void TKRVCalloutShape::SetShape(TShape* AShape)
+void TKRVCalloutShape::SetShape(TShape* shape)
 {
-    TKRVShape::SetShape(AShape);
+    TKRVShape::SetShape(shape);
     Changed(this);
 }
 
-std::unique_ptr<TPathData> TKRVCalloutShape::PathDataFromShape(TShape*, bool AAddCornerPoints) const
+std::unique_ptr<TPathData> TKRVCalloutShape::PathDataFromShape(TShape*, bool addCornerPoints) const
 {
     auto path = std::make_unique<TPathData>();
-    if (AAddCornerPoints) {
+    if (addCornerPoints) {
         path->MoveTo(QPointF(0, 0));
         path->MoveTo(QPointF(Width(), Height()));
     }
@@ -214,23 +214,23 @@ std::unique_ptr<TPathData> TKRVCalloutShape::PathDataCombined() const { return P
 
 // ----------------------------------------------------------------- painting
 
-void TKRVCalloutShape::DrawObject(TCanvas& ACanvas)
+void TKRVCalloutShape::DrawObject(TCanvas& canvas)
 {
-    UpdateFillEffect(ACanvas);
+    UpdateFillEffect(canvas);
     const TKRVFillBrush* fill = GetFill();
     const TKRVOutlineBrush* stroke = GetStroke();
     if (fill->IsVisible() || stroke->IsVisible()) {
-        DrawFillPath(ACanvas, fill, current_);
+        DrawFillPath(canvas, fill, current_);
         // Pointer tips and wedge corners are round.
         TStrokeBrush round;
         round.Assign(*stroke);
         round.SetCap(TStrokeCap::Round);
         round.SetJoin(TStrokeJoin::Round);
-        DrawStrokePath(ACanvas, &round, current_);
+        DrawStrokePath(canvas, &round, current_);
         if (!Shape())
-            DrawFillRect(ACanvas, fill, LocalRect());
-    } else if (Base() && EditingMarksWanted(ACanvas)) {
-        DrawEmptyShapePlaceholder(ACanvas);
+            DrawFillRect(canvas, fill, LocalRect());
+    } else if (Base() && EditingMarksWanted(canvas)) {
+        DrawEmptyShapePlaceholder(canvas);
     }
 }
 
@@ -250,21 +250,21 @@ bool TKRVCalloutShape::PointInObjectLocal(float AX, float AY) const
 
 // ------------------------------------------------------------- painted area
 
-QRectF TKRVCalloutShape::PaintRect(float ARotationAngle, bool AIncludeEffects) const
+QRectF TKRVCalloutShape::PaintRect(float rotationAngle, bool includeEffects) const
 {
     TPathData path(current_);
     // Without any outline (a step badge of its own making) the box counts.
     if (path.IsEmpty())
         path.AddRectangle(LocalRect(), 0, 0);
-    QRectF r = RotatedPathBounds(std::move(path), QPointF(Width() / 2.0, Height() / 2.0), ARotationAngle);
+    QRectF r = RotatedPathBounds(std::move(path), QPointF(Width() / 2.0, Height() / 2.0), rotationAngle);
     // The shadow widens the area; the outline itself stays in it.
-    if (AIncludeEffects && Shadow())
+    if (includeEffects && Shadow())
         r = UnionRect(r, ShadowRect(r));
     const double half = Stroke().IsVisible() ? Stroke().Thickness() / 2.0 : 0.5;
     r = InflateRect(r, half, half);
     for (TControl* c : Controls())
         if (auto* o = dynamic_cast<TKRVObject*>(c))
-            r = UnionRect(r, o->PaintRect(o->RotationAngle(), AIncludeEffects));
+            r = UnionRect(r, o->PaintRect(o->RotationAngle(), includeEffects));
     return r.translated(Position());
 }
 

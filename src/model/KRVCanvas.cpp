@@ -251,14 +251,14 @@ bool TKRVCanvas::HasMedia(const TKRVBase* obj) const
     return found;
 }
 
-void TKRVCanvas::PaintBoundsRect(TCanvas& ACanvas, const QRectF& r) const
+void TKRVCanvas::PaintBoundsRect(TCanvas& canvas, const QRectF& r) const
 {
-    if (ACanvas.Context().PaintingToOther)
+    if (canvas.Context().PaintingToOther)
         return;
-    TCanvasSaveState state(ACanvas);
+    TCanvasSaveState state(canvas);
     TStrokeBrush stroke(TBrushKind::Solid, 0xFFFF0000);
     stroke.SetThickness(2);
     stroke.SetDash(TStrokeDash::DashDot);
-    ACanvas.Stroke().Assign(stroke);
-    ACanvas.DrawRect(InflateRect(r, -1, -1), 0, 0, AllCorners, 1.0f);
+    canvas.Stroke().Assign(stroke);
+    canvas.DrawRect(InflateRect(r, -1, -1), 0, 0, AllCorners, 1.0f);
 }

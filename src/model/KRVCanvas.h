@@ -138,7 +138,7 @@ public:
     bool HasMedia(const TKRVBase* obj = nullptr) const;
 
     // Editing helpers.
-    void PaintBoundsRect(TCanvas& ACanvas, const QRectF& r) const;
+    void PaintBoundsRect(TCanvas& canvas, const QRectF& r) const;
     float DpiF(float value) const { return value; }
     void DoCanvasMessage(TComponent* sender, const QString& text);
     void DoDrawingChanged(TComponent* sender);
@@ -159,22 +159,22 @@ public:
     // down to fit, keeping their aspect.
     static constexpr int MaxRenderSide = 16384;
     // Slides StartFrame..EndFrame (index -1: the whole canvas at opacity 0.5),
-    // W x H pixels each, encoded into AResultStream (one strip, or one
-    // picture per slide beyond MaxStripWidth); APictureOffsets, when given,
+    // W x H pixels each, encoded into resultStream (one strip, or one
+    // picture per slide beyond MaxStripWidth); pictureOffsets, when given,
     // receives where each picture starts in the stream. False, writing
     // nothing, for a range that names no slide. Encoder errors raise.
-    bool FetchFramesImages(int StartFrame, int EndFrame, int W, int H, TRenderItems& AResultItems,
-                           QIODevice& AResultStream, bool SaveRawBitmap, const QString& SaveFormat,
-                           std::vector<qint64>* APictureOffsets = nullptr);
+    bool FetchFramesImages(int StartFrame, int EndFrame, int W, int H, TRenderItems& resultItems,
+                           QIODevice& resultStream, bool SaveRawBitmap, const QString& SaveFormat,
+                           std::vector<qint64>* pictureOffsets = nullptr);
     // Slide Frame at its own size, or the whole canvas at the canvas size
     // for an index that is no slide.
-    bool FetchPreviewImage(int Frame, QIODevice& AStream, const QString& SaveFormat);
+    bool FetchPreviewImage(int Frame, QIODevice& stream, const QString& SaveFormat);
     // The listed objects without the slides around them, one transparent
     // picture; W, H and SaveRawBitmap are not used. False for an empty list.
-    bool FetchSelectedObjects(int W, int H, const std::vector<TKRVObject*>& AList, QIODevice& AResultStream,
+    bool FetchSelectedObjects(int W, int H, const std::vector<TKRVObject*>& list, QIODevice& resultStream,
                               bool SaveRawBitmap, const QString& SaveFormat);
     // All templates side by side, W x H each, as one BMP. False without templates.
-    bool FetchTemplates(int W, int H, TRenderItems& AResultItems, QIODevice& AResultStream);
+    bool FetchTemplates(int W, int H, TRenderItems& resultItems, QIODevice& resultStream);
     // One slide (or the whole canvas for an index that is no slide) painted
     // into a new W x H picture, background filled as for SaveFormat; no encoding.
     TBitmap RenderFrameBitmap(int Frame, int W, int H, const QString& SaveFormat = QString());
@@ -182,9 +182,9 @@ public:
     // results untouched, without a background picture or for empty sizes.
     bool CalcBackground(const QSizeF& ViewportSize, const QSizeF& CanvasSize, const QPointF& CanvasCenter,
                         float CanvasScale, QPointF& BackgroundCenter, float& BackgroundScale) const;
-    // Fills ACanvasRect with the background colour and draws the background
+    // Fills canvasRect with the background colour and draws the background
     // picture placed by CalcBackground's results, rotated about the centre.
-    void PaintBackground(TCanvas& ACanvas, const QRectF& ACanvasRect, float CanvasScale, float BackgroundScale,
+    void PaintBackground(TCanvas& canvas, const QRectF& canvasRect, float CanvasScale, float BackgroundScale,
                          float RotationAngle, const QPointF& BackgroundCenter);
     friend class TKRVCanvasRenderer;
     // End of renders and background --------------------------------------

@@ -229,16 +229,16 @@ public:
         canvas.PaintTo(target);
     }
 
-    static void PaintBackgroundAt(TKRVCanvas& canvas, TCanvas& ACanvas, const QRectF& rect, float backgroundScale,
+    static void PaintBackgroundAt(TKRVCanvas& document, TCanvas& canvas, const QRectF& rect, float backgroundScale,
                                   float rotationAngle, const QPointF& backgroundCenter, float canvasOpacity)
     {
-        TCanvasSaveState state(ACanvas);
-        ACanvas.Fill().SetKind(TBrushKind::Solid);
-        ACanvas.Fill().SetColor(canvas.BackgroundColor());
-        ACanvas.FillRect(rect, 0, 0, 0, 1);
-        const TBitmap* picture = canvas.BackgroundMode() == TKRVCanvas::TBackgroundMode::Tile
-                                     ? canvas.TileBackgroundImage()
-                                     : &canvas.BackgroundImage();
+        TCanvasSaveState state(canvas);
+        canvas.Fill().SetKind(TBrushKind::Solid);
+        canvas.Fill().SetColor(document.BackgroundColor());
+        canvas.FillRect(rect, 0, 0, 0, 1);
+        const TBitmap* picture = document.BackgroundMode() == TKRVCanvas::TBackgroundMode::Tile
+                                     ? document.TileBackgroundImage()
+                                     : &document.BackgroundImage();
         if (!picture || picture->IsEmpty() || !(backgroundScale > 0) || !std::isfinite(backgroundScale))
             return;
         const QPointF c = RectCenter(rect);
@@ -248,10 +248,10 @@ public:
                                            c.y() - backgroundCenter.y() * backgroundScale);
         QTransform rotation;
         rotation.rotate(rotationAngle);
-        ACanvas.MultiplyMatrix(QTransform::fromTranslate(-c.x(), -c.y()) * rotation
+        canvas.MultiplyMatrix(QTransform::fromTranslate(-c.x(), -c.y()) * rotation
                                * QTransform::fromTranslate(c.x(), c.y()));
-        ACanvas.DrawBitmap(*picture, QRectF(0, 0, picture->Width(), picture->Height()), dst,
-                           canvas.BackgroundOpacity() * canvasOpacity, false);
+        canvas.DrawBitmap(*picture, QRectF(0, 0, picture->Width(), picture->Height()), dst,
+                           document.BackgroundOpacity() * canvasOpacity, false);
     }
 
     static bool ValidRange(const TKRVCanvas& canvas, int start, int end)
@@ -264,9 +264,9 @@ using TRenderScope = TKRVCanvasRenderer::TRenderScope;
 
 // ------------------------------------------------------------------ slides
 
-bool TKRVCanvas::FetchFramesImages(int StartFrame, int EndFrame, int W, int H, TRenderItems& AResultItems,
-                                   QIODevice& AResultStream, bool SaveRawBitmap, const QString& SaveFormat,
-                                   std::vector<qint64>* APictureOffsets)
+bool TKRVCanvas::FetchFramesImages(int StartFrame, int EndFrame, int W, int H, TRenderItems& resultItems,
+                                   QIODevice& resultStream, bool SaveRawBitmap, const QString& SaveFormat,
+                                   std::vector<qint64>* pictureOffsets)
 {
     if (!TKRVCanvasRenderer::ValidRange(*this, StartFrame, EndFrame))
         return false;
@@ -282,27 +282,27 @@ bool TKRVCanvas::FetchFramesImages(int StartFrame, int EndFrame, int W, int H, T
         const int slotIndex = strip ? i - StartFrame : 0;
         const QRectF T(slotIndex * slot.width(), 0, slot.width(), slot.height());
         if (i < 0)
-            AResultItems.push_back(TRenderItem{QString(), nullptr});
+            resultItems.push_back(TRenderItem{QString(), nullptr});
         else
-            AResultItems.push_back(TRenderItem{frames_[size_t(i)]->Name(), frames_[size_t(i)]});
+            resultItems.push_back(TRenderItem{frames_[size_t(i)]->Name(), frames_[size_t(i)]});
         TKRVCanvasRenderer::PaintSlot(*this, picture, i, T);
         if (!strip && i < EndFrame) {
-            Encode(picture, AResultStream, encoder, APictureOffsets);
+            Encode(picture, resultStream, encoder, pictureOffsets);
             picture = TKRVCanvasRenderer::NewPicture(*this, slot.width(), slot.height(), SaveFormat);
         }
     }
     scope.reset();
-    Encode(picture, AResultStream, encoder, APictureOffsets);
+    Encode(picture, resultStream, encoder, pictureOffsets);
     return true;
 }
 
-bool TKRVCanvas::FetchPreviewImage(int Frame, QIODevice& AStream, const QString& SaveFormat)
+bool TKRVCanvas::FetchPreviewImage(int Frame, QIODevice& stream, const QString& SaveFormat)
 {
     const bool slide = Frame >= 0 && Frame < int(frames_.size());
     const TControl* source = slide ? static_cast<TControl*>(frames_[size_t(Frame)]) : this;
     const int index = slide ? Frame : -1;
     TRenderItems scratch;
-    return FetchFramesImages(index, index, RoundEven(source->Width()), RoundEven(source->Height()), scratch, AStream,
+    return FetchFramesImages(index, index, RoundEven(source->Width()), RoundEven(source->Height()), scratch, stream,
                              false, SaveFormat);
 }
 
@@ -318,14 +318,14 @@ TBitmap TKRVCanvas::RenderFrameBitmap(int Frame, int W, int H, const QString& Sa
 
 // --------------------------------------------------------- selected objects
 
-bool TKRVCanvas::FetchSelectedObjects(int, int, const std::vector<TKRVObject*>& AList, QIODevice& AResultStream,
+bool TKRVCanvas::FetchSelectedObjects(int, int, const std::vector<TKRVObject*>& list, QIODevice& resultStream,
                                       bool, const QString& SaveFormat)
 {
-    if (AList.empty())
+    if (list.empty())
         return false;
-    QRectF R = AList.front()->PaintRect(AList.front()->RotationAngle(), true);
-    for (size_t i = 1; i < AList.size(); ++i)
-        R = UnionRect(R, AList[i]->PaintRect(AList[i]->RotationAngle(), true));
+    QRectF R = list.front()->PaintRect(list.front()->RotationAngle(), true);
+    for (size_t i = 1; i < list.size(); ++i)
+        R = UnionRect(R, list[i]->PaintRect(list[i]->RotationAngle(), true));
     const int w = std::max(1, RoundEven(R.width())), h = std::max(1, RoundEven(R.height()));
     const double f = RenderScaleFor(w, h);
     const QSize size = f < 1 ? QSize(std::max(1, int(std::floor(w * f))), std::max(1, int(std::floor(h * f))))
@@ -335,27 +335,27 @@ bool TKRVCanvas::FetchSelectedObjects(int, int, const std::vector<TKRVObject*>& 
     picture.Clear(TAlphaColors::Null_White);
     {
         TRenderScope scope(*this);
-        for (TKRVObject* o : AList)
+        for (TKRVObject* o : list)
             if (o->Base() != this)
                 scope.FullStrength(o);
         QPainter painter;
         if (painter.begin(&picture.Image())) {
             TCanvas target(&painter, PreviewContext());
             const QTransform place = QTransform::fromTranslate(-R.left(), -R.top()) * QTransform::fromScale(f, f);
-            for (TKRVObject* o : AList) {
+            for (TKRVObject* o : list) {
                 TCanvasSaveState state(target);
                 target.SetMatrix(place);
                 o->PaintTree(target);
             }
         }
     }
-    SaveBitmapToStream(picture, AResultStream, SaveFormat);
+    SaveBitmapToStream(picture, resultStream, SaveFormat);
     return true;
 }
 
 // ---------------------------------------------------------------- templates
 
-bool TKRVCanvas::FetchTemplates(int W, int H, TRenderItems& AResultItems, QIODevice& AResultStream)
+bool TKRVCanvas::FetchTemplates(int W, int H, TRenderItems& resultItems, QIODevice& resultStream)
 {
     std::vector<TKRVObject*> list;
     for (TControl* c : templates_->Controls())
@@ -379,7 +379,7 @@ bool TKRVCanvas::FetchTemplates(int W, int H, TRenderItems& AResultItems, QIODev
             target.emplace(&painter, PreviewContext());
         for (int i = 0; i < n; ++i) {
             TKRVObject* t = list[size_t(i)];
-            AResultItems.push_back(TRenderItem{t->FrameTitle(), t});
+            resultItems.push_back(TRenderItem{t->FrameTitle(), t});
             if (!drawing || t->Width() <= 0 || t->Height() <= 0)
                 continue;
             const QRectF cell(i * slot.width(), 0, slot.width(), slot.height());
@@ -391,7 +391,7 @@ bool TKRVCanvas::FetchTemplates(int W, int H, TRenderItems& AResultItems, QIODev
             t->PaintTo(*target);
         }
     }
-    SaveBitmapToStream(picture, AResultStream, QStringLiteral("dummy.bmp"));
+    SaveBitmapToStream(picture, resultStream, QStringLiteral("dummy.bmp"));
     return true;
 }
 
@@ -430,9 +430,9 @@ bool TKRVCanvas::CalcBackground(const QSizeF& ViewportSize, const QSizeF& Canvas
     return true;
 }
 
-void TKRVCanvas::PaintBackground(TCanvas& ACanvas, const QRectF& ACanvasRect, float, float BackgroundScale,
+void TKRVCanvas::PaintBackground(TCanvas& canvas, const QRectF& canvasRect, float, float BackgroundScale,
                                  float RotationAngle, const QPointF& BackgroundCenter)
 {
-    TKRVCanvasRenderer::PaintBackgroundAt(*this, ACanvas, ACanvasRect, BackgroundScale, RotationAngle,
+    TKRVCanvasRenderer::PaintBackgroundAt(*this, canvas, canvasRect, BackgroundScale, RotationAngle,
                                           BackgroundCenter, Opacity());
 }

@@ -11,43 +11,43 @@
 
 namespace {
 // A font name that cannot end the CSS string it is written into.
-QString QuotableFontName(const QString& AName)
+QString QuotableFontName(const QString& name)
 {
     QString out;
-    for (QChar c : AName)
+    for (QChar c : name)
         if (c != u'\'' && c != u'"' && c != u'\\' && c.category() != QChar::Other_Control)
             out += c;
     return out;
 }
 
-QFont CurvedTextFont(const QString& AName, int ASize, bool ABold, bool AItalic)
+QFont CurvedTextFont(const QString& name, int size, bool bold, bool italic)
 {
     QFont font;
-    font.setFamilies(HtMapFontFamilies(u'\'' + AName + u'\''));
-    font.setPixelSize(std::max(ASize, 1));
-    font.setBold(ABold);
-    font.setItalic(AItalic);
+    font.setFamilies(HtMapFontFamilies(u'\'' + name + u'\''));
+    font.setPixelSize(std::max(size, 1));
+    font.setBold(bold);
+    font.setItalic(italic);
     return font;
 }
 } // namespace
 
 // ------------------------------------------------------------------ picture
 
-TCurvedTextImage::TCurvedTextImage(TComponent* AOwner) : TControl(AOwner) {}
+TCurvedTextImage::TCurvedTextImage(TComponent* owner) : TControl(owner) {}
 
-void TCurvedTextImage::SetContent(const QString& ASource, TTextOnPath ALayout, TAlphaColor AColor)
+void TCurvedTextImage::SetContent(const QString& source, TTextOnPath layout, TAlphaColor color)
 {
-    source_ = ASource;
-    layout_ = std::move(ALayout);
-    color_ = AColor;
+    source_ = source;
+    layout_ = std::move(layout);
+    color_ = color;
     Repaint();
 }
 
-void TCurvedTextImage::Paint(TCanvas& ACanvas)
+void TCurvedTextImage::Paint(TCanvas& canvas)
 {
     if (layout_.Outline().isEmpty())
         return;
-    QPainter* p = ACanvas.Painter();
+    QPainter* p = canvas.Painter();
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     p->setOpacity(p->opacity() * AbsoluteOpacity());
@@ -57,7 +57,7 @@ void TCurvedTextImage::Paint(TCanvas& ACanvas)
 
 // ------------------------------------------------------------------- object
 
-TKRVCurvedText::TKRVCurvedText(TComponent* AOwner) : TKRVTextShape(AOwner, QStringLiteral("TKRVCurvedText"))
+TKRVCurvedText::TKRVCurvedText(TComponent* owner) : TKRVTextShape(owner, QStringLiteral("TKRVCurvedText"))
 {
     hiddenLayout_ = new TControl(this);
     hiddenLayout_->SetParent(this);
@@ -142,39 +142,39 @@ void TKRVCurvedText::BuildCurvedTextSvg()
     svgImage_->SetContent(svg, std::move(layout), color);
 }
 
-void TKRVCurvedText::Changed(TComponent* ASender)
+void TKRVCurvedText::Changed(TComponent* sender)
 {
-    TKRVTextShape::Changed(ASender);
+    TKRVTextShape::Changed(sender);
     BuildCurvedTextSvg();
 }
 
-bool TKRVCurvedText::DoSetSize(float ANewWidth, float ANewHeight)
+bool TKRVCurvedText::DoSetSize(float newWidth, float newHeight)
 {
-    ANewHeight = std::max(ANewHeight, 2 * Stroke().Thickness());
-    const bool changed = TKRVTextShape::DoSetSize(ANewWidth, ANewHeight);
+    newHeight = std::max(newHeight, 2 * Stroke().Thickness());
+    const bool changed = TKRVTextShape::DoSetSize(newWidth, newHeight);
     BuildCurvedTextSvg();
     return changed;
 }
 
-QRectF TKRVCurvedText::PaintRect(float ARotationAngle, bool AIncludeEffects) const
+QRectF TKRVCurvedText::PaintRect(float rotationAngle, bool includeEffects) const
 {
-    const QRectF r = TKRVTextShape::PaintRect(ARotationAngle, AIncludeEffects);
+    const QRectF r = TKRVTextShape::PaintRect(rotationAngle, includeEffects);
     if (!svgImage_ || !svgImage_->Visible() || svgImage_->TextLayout().Outline().isEmpty())
         return r;
     QRectF text = svgImage_->TextLayout().Outline().boundingRect().translated(svgImage_->Position());
-    text = RotatedBoundsAboutPoint(text, RectCenter(LocalRect()), ARotationAngle);
-    if (AIncludeEffects)
+    text = RotatedBoundsAboutPoint(text, RectCenter(LocalRect()), rotationAngle);
+    if (includeEffects)
         text = ShadowRect(text);
     return UnionRect(r, text.translated(Position()));
 }
 
 bool TKRVCurvedText::PointInObjectLocal(float AX, float AY) const { return TControl::PointInObjectLocal(AX, AY); }
 
-void TKRVCurvedText::SetEditing(bool AValue)
+void TKRVCurvedText::SetEditing(bool value)
 {
-    TKRVTextShape::SetEditing(AValue);
+    TKRVTextShape::SetEditing(value);
     if (svgImage_)
-        svgImage_->SetVisible(!AValue);
-    if (!AValue)
+        svgImage_->SetVisible(!value);
+    if (!value)
         SetMargins(QMarginsF());
 }

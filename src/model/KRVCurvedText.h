@@ -16,16 +16,16 @@
 // which are the control's own). Not hit-testable.
 class TCurvedTextImage : public TControl {
 public:
-    explicit TCurvedTextImage(TComponent* AOwner = nullptr);
+    explicit TCurvedTextImage(TComponent* owner = nullptr);
     QString ClassName() const override { return QStringLiteral("TCurvedTextImage"); }
 
     const QString& Source() const { return source_; }
     const TTextOnPath& TextLayout() const { return layout_; }
     TAlphaColor TextColor() const { return color_; }
-    void SetContent(const QString& ASource, TTextOnPath ALayout, TAlphaColor AColor);
+    void SetContent(const QString& source, TTextOnPath layout, TAlphaColor color);
 
 protected:
-    void Paint(TCanvas& ACanvas) override;
+    void Paint(TCanvas& canvas) override;
 
 private:
     QString source_;
@@ -35,7 +35,7 @@ private:
 
 class TKRVCurvedText : public TKRVTextShape {
 public:
-    explicit TKRVCurvedText(TComponent* AOwner = nullptr);
+    explicit TKRVCurvedText(TComponent* owner = nullptr);
     ~TKRVCurvedText() override;
     QString ClassName() const override { return QStringLiteral("TKRVCurvedText"); }
 
@@ -49,14 +49,14 @@ public:
     // format, the path and the size.
     void BuildCurvedTextSvg();
 
-    void Changed(TComponent* ASender) override;
+    void Changed(TComponent* sender) override;
     // The height never goes below twice the stroke thickness.
-    bool DoSetSize(float ANewWidth, float ANewHeight) override;
+    bool DoSetSize(float newWidth, float newHeight) override;
     // Adds the text, which may stand out of the object.
-    QRectF PaintRect(float ARotationAngle, bool AIncludeEffects) const override;
+    QRectF PaintRect(float rotationAngle, bool includeEffects) const override;
     // The whole rectangle hits, wherever the curve runs.
     bool PointInObjectLocal(float AX, float AY) const override;
-    void SetEditing(bool AValue) override;
+    void SetEditing(bool value) override;
     float GetBorderWidth() const override { return 0; }
     bool CanEditFill(bool) const override { return false; }
     // The text always sits in the middle: the value is ignored.

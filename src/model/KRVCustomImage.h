@@ -146,7 +146,7 @@ public:
     bool GetSizeProportional() const override { return true; }
     bool GetIsContainer() const override { return true; }
     bool CanCopyFrom() const override { return true; }
-    void DrawObject(TCanvas& ACanvas) override;
+    void DrawObject(TCanvas& canvas) override;
     void Flip(bool horz, bool vert, bool changeRotation) override;
     bool FitObjectToFrame(TAlignLayout align) override;
 
@@ -155,7 +155,7 @@ protected:
 
     // The empty picture: the dimmed placeholder, the border and, on screen,
     // the placeholder text.
-    void DrawPlaceholder(TCanvas& ACanvas);
+    void DrawPlaceholder(TCanvas& canvas);
     // Sets the crop rectangle without Changed.
     void StoreImageCliprect(const QRectF& value) { imageCliprect_ = value; }
 

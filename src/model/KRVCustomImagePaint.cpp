@@ -24,34 +24,34 @@ QRectF FitSizeCentred(const QSizeF& size, const QRectF& into)
     return QRectF(QPointF(into.center().x() - fitted.width() / 2, into.center().y() - fitted.height() / 2), fitted);
 }
 
-void TKRVCustomImage::DrawPlaceholder(TCanvas& ACanvas)
+void TKRVCustomImage::DrawPlaceholder(TCanvas& canvas)
 {
-    TCanvasSaveState state(ACanvas);
+    TCanvasSaveState state(canvas);
     const QRectF local = LocalRect();
     const TBitmap& placeholder = ImagePlaceholderBitmap();
     const QRectF fitted = FitSizeCentred(QSizeF(placeholder.Width(), placeholder.Height()), local);
-    ACanvas.DrawBitmap(placeholder, QRectF(0, 0, placeholder.Width(), placeholder.Height()), fitted,
+    canvas.DrawBitmap(placeholder, QRectF(0, 0, placeholder.Width(), placeholder.Height()), fitted,
                        AbsoluteOpacity() / 2);
-    DrawStrokeRect(ACanvas, &Stroke(), local);
-    if (!EditingMarksWanted(ACanvas))
+    DrawStrokeRect(canvas, &Stroke(), local);
+    if (!EditingMarksWanted(canvas))
         return;
-    ACanvas.Font() = TCanvasFont{QStringLiteral("Lucida Grande"),
+    canvas.Font() = TCanvasFont{QStringLiteral("Lucida Grande"),
                                  float(0.048 * std::hypot(fitted.right(), fitted.bottom())), false, false};
-    ACanvas.Fill().SetKind(TBrushKind::Solid);
-    ACanvas.Fill().SetColor(TAlphaColors::Black);
-    ACanvas.FillText(fitted, PlaceholderText(), true, AbsoluteOpacity(), TTextAlign::Center, TTextAlign::Center);
+    canvas.Fill().SetKind(TBrushKind::Solid);
+    canvas.Fill().SetColor(TAlphaColors::Black);
+    canvas.FillText(fitted, PlaceholderText(), true, AbsoluteOpacity(), TTextAlign::Center, TTextAlign::Center);
 }
 
-void TKRVCustomImage::DrawObject(TCanvas& ACanvas)
+void TKRVCustomImage::DrawObject(TCanvas& canvas)
 {
     if (bitmap_.IsEmpty()) {
-        DrawPlaceholder(ACanvas);
+        DrawPlaceholder(canvas);
         return;
     }
-    TCanvasSaveState state(ACanvas);
+    TCanvasSaveState state(canvas);
     const float bw = GetBorderWidth();
     const QRectF D = RectFromLTRB(bw / 2, bw / 2, Width() - bw / 2, Height() - bw / 2);
-    ACanvas.DrawBitmap(bitmap_, QRectF(0, 0, bitmap_.Width(), bitmap_.Height()), D, AbsoluteOpacity());
+    canvas.DrawBitmap(bitmap_, QRectF(0, 0, bitmap_.Width(), bitmap_.Height()), D, AbsoluteOpacity());
     if (std::unique_ptr<TPathData> outline = GetImagePath()) {
         // The outline is in the object's local coordinates: its rectangle
         // maps onto the border rectangle, so a skewed border follows the
@@ -60,9 +60,9 @@ void TKRVCustomImage::DrawObject(TCanvas& ACanvas)
         if (local.width() > 0 && local.height() > 0)
             outline->ApplyMatrix(QTransform::fromScale(D.width() / local.width(), D.height() / local.height())
                                  * QTransform::fromTranslate(D.left(), D.top()));
-        DrawStrokePath(ACanvas, &Stroke(), *outline);
+        DrawStrokePath(canvas, &Stroke(), *outline);
         return;
     }
     const float t = Stroke().Thickness();
-    DrawStrokeRect(ACanvas, &Stroke(), RectFromLTRB(t / 2, t / 2, Width() - t / 2, Height() - t / 2));
+    DrawStrokeRect(canvas, &Stroke(), RectFromLTRB(t / 2, t / 2, Width() - t / 2, Height() - t / 2));
 }

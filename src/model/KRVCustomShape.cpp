@@ -109,38 +109,38 @@ double TKRVCustomShape::CalculatePathLength()
 
 // ----------------------------------------------------------------- painting
 
-void TKRVCustomShape::DrawObject(TCanvas& ACanvas)
+void TKRVCustomShape::DrawObject(TCanvas& canvas)
 {
-    UpdateFillEffect(ACanvas);
+    UpdateFillEffect(canvas);
     const TKRVFillBrush* fill = GetFill();
     const TStrokeBrush* stroke = GetStroke();
     if (!shape_) {
-        DrawFillRect(ACanvas, fill, LocalRect());
+        DrawFillRect(canvas, fill, LocalRect());
         if (StrokeVisible(*stroke))
-            DrawStrokeRect(ACanvas, stroke, InflateRect(LocalRect(), -stroke->Thickness() / 2.0,
+            DrawStrokeRect(canvas, stroke, InflateRect(LocalRect(), -stroke->Thickness() / 2.0,
                                                         -stroke->Thickness() / 2.0));
     } else if (fill->IsVisible() || StrokeVisible(*stroke)) {
-        DrawShapeOutline(ACanvas);
-    } else if (EditingMarksWanted(ACanvas)) {
-        DrawEmptyShapePlaceholder(ACanvas);
+        DrawShapeOutline(canvas);
+    } else if (EditingMarksWanted(canvas)) {
+        DrawEmptyShapePlaceholder(canvas);
     }
 }
 
-void TKRVCustomShape::DrawShapeOutline(TCanvas& ACanvas)
+void TKRVCustomShape::DrawShapeOutline(TCanvas& canvas)
 {
     const std::unique_ptr<TPathData> path = PathDataFromShape(shape_.get(), true);
-    DrawFillPath(ACanvas, GetFill(), *path);
-    DrawStrokePath(ACanvas, GetStroke(), *path);
+    DrawFillPath(canvas, GetFill(), *path);
+    DrawStrokePath(canvas, GetStroke(), *path);
 }
 
-void TKRVCustomShape::DrawEmptyShapePlaceholder(TCanvas& ACanvas) const
+void TKRVCustomShape::DrawEmptyShapePlaceholder(TCanvas& canvas) const
 {
-    TCanvasSaveState state(ACanvas);
+    TCanvasSaveState state(canvas);
     TStrokeBrush mark(TBrushKind::Solid, 0xFF1E83FF);
     mark.SetThickness(2);
     mark.SetDash(TStrokeDash::Dash);
-    ACanvas.Stroke().Assign(mark);
-    ACanvas.DrawRect(InflateRect(LocalRect(), -1, -1), 0, 0, AllCorners, 0.3f * Opacity());
+    canvas.Stroke().Assign(mark);
+    canvas.DrawRect(InflateRect(LocalRect(), -1, -1), 0, 0, AllCorners, 0.3f * Opacity());
 }
 
 QRectF TKRVCustomShape::PaintRect(float rotationAngle, bool includeEffects) const

@@ -94,7 +94,7 @@ public:
     // --- overrides ------------------------------------------------------------
     bool GetIsContainer() const override { return true; }
     bool CanEditFill(bool) const override { return true; }
-    void DrawObject(TCanvas& ACanvas) override;
+    void DrawObject(TCanvas& canvas) override;
     void StyleChanged(const TKRVCanvasColorScheme& newStyle) override;
     QRectF PaintRect(float rotationAngle, bool includeEffects) const override;
     bool PointInObjectLocal(float x, float y) const override;
@@ -115,11 +115,11 @@ protected:
     // Renders the effect picture from what lies below the object.
     void PaintFillEffect();
     // Renders the effect picture when it is wanted and out of date.
-    void UpdateFillEffect(const TCanvas& ACanvas);
+    void UpdateFillEffect(const TCanvas& canvas);
     // Paints the outline with an inner shape present (step 2 of DrawObject).
-    virtual void DrawShapeOutline(TCanvas& ACanvas);
+    virtual void DrawShapeOutline(TCanvas& canvas);
     // The dashed outline that marks an inner shape with nothing visible.
-    void DrawEmptyShapePlaceholder(TCanvas& ACanvas) const;
+    void DrawEmptyShapePlaceholder(TCanvas& canvas) const;
     // Adds the inner shape's outline over r (rounded rectangle, ellipse, or
     // the path's data normalised into r in place).
     static void AddShapeOutline(TPathData& path, TShape* shape, const QRectF& r);

@@ -10,17 +10,17 @@ TKRVFrame::TKRVFrame(TComponent* owner) : TKRVGraphicObject(owner, QStringLitera
     Stroke().SetKind(TBrushKind::None);
 }
 
-void TKRVFrame::DrawObject(TCanvas& ACanvas)
+void TKRVFrame::DrawObject(TCanvas& canvas)
 {
-    if (!EditingMarksWanted(ACanvas))
+    if (!EditingMarksWanted(canvas))
         return;
-    TCanvasSaveState state(ACanvas);
+    TCanvasSaveState state(canvas);
     const float z = MarkScale();
     const float thickness = std::max(2.0f, 2 * z);
     TStrokeBrush outline(TBrushKind::Solid, AbsoluteEnabled() ? 0xFF1E83FF : 0xFF080808);
     outline.SetDash(TStrokeDash::DashDot);
     outline.SetThickness(thickness);
-    ACanvas.Fill().SetKind(TBrushKind::None);
-    ACanvas.Stroke().Assign(outline);
-    ACanvas.DrawRect(InflateRect(LocalRect(), -thickness / 2, -thickness / 2), 0, 0, 0, 0.5f);
+    canvas.Fill().SetKind(TBrushKind::None);
+    canvas.Stroke().Assign(outline);
+    canvas.DrawRect(InflateRect(LocalRect(), -thickness / 2, -thickness / 2), 0, 0, 0, 0.5f);
 }

@@ -11,5 +11,5 @@ public:
     bool GetCanResize() const override { return false; }
     bool GetSizeProportional() const override { return true; }
     bool GetIsContainer() const override { return true; }
-    void DrawObject(TCanvas& ACanvas) override;
+    void DrawObject(TCanvas& canvas) override;
 };

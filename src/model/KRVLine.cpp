@@ -77,7 +77,7 @@ float TKRVLine::GetMinWidth() const
 
 // ------------------------------------------------------- drawing and areas
 
-void TKRVLine::DrawObject(TCanvas& ACanvas)
+void TKRVLine::DrawObject(TCanvas& canvas)
 {
     if (IsDestroying())
         return;
@@ -86,8 +86,8 @@ void TKRVLine::DrawObject(TCanvas& ACanvas)
     const TStrokeBrush* stroke = &Stroke();
     for (const TPathData* caps : {&pathCaps0_, &pathCaps1_})
         if (!caps->IsEmpty())
-            DrawFillPath(ACanvas, stroke, *caps);
-    DrawStrokePath(ACanvas, stroke, pathLine_);
+            DrawFillPath(canvas, stroke, *caps);
+    DrawStrokePath(canvas, stroke, pathLine_);
 }
 
 bool TKRVLine::PointInObjectLocal(float x, float y) const

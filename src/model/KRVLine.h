@@ -72,7 +72,7 @@ public:
     float GetMinWidth() const override;
     // The editing view offers end-point and middle handles instead.
     bool GetCanResize() const override { return false; }
-    void DrawObject(TCanvas& ACanvas) override;
+    void DrawObject(TCanvas& canvas) override;
     void StyleChanged(const TKRVCanvasColorScheme& newStyle) override;
     QRectF PaintRect(float rotationAngle, bool includeEffects) const override;
     QRectF InnerTextRect() const override { return QRectF(0, 0, 0, 0); }

@@ -16,7 +16,7 @@ public:
         linkShape_ = v;
         Repaint();
     }
-    void DrawObject(TCanvas& ACanvas) override;
+    void DrawObject(TCanvas& canvas) override;
 
 private:
     TLinkShape linkShape_ = TLinkShape::lsRectangle;

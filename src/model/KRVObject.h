@@ -166,7 +166,7 @@ public:
     virtual bool GetSizeProportional() const { return false; }
     virtual bool GetIsContainer() const { return false; }
     virtual void StrokeBrushChanged() {}
-    virtual void DrawObject(TCanvas& ACanvas) = 0;
+    virtual void DrawObject(TCanvas& canvas) = 0;
     virtual void StyleChanged(const TKRVCanvasColorScheme& newStyle);
     virtual QRectF PaintRect(float rotationAngle, bool includeEffects) const;
     virtual bool CanEditShape() const { return false; }
@@ -193,22 +193,22 @@ public:
 
     // Shared painting steps: nothing for a null brush or kind None; opacity is
     // the object's absolute opacity.
-    void DrawStrokeRect(TCanvas& ACanvas, const TStrokeBrush* stroke, const QRectF& r) const;
-    void DrawStrokePath(TCanvas& ACanvas, const TStrokeBrush* stroke, const TPathData& path) const;
-    void DrawFillRect(TCanvas& ACanvas, const TBrush* fill, const QRectF& r) const;
-    void DrawFillPath(TCanvas& ACanvas, const TBrush* fill, const TPathData& path) const;
+    void DrawStrokeRect(TCanvas& canvas, const TStrokeBrush* stroke, const QRectF& r) const;
+    void DrawStrokePath(TCanvas& canvas, const TStrokeBrush* stroke, const TPathData& path) const;
+    void DrawFillRect(TCanvas& canvas, const TBrush* fill, const QRectF& r) const;
+    void DrawFillPath(TCanvas& canvas, const TBrush* fill, const TPathData& path) const;
 
     // True when the canvas paints a picture of the document (a render).
-    bool IsPreviewPaint(const TCanvas& ACanvas) const;
+    bool IsPreviewPaint(const TCanvas& canvas) const;
     // Editing marks are drawn only on screen: not in renders and not when the
     // object is painted as a picture of its own.
-    bool EditingMarksWanted(const TCanvas& ACanvas) const;
+    bool EditingMarksWanted(const TCanvas& canvas) const;
 
 protected:
-    void Paint(TCanvas& ACanvas) override;
-    void PaintChildren(TCanvas& ACanvas) override;
-    void PaintFrametag(TCanvas& ACanvas);
-    void PaintAnimationBadges(TCanvas& ACanvas);
+    void Paint(TCanvas& canvas) override;
+    void PaintChildren(TCanvas& canvas) override;
+    void PaintFrametag(TCanvas& canvas);
+    void PaintAnimationBadges(TCanvas& canvas);
     // Where the animation badges of this object sit (local coordinates).
     virtual QRectF AnimationBadgeRect(float z) const;
 

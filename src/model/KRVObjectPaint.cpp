@@ -22,61 +22,61 @@ QRectF FitInto(const QSizeF& s, const QRectF& r)
 }
 } // namespace
 
-void TKRVObject::Paint(TCanvas& ACanvas)
+void TKRVObject::Paint(TCanvas& canvas)
 {
-    const bool preview = IsPreviewPaint(ACanvas);
+    const bool preview = IsPreviewPaint(canvas);
     if (!(!display_ && preview))
-        DrawObject(ACanvas);
-    if (ACanvas.Context().PaintingToOther || preview)
+        DrawObject(canvas);
+    if (canvas.Context().PaintingToOther || preview)
         return;
     if (SelectedParent()) {
         const double s = AbsoluteScale().x();
         if (s == 0)
             return;
-        TCanvasSaveState state(ACanvas);
+        TCanvasSaveState state(canvas);
         TStrokeBrush band(TBrushKind::Solid, 0xFF00FF00);
         band.SetThickness(float(8 / s));
-        ACanvas.Stroke().Assign(band);
-        ACanvas.DrawRect(InflateRect(LocalRect(), -4 / s, -4 / s), 4, 4, AllCorners, 0.4f);
+        canvas.Stroke().Assign(band);
+        canvas.DrawRect(InflateRect(LocalRect(), -4 / s, -4 / s), 4, 4, AllCorners, 0.4f);
     }
 }
 
-void TKRVObject::PaintChildren(TCanvas& ACanvas)
+void TKRVObject::PaintChildren(TCanvas& canvas)
 {
-    const bool wanted = (IsFrame() || !animationStack_.empty() || !display_) && EditingMarksWanted(ACanvas);
+    const bool wanted = (IsFrame() || !animationStack_.empty() || !display_) && EditingMarksWanted(canvas);
     if (!wanted) {
-        TKRVBase::PaintChildren(ACanvas);
+        TKRVBase::PaintChildren(canvas);
         return;
     }
     {
-        TCanvasSaveState state(ACanvas);
-        TKRVBase::PaintChildren(ACanvas);
+        TCanvasSaveState state(canvas);
+        TKRVBase::PaintChildren(canvas);
     }
     if (!display_) {
         const QImage& mark = HiddenObjectMarkBitmap().Image();
         const QRectF inner = LocalRect().adjusted(Width() / 8, Height() / 8, -Width() / 8, -Height() / 8);
-        ACanvas.DrawBitmap(mark, QRectF(QPointF(0, 0), mark.size()), FitInto(mark.size(), inner), 0.5f);
+        canvas.DrawBitmap(mark, QRectF(QPointF(0, 0), mark.size()), FitInto(mark.size(), inner), 0.5f);
     }
     if (IsFrame())
-        PaintFrametag(ACanvas);
+        PaintFrametag(canvas);
     if (!animationStack_.empty() && !animating_)
-        PaintAnimationBadges(ACanvas);
+        PaintAnimationBadges(canvas);
 }
 
-void TKRVObject::PaintFrametag(TCanvas& ACanvas)
+void TKRVObject::PaintFrametag(TCanvas& canvas)
 {
-    TKRVCanvas* canvas = Base();
-    if (!canvas || canvas->Frames().size() < 2)
+    TKRVCanvas* document = Base();
+    if (!document || document->Frames().size() < 2)
         return;
     const float z = MarkScale();
-    TCanvasSaveState state(ACanvas);
+    TCanvasSaveState state(canvas);
     const QRectF tag(0, 0, std::min(Width(), 23 * z), std::min(Height(), 23 * z));
-    ACanvas.Fill().SetKind(TBrushKind::Solid);
-    ACanvas.Fill().SetColor(MarkBlue);
-    ACanvas.FillEllipse(tag, AbsoluteEnabled() ? Opacity() : DisabledOpacity());
-    ACanvas.Fill().SetColor(0xFFFFFFFF);
-    ACanvas.Font() = TCanvasFont{QStringLiteral("Lucida Grande"), float(std::min(0.7 * tag.height(), 16.0) * z), false, false};
-    ACanvas.FillText(tag.translated(0, -z), QString::number(canvas->FrameIndexOf(this) + 1), false, AbsoluteOpacity(),
+    canvas.Fill().SetKind(TBrushKind::Solid);
+    canvas.Fill().SetColor(MarkBlue);
+    canvas.FillEllipse(tag, AbsoluteEnabled() ? Opacity() : DisabledOpacity());
+    canvas.Fill().SetColor(0xFFFFFFFF);
+    canvas.Font() = TCanvasFont{QStringLiteral("Lucida Grande"), float(std::min(0.7 * tag.height(), 16.0) * z), false, false};
+    canvas.FillText(tag.translated(0, -z), QString::number(document->FrameIndexOf(this) + 1), false, AbsoluteOpacity(),
                      TTextAlign::Center, TTextAlign::Center);
 }
 
@@ -86,76 +86,76 @@ QRectF TKRVObject::AnimationBadgeRect(float z) const
     return QRectF(Width() - w, 0, w, h);
 }
 
-void TKRVObject::PaintAnimationBadges(TCanvas& ACanvas)
+void TKRVObject::PaintAnimationBadges(TCanvas& canvas)
 {
     const float z = MarkScale();
     const QRectF badge = AnimationBadgeRect(z);
-    TCanvasSaveState state(ACanvas);
+    TCanvasSaveState state(canvas);
     for (TKRVAnimationItem* item : animationStack_) {
         if (item->Scope != TAnimationScope::FrameIn && item->Scope != TAnimationScope::FrameOut)
             continue;
         TStrokeBrush stroke(TBrushKind::Solid, 0xFF000000);
         stroke.SetThickness(0.5f);
-        ACanvas.Stroke().Assign(stroke);
-        ACanvas.Fill().SetKind(TBrushKind::Solid);
-        ACanvas.Fill().SetColor(item->Scope == TAnimationScope::FrameIn ? 0xFFF7960E : 0xFF7AF676);
-        ACanvas.FillRect(badge, 0, 0, AllCorners, AbsoluteOpacity());
-        ACanvas.DrawRect(badge, 0, 0, AllCorners, AbsoluteOpacity());
+        canvas.Stroke().Assign(stroke);
+        canvas.Fill().SetKind(TBrushKind::Solid);
+        canvas.Fill().SetColor(item->Scope == TAnimationScope::FrameIn ? 0xFFF7960E : 0xFF7AF676);
+        canvas.FillRect(badge, 0, 0, AllCorners, AbsoluteOpacity());
+        canvas.DrawRect(badge, 0, 0, AllCorners, AbsoluteOpacity());
         QString text = QString::number(item->Index + 1);
         if (item->Index > 0 && item->StartWithPrev)
             text.prepend(QLatin1Char('+'));
-        ACanvas.Fill().SetColor(0xFF000000);
-        ACanvas.Font() = TCanvasFont{QStringLiteral("Lucida Grande"), float(std::min(0.75 * badge.height(), 12.0) * z), false, false};
-        ACanvas.FillText(badge.translated(0, -z), text, false, AbsoluteOpacity(), TTextAlign::Center,
+        canvas.Fill().SetColor(0xFF000000);
+        canvas.Font() = TCanvasFont{QStringLiteral("Lucida Grande"), float(std::min(0.75 * badge.height(), 12.0) * z), false, false};
+        canvas.FillText(badge.translated(0, -z), text, false, AbsoluteOpacity(), TTextAlign::Center,
                          TTextAlign::Center);
     }
 }
 
-bool TKRVObject::IsPreviewPaint(const TCanvas& ACanvas) const
+bool TKRVObject::IsPreviewPaint(const TCanvas& canvas) const
 {
-    const TKRVCanvas* canvas = Base();
-    return ACanvas.Context().Preview || (canvas && canvas->PaintingPreview());
+    const TKRVCanvas* document = Base();
+    return canvas.Context().Preview || (document && document->PaintingPreview());
 }
 
-bool TKRVObject::EditingMarksWanted(const TCanvas& ACanvas) const
+bool TKRVObject::EditingMarksWanted(const TCanvas& canvas) const
 {
-    return !ACanvas.Context().PaintingToOther && !IsPreviewPaint(ACanvas);
+    return !canvas.Context().PaintingToOther && !IsPreviewPaint(canvas);
 }
 
 // ------------------------------------------------------ shared paint steps
 
-void TKRVObject::DrawStrokeRect(TCanvas& ACanvas, const TStrokeBrush* stroke, const QRectF& r) const
+void TKRVObject::DrawStrokeRect(TCanvas& canvas, const TStrokeBrush* stroke, const QRectF& r) const
 {
     if (!stroke || stroke->Kind() == TBrushKind::None)
         return;
-    ACanvas.Stroke().Assign(*stroke);
-    ACanvas.DrawRect(r, 0, 0, 0, AbsoluteOpacity(), TCornerType::InnerLine);
+    canvas.Stroke().Assign(*stroke);
+    canvas.DrawRect(r, 0, 0, 0, AbsoluteOpacity(), TCornerType::InnerLine);
 }
 
-void TKRVObject::DrawStrokePath(TCanvas& ACanvas, const TStrokeBrush* stroke, const TPathData& path) const
+void TKRVObject::DrawStrokePath(TCanvas& canvas, const TStrokeBrush* stroke, const TPathData& path) const
 {
     if (!stroke || stroke->Kind() == TBrushKind::None)
         return;
-    ACanvas.Stroke().Assign(*stroke);
-    ACanvas.DrawPath(path, AbsoluteOpacity());
+    canvas.Stroke().Assign(*stroke);
+    canvas.DrawPath(path, AbsoluteOpacity());
 }
 
-void TKRVObject::DrawFillRect(TCanvas& ACanvas, const TBrush* fill, const QRectF& r) const
+void TKRVObject::DrawFillRect(TCanvas& canvas, const TBrush* fill, const QRectF& r) const
 {
     if (!fill || fill->Kind() == TBrushKind::None)
         return;
-    ACanvas.Stroke().SetKind(TBrushKind::None);
-    ACanvas.Stroke().SetThickness(0);
-    ACanvas.Fill().Assign(*fill);
-    ACanvas.FillRect(r, 0, 0, 0, AbsoluteOpacity(), TCornerType::InnerLine);
+    canvas.Stroke().SetKind(TBrushKind::None);
+    canvas.Stroke().SetThickness(0);
+    canvas.Fill().Assign(*fill);
+    canvas.FillRect(r, 0, 0, 0, AbsoluteOpacity(), TCornerType::InnerLine);
 }
 
-void TKRVObject::DrawFillPath(TCanvas& ACanvas, const TBrush* fill, const TPathData& path) const
+void TKRVObject::DrawFillPath(TCanvas& canvas, const TBrush* fill, const TPathData& path) const
 {
     if (!fill || fill->Kind() == TBrushKind::None)
         return;
-    ACanvas.Stroke().SetKind(TBrushKind::None);
-    ACanvas.Stroke().SetThickness(0);
-    ACanvas.Fill().Assign(*fill);
-    ACanvas.FillPath(path, AbsoluteOpacity());
+    canvas.Stroke().SetKind(TBrushKind::None);
+    canvas.Stroke().SetThickness(0);
+    canvas.Fill().Assign(*fill);
+    canvas.FillPath(path, AbsoluteOpacity());
 }

@@ -2,9 +2,9 @@
 
 #include "model/KRVCanvas.h"
 
-TKRVShape::TKRVShape(TComponent* AOwner) : TKRVShape(AOwner, QStringLiteral("TKRVShape")) {}
+TKRVShape::TKRVShape(TComponent* owner) : TKRVShape(owner, QStringLiteral("TKRVShape")) {}
 
-TKRVShape::TKRVShape(TComponent* AOwner, const QString& AClassName) : TKRVTextShape(AOwner, AClassName)
+TKRVShape::TKRVShape(TComponent* owner, const QString& className) : TKRVTextShape(owner, className)
 {
     int32_t bodySize = -1;
     if (const TKRVCanvas* canvas = Base())

@@ -5,12 +5,12 @@
 
 class TKRVShape : public TKRVTextShape {
 public:
-    explicit TKRVShape(TComponent* AOwner = nullptr);
+    explicit TKRVShape(TComponent* owner = nullptr);
     QString ClassName() const override { return QStringLiteral("TKRVShape"); }
 
     // A free path outline can be edited point by point.
     bool CanEditShape() const override;
 
 protected:
-    TKRVShape(TComponent* AOwner, const QString& AClassName);
+    TKRVShape(TComponent* owner, const QString& className);
 };

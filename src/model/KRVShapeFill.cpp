@@ -265,13 +265,13 @@ void TKRVCustomShape::ApplyFillFromBrush(const TKRVFillBrush& brush)
 
 // ------------------------------------------------------------- effect fills
 
-void TKRVCustomShape::UpdateFillEffect(const TCanvas& ACanvas)
+void TKRVCustomShape::UpdateFillEffect(const TCanvas& canvas)
 {
-    if (ACanvas.Context().PaintingToOther || !HasFillEffect())
+    if (canvas.Context().PaintingToOther || !HasFillEffect())
         return;
-    TKRVCanvas* canvas = Base();
-    const QTransform placement = canvas ? AbsoluteMatrix() * canvas->AbsoluteMatrix().inverted() : LocalMatrix();
-    const bool current = !fillEffectNeedsUpdate_ && effectRender_.DrawingVersion == (canvas ? canvas->DrawingVersion() : 0)
+    TKRVCanvas* document = Base();
+    const QTransform placement = document ? AbsoluteMatrix() * document->AbsoluteMatrix().inverted() : LocalMatrix();
+    const bool current = !fillEffectNeedsUpdate_ && effectRender_.DrawingVersion == (document ? document->DrawingVersion() : 0)
                          && effectRender_.Placement == placement && effectRender_.Size == Size()
                          && effectRender_.EffectSize == fillEffectSize_;
     if (!current)

@@ -100,14 +100,14 @@ void TKRVSpotlight::Changed(TComponent* sender)
     TKRVCustomShape::Changed(sender);
 }
 
-void TKRVSpotlight::DrawShapeOutline(TCanvas& ACanvas)
+void TKRVSpotlight::DrawShapeOutline(TCanvas& canvas)
 {
     if (current_.IsEmpty())
         return;
-    TCanvasSaveState state(ACanvas);
-    ACanvas.IntersectClipRect(LocalRect());
-    DrawFillPath(ACanvas, GetFill(), current_);
-    DrawStrokePath(ACanvas, GetStroke(), current_);
+    TCanvasSaveState state(canvas);
+    canvas.IntersectClipRect(LocalRect());
+    DrawFillPath(canvas, GetFill(), current_);
+    DrawStrokePath(canvas, GetStroke(), current_);
 }
 
 bool TKRVSpotlight::PointInObjectLocal(float x, float y) const

@@ -36,7 +36,7 @@ public:
     bool DoSetSize(float newWidth, float newHeight) override;
 
 protected:
-    void DrawShapeOutline(TCanvas& ACanvas) override;
+    void DrawShapeOutline(TCanvas& canvas) override;
 
 private:
     void RebuildCurrent();

@@ -12,34 +12,34 @@
 #include <cmath>
 
 namespace {
-double DirectionDeg(const QPointF& AFrom, const QPointF& ATo)
+double DirectionDeg(const QPointF& from, const QPointF& to)
 {
-    return RadToDeg(std::atan2(ATo.y() - AFrom.y(), ATo.x() - AFrom.x()));
+    return RadToDeg(std::atan2(to.y() - from.y(), to.x() - from.x()));
 }
 
 // The text of a number in the numbering; letters run from A to Z, anything
 // outside is written as A.
-QString StepText(int32_t AValue, TStepNumbering ANumbering)
+QString StepText(int32_t value, TStepNumbering numbering)
 {
-    if (ANumbering == TStepNumbering::StepArabic)
-        return QString::number(AValue);
-    if (AValue < 1 || AValue > 26)
-        AValue = 1;
-    return QChar(char16_t((ANumbering == TStepNumbering::StepUpperAlpha ? u'A' : u'a') + AValue - 1));
+    if (numbering == TStepNumbering::StepArabic)
+        return QString::number(value);
+    if (value < 1 || value > 26)
+        value = 1;
+    return QChar(char16_t((numbering == TStepNumbering::StepUpperAlpha ? u'A' : u'a') + value - 1));
 }
 } // namespace
 
-TKRVStepCallout::TKRVStepCallout(TComponent* AOwner) : TKRVCalloutShape(AOwner, QStringLiteral("TKRVStepCallout"))
+TKRVStepCallout::TKRVStepCallout(TComponent* owner) : TKRVCalloutShape(owner, QStringLiteral("TKRVStepCallout"))
 {
     SetMargins(QMarginsF());
     SetIsHTML(false);
 }
 
-void TKRVStepCallout::SetStepType(TStepType AValue)
+void TKRVStepCallout::SetStepType(TStepType value)
 {
-    if (AValue == stepType_)
+    if (value == stepType_)
         return;
-    stepType_ = AValue;
+    stepType_ = value;
     Changed(this);
 }
 
@@ -58,11 +58,11 @@ TStepNumbering TKRVStepCallout::GetNumberingType() const
     return TStepNumbering::StepArabic;
 }
 
-void TKRVStepCallout::SetNumberingType(TStepNumbering AValue)
+void TKRVStepCallout::SetNumberingType(TStepNumbering value)
 {
-    const int32_t value = GetValue();
-    SetPlainText(StepText(1, AValue));
-    SetValue(value);
+    const int32_t current = GetValue();
+    SetPlainText(StepText(1, value));
+    SetValue(current);
 }
 
 int32_t TKRVStepCallout::GetValue() const
@@ -80,11 +80,11 @@ int32_t TKRVStepCallout::GetValue() const
     return ok ? value : 0;
 }
 
-void TKRVStepCallout::SetValue(int32_t AValue)
+void TKRVStepCallout::SetValue(int32_t value)
 {
     // The first run keeps its format; reading the markup back refreshes the
     // stored plain text and tells the canvas.
-    SetPlainText(StepText(AValue, GetNumberingType()));
+    SetPlainText(StepText(value, GetNumberingType()));
     SetHTML(GetHTML());
 }
 
@@ -123,14 +123,14 @@ QRectF TKRVStepCallout::InnerTextRect() const { return IsDrop() ? EyeRect() : Lo
 
 // ------------------------------------------------------------------ pointers
 
-void TKRVStepCallout::SetPointerPoint(int32_t AIndex, const QPointF& AValue)
+void TKRVStepCallout::SetPointerPoint(int32_t index, const QPointF& value)
 {
-    if (AIndex < 0 || AIndex >= MaxPointerPoints)
+    if (index < 0 || index >= MaxPointerPoints)
         return;
     // The slot exists even where the form takes no pointer.
-    if (AIndex >= PointerPointsCount())
-        SetPointerPointsCount(AIndex + 1);
-    QPointF p = AValue;
+    if (index >= PointerPointsCount())
+        SetPointerPointsCount(index + 1);
+    QPointF p = value;
     if (IsDrop()) {
         const double r = Width() / 2.0;
         const QPointF c = RectCenter(LocalRect());
@@ -143,7 +143,7 @@ void TKRVStepCallout::SetPointerPoint(int32_t AIndex, const QPointF& AValue)
             p = c + (CalcPointerPoint(p, 45) - c) * (radius / distance);
         }
     }
-    TKRVCalloutShape::SetPointerPoint(AIndex, p);
+    TKRVCalloutShape::SetPointerPoint(index, p);
 }
 
 // ------------------------------------------------------------------- outline
@@ -243,15 +243,15 @@ void TKRVStepCallout::BuildOutline()
 
 // ---------------------------------------------------------------------- size
 
-void TKRVStepCallout::ScaleTextSize(float AOldHeight, float ANewHeight)
+void TKRVStepCallout::ScaleTextSize(float oldHeight, float newHeight)
 {
     TKRVTextFormat format;
     GetPlainTextFormat(format, nullptr);
     const int32_t oldSize = format.FontSize;
-    int32_t size = RoundEven(double(oldSize) / AOldHeight * ANewHeight);
+    int32_t size = RoundEven(double(oldSize) / oldHeight * newHeight);
     if (size <= 1)
         size = 2;
-    const int32_t fits = RoundEven(ANewHeight / 1.2);
+    const int32_t fits = RoundEven(newHeight / 1.2);
     if (fits < size)
         size = std::max(fits, 1);
     format.FontSize = size;
@@ -271,32 +271,32 @@ void TKRVStepCallout::ScaleTextSize(float AOldHeight, float ANewHeight)
     }
 }
 
-bool TKRVStepCallout::DoSetSize(float ANewWidth, float ANewHeight)
+bool TKRVStepCallout::DoSetSize(float newWidth, float newHeight)
 {
     const float oldW = Width(), oldH = Height();
-    if (!SameValue(ANewWidth, oldW))
-        ANewHeight = ANewWidth;
-    else if (!SameValue(ANewHeight, oldH))
-        ANewWidth = ANewHeight;
-    if (ANewHeight != oldH && oldH > 0 && ANewHeight > 0)
-        ScaleTextSize(oldH, ANewHeight);
-    return TKRVCalloutShape::DoSetSize(ANewWidth, ANewHeight);
+    if (!SameValue(newWidth, oldW))
+        newHeight = newWidth;
+    else if (!SameValue(newHeight, oldH))
+        newWidth = newHeight;
+    if (newHeight != oldH && oldH > 0 && newHeight > 0)
+        ScaleTextSize(oldH, newHeight);
+    return TKRVCalloutShape::DoSetSize(newWidth, newHeight);
 }
 
 // ------------------------------------------------------ painting and hit test
 
-void TKRVStepCallout::DrawObject(TCanvas& ACanvas)
+void TKRVStepCallout::DrawObject(TCanvas& canvas)
 {
     if (stepType_ == TStepType::StepDropEye) {
         // The outline holds the eye as a figure of its own, which the
         // even-odd fill leaves open: the white shows through.
-        TCanvasSaveState state(ACanvas);
-        ACanvas.Stroke().SetKind(TBrushKind::None);
-        ACanvas.Fill().SetKind(TBrushKind::Solid);
-        ACanvas.Fill().SetColor(0xFFFFFFFF);
-        ACanvas.FillEllipse(EyeRect(), AbsoluteOpacity());
+        TCanvasSaveState state(canvas);
+        canvas.Stroke().SetKind(TBrushKind::None);
+        canvas.Fill().SetKind(TBrushKind::Solid);
+        canvas.Fill().SetColor(0xFFFFFFFF);
+        canvas.FillEllipse(EyeRect(), AbsoluteOpacity());
     }
-    TKRVCalloutShape::DrawObject(ACanvas);
+    TKRVCalloutShape::DrawObject(canvas);
 }
 
 bool TKRVStepCallout::PointInObjectLocal(float AX, float AY) const
@@ -310,15 +310,15 @@ bool TKRVStepCallout::PointInObjectLocal(float AX, float AY) const
 
 // ------------------------------------------------------------------- copying
 
-void TKRVStepCallout::CopyFrom(TKRVObject* ASource, TCopyAttributes AAttributes)
+void TKRVStepCallout::CopyFrom(TKRVObject* source, TCopyAttributes attributes)
 {
-    if (!ASource || ASource == this)
+    if (!source || source == this)
         return;
-    TKRVCalloutShape::CopyFrom(ASource, AAttributes);
-    auto* source = dynamic_cast<TKRVStepCallout*>(ASource);
-    if (!(AAttributes & CopyShape) || !source)
+    TKRVCalloutShape::CopyFrom(source, attributes);
+    auto* src = dynamic_cast<TKRVStepCallout*>(source);
+    if (!(attributes & CopyShape) || !src)
         return;
-    SetStepType(source->StepType());
+    SetStepType(src->StepType());
     if (stepType_ == TStepType::StepDropEye) {
         // Black on the white eye.
         TKRVTextFormat format;
@@ -332,7 +332,7 @@ void TKRVStepCallout::CopyFrom(TKRVObject* ASource, TCopyAttributes AAttributes)
         Stroke().SetKind(TBrushKind::Solid);
         Stroke().SetThickness(2);
     }
-    SetNumberingType(source->NumberingType());
+    SetNumberingType(src->NumberingType());
     // The form may take fewer pointers; drop pointers snap anew.
     if (PointerPointsCount() > GetPointerPointsMax())
         SetPointerPointsCount(GetPointerPointsMax());

@@ -23,11 +23,11 @@ enum class TStepNumbering { StepArabic, StepUpperAlpha, StepLowerAlpha };
 class TKRVStepCallout : public TKRVCalloutShape {
 public:
     // A plain-text badge of the form StepCustom, without margins.
-    explicit TKRVStepCallout(TComponent* AOwner = nullptr);
+    explicit TKRVStepCallout(TComponent* owner = nullptr);
     QString ClassName() const override { return QStringLiteral("TKRVStepCallout"); }
 
     TStepType StepType() const { return stepType_; }
-    void SetStepType(TStepType AValue);
+    void SetStepType(TStepType value);
 
     // From the first character of the text: an upper-case letter A-Z gives
     // StepUpperAlpha, a lower-case one StepLowerAlpha, anything else (and no
@@ -35,7 +35,7 @@ public:
     TStepNumbering NumberingType() const { return GetNumberingType(); }
     TStepNumbering GetNumberingType() const;
     // Writes the current value in the new numbering.
-    void SetNumberingType(TStepNumbering AValue);
+    void SetNumberingType(TStepNumbering value);
 
     // A letter's place in the alphabet (of the first character), else the
     // text as a decimal integer; 0 for an empty text or one that is no number.
@@ -43,7 +43,7 @@ public:
     int32_t GetValue() const;
     // Writes the value in the current numbering, keeping the text's format.
     // Letters run from A to Z: a value outside 1 to 26 is written as A.
-    void SetValue(int32_t AValue);
+    void SetValue(int32_t value);
 
     // The highest value among the other step callouts of the slide that holds
     // this one with the same form and numbering; 0 when there is none, when
@@ -54,17 +54,17 @@ public:
     // --- overrides --------------------------------------------------------
     // A badge stays square and its text (and that of plain text boxes inside
     // it) keeps its size relative to the badge.
-    bool DoSetSize(float ANewWidth, float ANewHeight) override;
+    bool DoSetSize(float newWidth, float newHeight) override;
     bool PointInObjectLocal(float AX, float AY) const override;
-    void DrawObject(TCanvas& ACanvas) override;
+    void DrawObject(TCanvas& canvas) override;
     bool CanEditShape() const override { return false; }
     QRectF InnerTextRect() const override;
     // Copying the shape also copies the form and the numbering.
-    void CopyFrom(TKRVObject* ASource, TCopyAttributes AAttributes) override;
+    void CopyFrom(TKRVObject* source, TCopyAttributes attributes) override;
     // Drop pointers snap to one of 24 positions: 8 directions at 1.44, 1.88
     // or 2.32 times the radius. An index below ten but beyond the form's
     // limit only grows the list.
-    void SetPointerPoint(int32_t AIndex, const QPointF& AValue) override;
+    void SetPointerPoint(int32_t index, const QPointF& value) override;
     int32_t GetPointerPointsMax() const override;
     QPointF GetNewPointerPointPos() const override;
 
@@ -85,8 +85,8 @@ private:
     // Moves the outline in and shrinks it so that the stroke stays inside.
     void FitOutlineToStroke();
     // Scales the font of the text and of plain text boxes inside the badge
-    // for a change of height from AOldHeight to ANewHeight.
-    void ScaleTextSize(float AOldHeight, float ANewHeight);
+    // for a change of height from oldHeight to newHeight.
+    void ScaleTextSize(float oldHeight, float newHeight);
 
     TStepType stepType_ = TStepType::StepCustom;
 };

@@ -134,14 +134,14 @@ void TSvgImageControl::SetInset(float v)
     Repaint();
 }
 
-void TSvgImageControl::Paint(TCanvas& ACanvas)
+void TSvgImageControl::Paint(TCanvas& canvas)
 {
     if (!IsParsed())
         return;
     const QRectF r = LocalRect().adjusted(inset_, inset_, -inset_, -inset_);
     if (!(r.width() > 0 && r.height() > 0))
         return;
-    QPainter* painter = ACanvas.Painter();
+    QPainter* painter = canvas.Painter();
     painter->save();
     painter->setOpacity(painter->opacity() * std::clamp(AbsoluteOpacity(), 0.0f, 1.0f));
     renderer_.Render(*painter, r);
@@ -281,8 +281,8 @@ void TKRVSvgImage::StrokeBrushChanged()
     Changed(this);
 }
 
-void TKRVSvgImage::DrawObject(TCanvas& ACanvas)
+void TKRVSvgImage::DrawObject(TCanvas& canvas)
 {
     const float t = Stroke().Thickness();
-    DrawStrokeRect(ACanvas, &Stroke(), RectFromLTRB(t / 2, t / 2, Width() - t / 2, Height() - t / 2));
+    DrawStrokeRect(canvas, &Stroke(), RectFromLTRB(t / 2, t / 2, Width() - t / 2, Height() - t / 2));
 }

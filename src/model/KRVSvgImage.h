@@ -57,7 +57,7 @@ public:
     static QStringList SvgLines(const QByteArray& data);
 
 protected:
-    void Paint(TCanvas& ACanvas) override;
+    void Paint(TCanvas& canvas) override;
 
 private:
     void Clear();
@@ -119,7 +119,7 @@ public:
     bool GetIsContainer() const override { return true; }
     bool CanCopyFrom() const override { return true; }
     void StrokeBrushChanged() override;
-    void DrawObject(TCanvas& ACanvas) override;
+    void DrawObject(TCanvas& canvas) override;
     void Changed(TComponent* sender) override;
 
 private:

@@ -12,14 +12,14 @@
 #include <utility>
 
 namespace {
-// The content of a new cell beside ATemplate: one empty paragraph in the
+// The content of a new cell beside templateNode: one empty paragraph in the
 // style of the template's first paragraph (p, else li, else pre).
-QString NewCellContent(const THtNode* ATemplate)
+QString NewCellContent(const THtNode* templateNode)
 {
     const THtNode* para = nullptr;
-    if (ATemplate)
+    if (templateNode)
         for (const char* tag : {"p", "li", "pre"})
-            if ((para = ATemplate->NodebyName(QString::fromLatin1(tag))))
+            if ((para = templateNode->NodebyName(QString::fromLatin1(tag))))
                 break;
     const QString style = para ? para->SelfStyle() : QString();
     if (style.isEmpty())
@@ -27,9 +27,9 @@ QString NewCellContent(const THtNode* ATemplate)
     return QStringLiteral("<p style=\"") + HtmlEncode(style) + QStringLiteral("\">&nbsp;</p>");
 }
 
-TKRVTextShape::TVerticalAlign FromHtAlign(THtVerticalAlign AAlign)
+TKRVTextShape::TVerticalAlign FromHtAlign(THtVerticalAlign align)
 {
-    switch (AAlign) {
+    switch (align) {
     case THtVerticalAlign::Bottom:
         return TKRVTextShape::TVerticalAlign::vaBottom;
     case THtVerticalAlign::Middle:
@@ -39,9 +39,9 @@ TKRVTextShape::TVerticalAlign FromHtAlign(THtVerticalAlign AAlign)
     }
 }
 
-QString AlignWord(TKRVTextShape::TVerticalAlign AAlign)
+QString AlignWord(TKRVTextShape::TVerticalAlign align)
 {
-    switch (AAlign) {
+    switch (align) {
     case TKRVTextShape::TVerticalAlign::vaMiddle:
         return QStringLiteral("middle");
     case TKRVTextShape::TVerticalAlign::vaBottom:
@@ -52,7 +52,7 @@ QString AlignWord(TKRVTextShape::TVerticalAlign AAlign)
 }
 } // namespace
 
-TKRVTable::TKRVTable(TComponent* AOwner) : TKRVText(AOwner, QStringLiteral("TKRVTable"))
+TKRVTable::TKRVTable(TComponent* owner) : TKRVText(owner, QStringLiteral("TKRVTable"))
 {
     // The object's own stroke no longer speaks for it: the table's border does.
     TKRVObject::GetStroke()->OnChanged = nullptr;
@@ -116,20 +116,20 @@ int32_t TKRVTable::ColCount() const
     return t ? t->ColCount() : 0;
 }
 
-void TKRVTable::SetRowCount(int32_t AValue) { ResizeGrid(AValue, true); }
-void TKRVTable::SetColCount(int32_t AValue) { ResizeGrid(AValue, false); }
+void TKRVTable::SetRowCount(int32_t value) { ResizeGrid(value, true); }
+void TKRVTable::SetColCount(int32_t value) { ResizeGrid(value, false); }
 
-void TKRVTable::ResizeGrid(int32_t AValue, bool ARows)
+void TKRVTable::ResizeGrid(int32_t value, bool rows)
 {
     TTableElement* table = Table();
-    if (!table || AValue < 1)
+    if (!table || value < 1)
         return;
-    const int old = ARows ? table->RowCount() : table->ColCount();
-    if (AValue == old)
+    const int old = rows ? table->RowCount() : table->ColCount();
+    if (value == old)
         return;
     // Per position across the grown side: the style and content that new
     // cells there copy, taken from the last old row (column) before it changes.
-    const int across = ARows ? table->ColCount() : table->RowCount();
+    const int across = rows ? table->ColCount() : table->RowCount();
     struct TTemplate {
         bool Present = false;
         QString Style;
@@ -137,17 +137,17 @@ void TKRVTable::ResizeGrid(int32_t AValue, bool ARows)
     };
     std::vector<TTemplate> templates(size_t(std::max(across, 0)));
     for (int i = 0; i < across; ++i) {
-        const TTableCell* t = old < 1 ? nullptr : ARows ? table->CellAt(old - 1, i) : table->CellAt(i, old - 1);
+        const TTableCell* t = old < 1 ? nullptr : rows ? table->CellAt(old - 1, i) : table->CellAt(i, old - 1);
         templates[size_t(i)] = {t != nullptr, t ? t->SelfStyle() : QString(), NewCellContent(t)};
     }
-    if (ARows)
-        table->SetRowCount(AValue);
+    if (rows)
+        table->SetRowCount(value);
     else
-        table->SetColCount(AValue);
-    for (int k = old; k < AValue; ++k)
+        table->SetColCount(value);
+    for (int k = old; k < value; ++k)
         for (int i = 0; i < across; ++i) {
-            const TTableRow* row = table->Row(ARows ? k : i);
-            TTableCell* cell = row ? row->Cells(ARows ? i : k) : nullptr;
+            const TTableRow* row = table->Row(rows ? k : i);
+            TTableCell* cell = row ? row->Cells(rows ? i : k) : nullptr;
             if (!cell)
                 continue;
             const TTemplate& t = templates[size_t(i)];
@@ -166,9 +166,9 @@ int32_t TKRVTable::CellPadding() const
     return cells.empty() ? 0 : RoundEven(cells.front()->Style().Padding[sdTop]);
 }
 
-void TKRVTable::SetCellPadding(int32_t AValue)
+void TKRVTable::SetCellPadding(int32_t value)
 {
-    const QString css = QStringLiteral("padding:%1px;").arg(std::max(AValue, 0));
+    const QString css = QStringLiteral("padding:%1px;").arg(std::max(value, 0));
     for (TTableCell* c : AllCells())
         c->AddCSS(css);
     RefreshHTML();
@@ -196,10 +196,10 @@ TKRVTextShape::TVerticalAlign TKRVTable::GetVAlign() const
     return FromHtAlign(first);
 }
 
-void TKRVTable::SetVAlign(TVerticalAlign AValue)
+void TKRVTable::SetVAlign(TVerticalAlign value)
 {
     vAlign_ = TVerticalAlign::vaTop;
-    const QString word = AlignWord(AValue);
+    const QString word = AlignWord(value);
     if (THtmlEditor* editor = Editor()) {
         editor->SetVerticalAlignment(word);
         Changed(this);
@@ -213,12 +213,12 @@ void TKRVTable::SetVAlign(TVerticalAlign AValue)
     RefreshHTML();
 }
 
-void TKRVTable::SetTextFormat(const TKRVTextFormat& AFormat)
+void TKRVTable::SetTextFormat(const TKRVTextFormat& format)
 {
     if (!HtPanel())
         return;
     const THtNode* body = HtPanel()->Doc()->Body();
-    QString content = SetTextFormatAll(body, AFormat);
+    QString content = SetTextFormatAll(body, format);
     if (content.trimmed().isEmpty())
         content = HtmlEncode(body->TextContent());
     Clear();
@@ -227,27 +227,27 @@ void TKRVTable::SetTextFormat(const TKRVTextFormat& AFormat)
 
 // -------------------------------------------------------------------- copying
 
-void TKRVTable::CopyFrom(TKRVObject* ASource, TCopyAttributes AAttributes)
+void TKRVTable::CopyFrom(TKRVObject* source, TCopyAttributes attributes)
 {
-    if (!ASource || ASource == this)
+    if (!source || source == this)
         return;
-    TKRVText::CopyFrom(ASource, AAttributes);
-    if (AAttributes & CopyStroke) {
+    TKRVText::CopyFrom(source, attributes);
+    if (attributes & CopyStroke) {
         {
             const auto notify = std::exchange(tableStroke_.OnChanged, nullptr);
-            tableStroke_.Assign(*ASource->GetStroke());
+            tableStroke_.Assign(*source->GetStroke());
             tableStroke_.OnChanged = notify;
         }
         StrokeBrushChanged();
     }
-    if (auto* source = dynamic_cast<TKRVTable*>(ASource); source && (AAttributes & CopyFill)) {
-        // The source's whole fill at once: one setter after the other would
+    if (auto* src = dynamic_cast<TKRVTable*>(source); src && (attributes & CopyFill)) {
+        // The src's whole fill at once: one setter after the other would
         // mix it with this table's current fill on the way.
-        source->GetFill();
-        fillType_ = source->fillType_;
-        fillColor_ = source->fillColor_;
-        fillColor2_ = source->fillColor2_;
-        fillGradientDirection_ = source->fillGradientDirection_;
+        src->GetFill();
+        fillType_ = src->fillType_;
+        fillColor_ = src->fillColor_;
+        fillColor2_ = src->fillColor2_;
+        fillGradientDirection_ = src->fillGradientDirection_;
         ApplyTableFill();
     }
 }

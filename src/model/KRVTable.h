@@ -27,7 +27,7 @@ class THtmlEditor;
 
 class TKRVTable : public TKRVText {
 public:
-    explicit TKRVTable(TComponent* AOwner = nullptr);
+    explicit TKRVTable(TComponent* owner = nullptr);
     ~TKRVTable() override;
     QString ClassName() const override { return QStringLiteral("TKRVTable"); }
 
@@ -41,26 +41,26 @@ public:
     // style of the last old row's (column's) cell beside them and hold one
     // empty paragraph in that cell's paragraph style. Nothing happens without
     // table, for the current count, or for a count below 1.
-    void SetRowCount(int32_t AValue);
-    void SetColCount(int32_t AValue);
+    void SetRowCount(int32_t value);
+    void SetColCount(int32_t value);
     // The padding of the first cell in whole pixels; 0 without cells.
     int32_t CellPadding() const;
     // Every cell gets this padding (negative values count as 0).
-    void SetCellPadding(int32_t AValue);
+    void SetCellPadding(int32_t value);
 
     // --- border ---------------------------------------------------------------------
     // The table's own stroke brush, read from the table's top border (reading
     // never writes CSS); without table the brush as it is.
     TKRVOutlineBrush* GetStroke() override;
     // The brush takes the value and writes it as the border CSS.
-    void SetStroke(const TKRVOutlineBrush& AValue) override;
+    void SetStroke(const TKRVOutlineBrush& value) override;
     float GetBorderWidth() const override { return 0; }
     // Writes the stroke brush as the border of the table and every cell.
     void StrokeBrushChanged() override;
 
     // --- backgrounds ----------------------------------------------------------------
     // Cells take colours and gradients, never pictures.
-    bool CanEditFill(bool APictureFill) const override { return !APictureFill; }
+    bool CanEditFill(bool pictureFill) const override { return !pictureFill; }
     // Refreshes the cached fill from the HTML: the table's background, or,
     // while editing with not every cell selected, the own background of the
     // first selected cell or of the caret's cell (the table's when that cell
@@ -73,32 +73,32 @@ public:
     // Each setter changes one value of the current fill and writes the fill
     // to the table, or to the selected cells while editing. A colour given
     // while there is no fill makes it a colour fill.
-    void SetFillType(TFillType AValue) override;
-    void SetFillColor(TAlphaColor AValue) override;
-    void SetFillColor2(TAlphaColor AValue) override;
-    void SetFillGradientDirection(int32_t AValue) override;
+    void SetFillType(TFillType value) override;
+    void SetFillColor(TAlphaColor value) override;
+    void SetFillColor2(TAlphaColor value) override;
+    void SetFillGradientDirection(int32_t value) override;
     // The background of one element: None when it has none; otherwise its
     // colour, or a gradient's first two stops with the radial kind (direction
     // 8) or the linear kind and its direction in degrees (0 right, clockwise;
-    // an unknown direction leaves ADirection as it is).
-    static void GetFillFromElement(const THtNode* AElement, TFillType& AFillType, TAlphaColor& AFillColor,
-                                   TAlphaColor& AFillColor2, int32_t& ADirection);
+    // an unknown direction leaves direction as it is).
+    static void GetFillFromElement(const THtNode* element, TFillType& fillType, TAlphaColor& fillColor,
+                                   TAlphaColor& fillColor2, int32_t& direction);
     // True unless the in-place editor is active and some cell lies outside
     // its selection.
     bool AllSelected() const;
 
     // --- text -----------------------------------------------------------------------
     // A table always sizes itself to its HTML: the value is ignored.
-    void SetAutoSize(bool AValue) override;
+    void SetAutoSize(bool value) override;
     // The cells' common vertical alignment (top when they differ); while
     // editing that of the caret's cell.
     TVerticalAlign GetVAlign() const override;
     // Aligns every cell, or while editing the selected cells.
-    void SetVAlign(TVerticalAlign AValue) override;
+    void SetVAlign(TVerticalAlign value) override;
     // Applies the format to the whole table, never turning it into a list.
-    void SetTextFormat(const TKRVTextFormat& AFormat) override;
+    void SetTextFormat(const TKRVTextFormat& format) override;
     // The stroke from any object, the fill only from another table.
-    void CopyFrom(TKRVObject* ASource, TCopyAttributes AAttributes) override;
+    void CopyFrom(TKRVObject* source, TCopyAttributes attributes) override;
     // The panel paints the whole table.
     void DrawObject(TCanvas&) override {}
 
@@ -110,11 +110,11 @@ private:
     // Lays the document out again, makes the panel's HTML the document's
     // markup and reports the change.
     void RefreshHTML();
-    void ResizeGrid(int32_t AValue, bool ARows);
+    void ResizeGrid(int32_t value, bool rows);
     // This table after its cached fill was read from the HTML.
     const TKRVTable& WithFillRead() const;
     // Writes the cached fill into the element's CSS.
-    void FillToCss(THtNode* AElement) const;
+    void FillToCss(THtNode* element) const;
     void ApplyTableFill();
 
     TKRVOutlineBrush tableStroke_{TBrushKind::None, 0xFF000000};

@@ -15,9 +15,9 @@ namespace {
 // The CSS line style of a dash. Dash-dot patterns have no CSS style of their
 // own; they are written dashed, so that the border stays visible and reads
 // back as a dashed stroke.
-QString LineStyleWord(TStrokeDash ADash)
+QString LineStyleWord(TStrokeDash dash)
 {
-    switch (ADash) {
+    switch (dash) {
     case TStrokeDash::Solid:
         return QStringLiteral("solid ");
     case TStrokeDash::Dot:
@@ -34,7 +34,7 @@ QString LineStyleWord(TStrokeDash ADash)
 // Takes a brush's change notification away for the lifetime of this object.
 class TMutedBrush {
 public:
-    explicit TMutedBrush(TBrush& ABrush) : brush_(ABrush), saved_(std::exchange(ABrush.OnChanged, nullptr)) {}
+    explicit TMutedBrush(TBrush& brush) : brush_(brush), saved_(std::exchange(brush.OnChanged, nullptr)) {}
     ~TMutedBrush() { brush_.OnChanged = std::move(saved_); }
     TMutedBrush(const TMutedBrush&) = delete;
     TMutedBrush& operator=(const TMutedBrush&) = delete;
@@ -78,7 +78,7 @@ TKRVOutlineBrush* TKRVTable::GetStroke()
     return &tableStroke_;
 }
 
-void TKRVTable::SetStroke(const TKRVOutlineBrush& AValue) { tableStroke_.Assign(AValue); }
+void TKRVTable::SetStroke(const TKRVOutlineBrush& value) { tableStroke_.Assign(value); }
 
 void TKRVTable::StrokeBrushChanged()
 {

@@ -9,9 +9,9 @@
 #include "platform/richtext/HtmlEditor.h"
 
 namespace {
-int32_t DegreesOf(THtGradientDirection ADirection, int32_t AUnknown)
+int32_t DegreesOf(THtGradientDirection direction, int32_t unknown)
 {
-    switch (ADirection) {
+    switch (direction) {
     case THtGradientDirection::Top:
         return 270;
     case THtGradientDirection::Left:
@@ -31,14 +31,14 @@ int32_t DegreesOf(THtGradientDirection ADirection, int32_t AUnknown)
     case THtGradientDirection::Unknown:
         break;
     }
-    return AUnknown;
+    return unknown;
 }
 
 // "to right," and so on for the eight directions; empty for any other angle
 // (the CSS default, top to bottom).
-QString DirectionWord(int32_t ADegrees)
+QString DirectionWord(int32_t degrees)
 {
-    switch (ADegrees) {
+    switch (degrees) {
     case 0:
         return QStringLiteral("to right,");
     case 45:
@@ -60,34 +60,34 @@ QString DirectionWord(int32_t ADegrees)
     }
 }
 
-void ClearBackground(THtNode* AElement)
+void ClearBackground(THtNode* element)
 {
-    AElement->ClearCSS(QStringLiteral("background"));
-    AElement->ClearCSS(QStringLiteral("background-image"));
+    element->ClearCSS(QStringLiteral("background"));
+    element->ClearCSS(QStringLiteral("background-image"));
 }
 } // namespace
 
-void TKRVTable::GetFillFromElement(const THtNode* AElement, TFillType& AFillType, TAlphaColor& AFillColor,
-                                   TAlphaColor& AFillColor2, int32_t& ADirection)
+void TKRVTable::GetFillFromElement(const THtNode* element, TFillType& fillType, TAlphaColor& fillColor,
+                                   TAlphaColor& fillColor2, int32_t& direction)
 {
-    if (!AElement || !AElement->Style().BackgroundPresent()) {
-        AFillType = TFillType::None;
+    if (!element || !element->Style().BackgroundPresent()) {
+        fillType = TFillType::None;
         return;
     }
-    const THtBackground& b = AElement->Style().Background;
-    AFillType = TFillType::Color;
-    AFillColor = b.Color;
+    const THtBackground& b = element->Style().Background;
+    fillType = TFillType::Color;
+    fillColor = b.Color;
     if (b.Gradient == THtGradientKind::None || b.Stops.isEmpty())
         return;
-    AFillColor = b.Stops[0];
+    fillColor = b.Stops[0];
     if (b.Stops.size() >= 2)
-        AFillColor2 = b.Stops[1];
+        fillColor2 = b.Stops[1];
     if (b.Gradient == THtGradientKind::Radial) {
-        AFillType = TFillType::GradientRadial;
-        ADirection = 8;
+        fillType = TFillType::GradientRadial;
+        direction = 8;
     } else {
-        AFillType = TFillType::GradientLinear;
-        ADirection = DegreesOf(b.Direction, ADirection);
+        fillType = TFillType::GradientLinear;
+        direction = DegreesOf(b.Direction, direction);
     }
 }
 
@@ -142,14 +142,14 @@ int32_t TKRVTable::GetFillGradientDirection() const { return WithFillRead().fill
 
 // ---------------------------------------------------------------- writing
 
-void TKRVTable::SetFillType(TFillType AValue)
+void TKRVTable::SetFillType(TFillType value)
 {
     GetFill();
-    fillType_ = AValue;
+    fillType_ = value;
     ApplyTableFill();
 }
 
-void TKRVTable::SetFillColor(TAlphaColor AValue)
+void TKRVTable::SetFillColor(TAlphaColor value)
 {
     TKRVFillBrush* brush = GetFill();
     if (brush->Kind() == TBrushKind::None)
@@ -157,40 +157,40 @@ void TKRVTable::SetFillColor(TAlphaColor AValue)
     // A colour picked while there is no fill shows as a colour fill.
     if (fillType_ == TFillType::None)
         fillType_ = TFillType::Color;
-    fillColor_ = AValue;
+    fillColor_ = value;
     ApplyTableFill();
 }
 
-void TKRVTable::SetFillColor2(TAlphaColor AValue)
+void TKRVTable::SetFillColor2(TAlphaColor value)
 {
     GetFill();
-    fillColor2_ = AValue;
+    fillColor2_ = value;
     ApplyTableFill();
 }
 
-void TKRVTable::SetFillGradientDirection(int32_t AValue)
+void TKRVTable::SetFillGradientDirection(int32_t value)
 {
     GetFill();
-    fillGradientDirection_ = AValue;
+    fillGradientDirection_ = value;
     ApplyTableFill();
 }
 
-void TKRVTable::FillToCss(THtNode* AElement) const
+void TKRVTable::FillToCss(THtNode* element) const
 {
     switch (fillType_) {
     case TFillType::None:
-        ClearBackground(AElement);
+        ClearBackground(element);
         break;
     case TFillType::Color:
-        AElement->AddCSS(QStringLiteral("background:") + ColorToCssHex(fillColor_) + u';');
+        element->AddCSS(QStringLiteral("background:") + ColorToCssHex(fillColor_) + u';');
         break;
     case TFillType::GradientLinear:
-        AElement->ClearCSS(QStringLiteral("background"));
-        AElement->AddCSS(QStringLiteral("background-image:linear-gradient(") + DirectionWord(fillGradientDirection_)
+        element->ClearCSS(QStringLiteral("background"));
+        element->AddCSS(QStringLiteral("background-image:linear-gradient(") + DirectionWord(fillGradientDirection_)
                          + ColorToCssHex(fillColor_) + u',' + ColorToCssHex(fillColor2_) + QStringLiteral(");"));
         break;
     case TFillType::GradientRadial:
-        AElement->AddCSS(QStringLiteral("background-image:radial-gradient(at center,") + ColorToCssHex(fillColor_)
+        element->AddCSS(QStringLiteral("background-image:radial-gradient(at center,") + ColorToCssHex(fillColor_)
                          + u',' + ColorToCssHex(fillColor2_) + QStringLiteral(");"));
         break;
     default: // pictures and effects have no CSS form

@@ -1,8 +1,8 @@
 #include "model/KRVText.h"
 
-TKRVText::TKRVText(TComponent* AOwner) : TKRVText(AOwner, QStringLiteral("TKRVText")) {}
+TKRVText::TKRVText(TComponent* owner) : TKRVText(owner, QStringLiteral("TKRVText")) {}
 
-TKRVText::TKRVText(TComponent* AOwner, const QString& AClassName) : TKRVTextShape(AOwner, AClassName)
+TKRVText::TKRVText(TComponent* owner, const QString& className) : TKRVTextShape(owner, className)
 {
     SetVAlign(TVerticalAlign::vaTop);
     Fill().IsStored = false;

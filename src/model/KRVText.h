@@ -5,13 +5,13 @@
 
 class TKRVText : public TKRVTextShape {
 public:
-    explicit TKRVText(TComponent* AOwner = nullptr);
+    explicit TKRVText(TComponent* owner = nullptr);
     QString ClassName() const override { return QStringLiteral("TKRVText"); }
 
-    bool CanEditFill(bool APictureFill) const override { return false; }
+    bool CanEditFill(bool pictureFill) const override { return false; }
 
 protected:
-    TKRVText(TComponent* AOwner, const QString& AClassName);
+    TKRVText(TComponent* owner, const QString& className);
 };
 
 // Text boxes (and the tables built on them) keep their own fill and outline

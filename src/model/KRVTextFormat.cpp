@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-void InitTextFormat(TKRVTextFormat& AFormat) { AFormat = TKRVTextFormat(); }
+void InitTextFormat(TKRVTextFormat& format) { format = TKRVTextFormat(); }
 
 namespace {
 bool IsAppliedLineStyle(const QString& tag)
@@ -15,9 +15,9 @@ bool IsAppliedLineStyle(const QString& tag)
 }
 } // namespace
 
-QString NormalizeLineStyle(const QString& ALineStyle)
+QString NormalizeLineStyle(const QString& lineStyle)
 {
-    const QStringList tags = ALineStyle.trimmed().toLower().split(u'/');
+    const QStringList tags = lineStyle.trimmed().toLower().split(u'/');
     const QString& tag = tags.last();
     if (tag == u"li") {
         // A list item stands for its list.
@@ -27,11 +27,11 @@ QString NormalizeLineStyle(const QString& ALineStyle)
     return IsAppliedLineStyle(tag) ? tag : QString();
 }
 
-bool IsListLineStyle(const QString& ALineStyle) { return ALineStyle == u"ol" || ALineStyle == u"ul"; }
+bool IsListLineStyle(const QString& lineStyle) { return lineStyle == u"ol" || lineStyle == u"ul"; }
 
-int32_t AlignFromHAlign(THAlign AAlign)
+int32_t AlignFromHAlign(THAlign align)
 {
-    switch (AAlign) {
+    switch (align) {
     case thRight:
         return 2;
     case thCenter:
@@ -49,9 +49,9 @@ int32_t AlignFromHAlign(THAlign AAlign)
     return -1;
 }
 
-QString AlignCss(int32_t AAlign)
+QString AlignCss(int32_t align)
 {
-    switch (AAlign) {
+    switch (align) {
     case 1:
         return QStringLiteral("text-align:center;");
     case 2:

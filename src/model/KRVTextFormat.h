@@ -46,20 +46,20 @@ struct TKRVTextFormat {
 };
 
 // Every field back to "not set".
-void InitTextFormat(TKRVTextFormat& AFormat);
+void InitTextFormat(TKRVTextFormat& format);
 
 // The line style to apply for one read back or given: only "p", "h1", "h2",
 // "h3", "pre", "ol" and "ul" (letter case ignored) are applied; a path is
 // judged by its last tag, and a list item by its list (".../ul/li" gives
 // "ul", ".../ol/li" "ol"). Anything else, a bare "li" among it, gives the
 // empty text (not set).
-QString NormalizeLineStyle(const QString& ALineStyle);
+QString NormalizeLineStyle(const QString& lineStyle);
 // Whether a (normalised) line style makes lists: exactly "ol" or "ul".
-bool IsListLineStyle(const QString& ALineStyle);
+bool IsListLineStyle(const QString& lineStyle);
 
 // The format's alignment from a computed text alignment: right 2, centre 1,
 // justify 3; inherit, start and left 0; -1 (not set) for end and x-center.
-int32_t AlignFromHAlign(THAlign AAlign);
+int32_t AlignFromHAlign(THAlign align);
 // "text-align:center;", "text-align:right;", "text-align:justify;"; the
 // empty text for left and for anything not set.
-QString AlignCss(int32_t AAlign);
+QString AlignCss(int32_t align);

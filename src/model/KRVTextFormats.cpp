@@ -32,34 +32,34 @@ bool IsFormattedBlock(const QString& tag) { return TagIn(tag, {"p", "h1", "h2", 
 bool IsList(const QString& tag) { return tag == u"ol" || tag == u"ul"; }
 
 // The element written with the serializer, so that names and values are
-// checked and escaped as in every markup the engine writes; AInner is
+// checked and escaped as in every markup the engine writes; inner is
 // markup and goes in as it is.
-QString Element(const QString& ATag, const TAttributes& AAttributes, const QString& AInner)
+QString Element(const QString& tag, const TAttributes& attributes, const QString& inner)
 {
-    const std::unique_ptr<THtNode> e = THtNode::CreateElement(ATag);
-    for (const auto& [name, value] : AAttributes)
+    const std::unique_ptr<THtNode> e = THtNode::CreateElement(tag);
+    for (const auto& [name, value] : attributes)
         e->SetAttribute(name, value);
     QString markup = THtSerializer::Markup(e.get(), true);
-    if (THtSerializer::IsVoidElement(ATag))
+    if (THtSerializer::IsVoidElement(tag))
         return markup;
-    const QString close = QStringLiteral("</") + ATag + u'>';
+    const QString close = QStringLiteral("</") + tag + u'>';
     if (!markup.endsWith(close))
-        return markup + AInner; // a tag markup cannot carry: its content alone
-    markup.insert(markup.size() - close.size(), AInner);
+        return markup + inner; // a tag markup cannot carry: its content alone
+    markup.insert(markup.size() - close.size(), inner);
     return markup;
 }
 
-TAttributes StyleAttribute(const QString& AStyle)
+TAttributes StyleAttribute(const QString& style)
 {
-    if (AStyle.trimmed().isEmpty())
+    if (style.trimmed().isEmpty())
         return {};
-    return {{QStringLiteral("style"), AStyle}};
+    return {{QStringLiteral("style"), style}};
 }
 
-TAttributes AllAttributes(const THtNode* ANode)
+TAttributes AllAttributes(const THtNode* node)
 {
     TAttributes list;
-    const THtAttributes& a = ANode->Attributes();
+    const THtAttributes& a = node->Attributes();
     for (int i = 0; i < a.Count(); ++i)
         list.emplace_back(a.Name(i), a.Value(i));
     return list;
@@ -67,10 +67,10 @@ TAttributes AllAttributes(const THtNode* ANode)
 
 // A font list as a CSS value: every name on its own, without characters that
 // could end the declaration or a quote, names with blanks quoted.
-QString CssFontFamily(const QString& AFonts)
+QString CssFontFamily(const QString& fonts)
 {
     QStringList names;
-    for (const QString& item : AFonts.split(u',')) {
+    for (const QString& item : fonts.split(u',')) {
         QString name = item.trimmed();
         if (name.size() >= 2 && name.front() == name.back() && (name.front() == u'\'' || name.front() == u'"'))
             name = name.mid(1, name.size() - 2);
@@ -88,9 +88,9 @@ QString CssFontFamily(const QString& AFonts)
     return QuoteFontFamilyList(names.join(u','));
 }
 
-QString ColorCss(TAlphaColor AColor) { return QStringLiteral("color:") + ColorToHtml(AColor) + u';'; }
-QString FontSizeCss(int APixels) { return QStringLiteral("font-size:%1px;").arg(APixels); }
-QString FontFamilyCss(const QString& AFonts) { return QStringLiteral("font-family:") + CssFontFamily(AFonts) + u';'; }
+QString ColorCss(TAlphaColor color) { return QStringLiteral("color:") + ColorToHtml(color) + u';'; }
+QString FontSizeCss(int pixels) { return QStringLiteral("font-size:%1px;").arg(pixels); }
+QString FontFamilyCss(const QString& fonts) { return QStringLiteral("font-family:") + CssFontFamily(fonts) + u';'; }
 
 struct TFormatTags {
     QString Open, Close;
@@ -112,12 +112,12 @@ TFormatTags FormatTags(const TKRVTextFormat& F)
     return t;
 }
 
-bool HasAny(const TCSSStyleSheet* AOwn, std::initializer_list<const char*> ANames)
+bool HasAny(const TCSSStyleSheet* own, std::initializer_list<const char*> names)
 {
-    if (!AOwn)
+    if (!own)
         return false;
-    for (const char* n : ANames)
-        if (AOwn->Has(QString::fromLatin1(n)))
+    for (const char* n : names)
+        if (own->Has(QString::fromLatin1(n)))
             return true;
     return false;
 }
@@ -125,51 +125,51 @@ bool HasAny(const TCSSStyleSheet* AOwn, std::initializer_list<const char*> AName
 // Rebuilds the markup of a subtree with one format.
 class TFormatWriter {
 public:
-    explicit TFormatWriter(const TKRVTextFormat& AFormat) : f_(AFormat), tags_(FormatTags(AFormat))
+    explicit TFormatWriter(const TKRVTextFormat& format) : f_(format), tags_(FormatTags(format))
     {
-        f_.LineStyle = NormalizeLineStyle(AFormat.LineStyle);
+        f_.LineStyle = NormalizeLineStyle(format.LineStyle);
     }
 
-    // AInBlock: the node lies inside a block that carries the format.
-    QString Write(const THtNode* N, bool AInBlock) const
+    // inBlock: the node lies inside a block that carries the format.
+    QString Write(const THtNode* N, bool inBlock) const
     {
         if (N->IsDocument())
-            return Children(N, AInBlock);
+            return Children(N, inBlock);
         if (N->IsTextNode())
-            return N->IsText() ? Text(N, AInBlock) : QString();
+            return N->IsText() ? Text(N, inBlock) : QString();
         if (!N->IsElement())
             return QString();
         const QString& T = N->Tag();
         if (IsFormattedBlock(T))
-            return Block(N, AInBlock);
+            return Block(N, inBlock);
         if (TagIn(T, {"b", "i", "u", "span", "strong", "em"}))
-            return Inline(N, AInBlock);
+            return Inline(N, inBlock);
         if (T == u"body" || T == u"html" || N->Implied())
-            return Children(N, AInBlock);
+            return Children(N, inBlock);
         if (TagIn(T, {"div", "table", "tr", "th", "td", "thead", "tbody", "tfoot"}))
-            return Element(T, BoxAttributes(N), Children(N, AInBlock));
+            return Element(T, BoxAttributes(N), Children(N, inBlock));
         if (TagIn(T, {"a", "img", "sup", "sub", "br", "h4", "h5", "h6"}))
-            return Element(T, AllAttributes(N), Children(N, AInBlock));
+            return Element(T, AllAttributes(N), Children(N, inBlock));
         // Style sheets and scripts are no text to format.
         if (TagIn(T, {"style", "script"}))
             return N->OuterHTML();
         // Any other element: its tag goes, its content stays and is formatted.
-        return Children(N, AInBlock);
+        return Children(N, inBlock);
     }
 
 private:
-    QString Children(const THtNode* N, bool AInBlock) const
+    QString Children(const THtNode* N, bool inBlock) const
     {
         QString out;
         for (int i = 0; i < N->ChildCount(); ++i)
-            out += Write(N->Child(i), AInBlock);
+            out += Write(N->Child(i), inBlock);
         return out;
     }
 
-    QString Text(const THtNode* N, bool AInBlock) const
+    QString Text(const THtNode* N, bool inBlock) const
     {
         const QString text = HtmlEncode(N->Text());
-        if (AInBlock)
+        if (inBlock)
             return text;
         // Text outside paragraphs (directly in the body, a cell or a
         // heading kept as it is) takes the format on a span of its own.
@@ -178,11 +178,11 @@ private:
         return style.isEmpty() ? inner : Element(QStringLiteral("span"), StyleAttribute(style), inner);
     }
 
-    QString Block(const THtNode* N, bool AInBlock) const
+    QString Block(const THtNode* N, bool inBlock) const
     {
         const QString& T = N->Tag();
         const bool list = IsList(T);
-        const QString inner = Children(N, AInBlock || !list);
+        const QString inner = Children(N, inBlock || !list);
         const TAttributes style = StyleAttribute(BlockStyle(N));
         // List items carry the b/i/u tags; their lists cannot hold them.
         const QString content = list ? inner : tags_.Open + inner + tags_.Close;
@@ -194,9 +194,9 @@ private:
         return Element(IsList(lineStyle) ? QStringLiteral("li") : lineStyle, style, content);
     }
 
-    QString Inline(const THtNode* N, bool AInBlock) const
+    QString Inline(const THtNode* N, bool inBlock) const
     {
-        const QString inner = Children(N, AInBlock);
+        const QString inner = Children(N, inBlock);
         if (f_.ClearInline)
             return inner;
         const QString& T = N->Tag();
@@ -230,33 +230,33 @@ private:
         return s;
     }
 
-    // The font, size and colour: from the format when AFromFormat and set,
-    // else the computed value where the own style AOwn has one.
-    QString FontCss(const TCSSStyleSheet* AOwn, const TBaseElementStyle& AStyle, bool AFromFormat) const
+    // The font, size and colour: from the format when fromFormat and set,
+    // else the computed value where the own style own has one.
+    QString FontCss(const TCSSStyleSheet* own, const TBaseElementStyle& style, bool fromFormat) const
     {
         QString s;
-        if (AFromFormat && !f_.FontName.isEmpty())
+        if (fromFormat && !f_.FontName.isEmpty())
             s += FontFamilyCss(f_.FontName);
-        else if (f_.FontName.isEmpty() && HasAny(AOwn, {"font-family", "font"}))
-            s += FontFamilyCss(AStyle.FontFamily);
-        if (AFromFormat && f_.HasFontSize())
+        else if (f_.FontName.isEmpty() && HasAny(own, {"font-family", "font"}))
+            s += FontFamilyCss(style.FontFamily);
+        if (fromFormat && f_.HasFontSize())
             s += FontSizeCss(f_.FontSize);
-        else if (!f_.HasFontSize() && HasAny(AOwn, {"font-size", "font"}))
-            s += FontSizeCss(AStyle.FontSize());
-        if (AFromFormat && f_.HasColor())
+        else if (!f_.HasFontSize() && HasAny(own, {"font-size", "font"}))
+            s += FontSizeCss(style.FontSize());
+        if (fromFormat && f_.HasColor())
             s += ColorCss(TAlphaColor(f_.Color));
-        else if (!f_.HasColor() && HasAny(AOwn, {"color"}))
-            s += ColorCss(AStyle.TextColor);
+        else if (!f_.HasColor() && HasAny(own, {"color"}))
+            s += ColorCss(style.TextColor);
         return s;
     }
 
     // The own declarations the writer does not write itself (margins,
     // backgrounds, line heights, ...); a weight, slant or decoration goes
     // when the format sets bold, italic or underline.
-    QString KeptDeclarations(const TCSSStyleSheet* AOwn) const
+    QString KeptDeclarations(const TCSSStyleSheet* own) const
     {
         QString s;
-        for (const TCssDeclaration& d : AOwn->Declarations()) {
+        for (const TCssDeclaration& d : own->Declarations()) {
             const QString& n = d.Name;
             if (TagIn(n, {"text-align", "font-family", "font-size", "color", "font"})
                 || (n == u"font-weight" && TKRVTextFormat::IsSet(f_.bold))
@@ -282,110 +282,110 @@ private:
     TFormatTags tags_;
 };
 
-int32_t Flag(TTextStyle AStyle, TTextStyleFlag AFlag) { return (AStyle & AFlag) ? 1 : 0; }
+int32_t Flag(TTextStyle style, TTextStyleFlag flag) { return (style & flag) ? 1 : 0; }
 
 // The font, size, styles and colour of a text element.
-void ReadTextStyle(TKRVTextFormat& AFormat, const TBaseElementStyle& AStyle, bool AOnlyUnset)
+void ReadTextStyle(TKRVTextFormat& format, const TBaseElementStyle& style, bool onlyUnset)
 {
-    const TTextStyle ts = AStyle.TextStyle();
-    if (!AOnlyUnset || AFormat.FontName.isEmpty())
-        AFormat.FontName = AStyle.FontFamily;
-    if (!AOnlyUnset || AFormat.FontSize < 0)
-        AFormat.FontSize = AStyle.FontSize();
-    if (!AOnlyUnset || AFormat.bold < 0)
-        AFormat.bold = Flag(ts, tsBold);
-    if (!AOnlyUnset || AFormat.italic < 0)
-        AFormat.italic = Flag(ts, tsItalic);
-    if (!AOnlyUnset || AFormat.underline < 0)
-        AFormat.underline = Flag(ts, tsUnderline);
-    if (!AOnlyUnset || AFormat.Color < 0)
-        AFormat.Color = int64_t(uint32_t(AStyle.TextColor));
+    const TTextStyle ts = style.TextStyle();
+    if (!onlyUnset || format.FontName.isEmpty())
+        format.FontName = style.FontFamily;
+    if (!onlyUnset || format.FontSize < 0)
+        format.FontSize = style.FontSize();
+    if (!onlyUnset || format.bold < 0)
+        format.bold = Flag(ts, tsBold);
+    if (!onlyUnset || format.italic < 0)
+        format.italic = Flag(ts, tsItalic);
+    if (!onlyUnset || format.underline < 0)
+        format.underline = Flag(ts, tsUnderline);
+    if (!onlyUnset || format.Color < 0)
+        format.Color = int64_t(uint32_t(style.TextColor));
 }
 } // namespace
 
 // ------------------------------------------------------------------ reading
 
-void CollectTextFormat(TKRVTextFormat& AFormat, const THtNode* ANode)
+void CollectTextFormat(TKRVTextFormat& format, const THtNode* node)
 {
-    if (!ANode)
+    if (!node)
         return;
-    const THtNode* end = ANode->NextNotChild();
-    for (const THtNode* n = ANode; n && n != end; n = n->NextElement()) {
+    const THtNode* end = node->NextNotChild();
+    for (const THtNode* n = node; n && n != end; n = n->NextElement()) {
         if (n->IsElement() && TagIn(n->Tag(), {"p", "h1", "h2", "h3", "pre", "li"})) {
-            if (AFormat.LineStyle.isEmpty())
-                AFormat.LineStyle = n->Tag();
-            if (AFormat.Align < 0)
-                AFormat.Align = AlignFromHAlign(n->Style().TextAlign);
+            if (format.LineStyle.isEmpty())
+                format.LineStyle = n->Tag();
+            if (format.Align < 0)
+                format.Align = AlignFromHAlign(n->Style().TextAlign);
         } else if (n->IsText()) {
-            ReadTextStyle(AFormat, n->Style(), true);
+            ReadTextStyle(format, n->Style(), true);
         }
     }
 }
 
-void TKRVTextShape::GetTextFormat(TKRVTextFormat& AFormat) const
+void TKRVTextShape::GetTextFormat(TKRVTextFormat& format) const
 {
     if (!isHTML_) {
-        GetPlainTextFormat(AFormat, nullptr);
+        GetPlainTextFormat(format, nullptr);
         return;
     }
-    InitTextFormat(AFormat);
+    InitTextFormat(format);
     if (htPanel_)
-        CollectTextFormat(AFormat, htPanel_->Doc()->Body());
+        CollectTextFormat(format, htPanel_->Doc()->Body());
 }
 
-void TKRVTextShape::GetPlainTextFormat(TKRVTextFormat& AFormat, THtNode* ABodyElement) const
+void TKRVTextShape::GetPlainTextFormat(TKRVTextFormat& format, THtNode* bodyElement) const
 {
-    InitTextFormat(AFormat);
-    const THtNode* text = FindTextElement(this, ABodyElement);
+    InitTextFormat(format);
+    const THtNode* text = FindTextElement(this, bodyElement);
     if (!text) {
-        AFormat.FontSize = 32;
-        AFormat.FontName = QStringLiteral("Arial");
-        AFormat.Color = int64_t(0xFF000000u);
-        AFormat.LineStyle = QStringLiteral("p");
-        AFormat.Align = 1;
+        format.FontSize = 32;
+        format.FontName = QStringLiteral("Arial");
+        format.Color = int64_t(0xFF000000u);
+        format.LineStyle = QStringLiteral("p");
+        format.Align = 1;
         return;
     }
-    ReadTextStyle(AFormat, text->Style(), false);
-    AFormat.FontName = FirstFontFamily(AFormat.FontName);
+    ReadTextStyle(format, text->Style(), false);
+    format.FontName = FirstFontFamily(format.FontName);
     if (const THtNode* block = text->NearestBlockParent()) {
-        AFormat.LineStyle = block->Path();
-        AFormat.Align = AlignFromHAlign(block->Style().TextAlign);
+        format.LineStyle = block->Path();
+        format.Align = AlignFromHAlign(block->Style().TextAlign);
     }
 }
 
 // ----------------------------------------------------------------- applying
 
-QString TKRVTextShape::SetTextFormatAll(const THtNode* ANode, const TKRVTextFormat& AFormat) const
+QString TKRVTextShape::SetTextFormatAll(const THtNode* node, const TKRVTextFormat& format) const
 {
-    if (!ANode)
+    if (!node)
         return QString();
-    return TFormatWriter(AFormat).Write(ANode, false);
+    return TFormatWriter(format).Write(node, false);
 }
 
-void TKRVTextShape::SetTextFormat(const TKRVTextFormat& AFormat)
+void TKRVTextShape::SetTextFormat(const TKRVTextFormat& format)
 {
     if (!isHTML_) {
-        SetPlainTextFormat(AFormat);
+        SetPlainTextFormat(format);
         return;
     }
     if (!htPanel_)
         return;
     const THtNode* body = htPanel_->Doc()->Body();
-    QString content = SetTextFormatAll(body, AFormat);
+    QString content = SetTextFormatAll(body, format);
     if (content.trimmed().isEmpty())
         content = HtmlEncode(body->TextContent());
     Clear();
-    const QString lineStyle = NormalizeLineStyle(AFormat.LineStyle);
+    const QString lineStyle = NormalizeLineStyle(format.LineStyle);
     if (IsListLineStyle(lineStyle))
         content = Element(lineStyle, {}, content);
     SetHTML(QStringLiteral("<body>") + content + QStringLiteral("</body>"));
 }
 
-void TKRVTextShape::SetPlainTextFormat(const TKRVTextFormat& AFormat)
+void TKRVTextShape::SetPlainTextFormat(const TKRVTextFormat& format)
 {
     TKRVTextFormat current;
     GetPlainTextFormat(current, nullptr);
-    TKRVTextFormat f = AFormat;
+    TKRVTextFormat f = format;
     if (f.FontName.isEmpty())
         f.FontName = current.FontName;
     if (!f.HasFontSize())

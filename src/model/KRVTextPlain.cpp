@@ -38,13 +38,13 @@ QString ItemMark(const THtNode* block, const THtNode* text)
 }
 } // namespace
 
-THtNode* FindTextElement(const TKRVTextShape* AShape, THtNode* AStart)
+THtNode* FindTextElement(const TKRVTextShape* shape, THtNode* start)
 {
-    THtNode* n = AStart;
+    THtNode* n = start;
     if (!n) {
-        if (!AShape || !AShape->HtPanel())
+        if (!shape || !shape->HtPanel())
             return nullptr;
-        n = AShape->HtPanel()->Doc()->Body();
+        n = shape->HtPanel()->Doc()->Body();
     }
     for (; n; n = n->NextElement())
         if (n->IsText())
@@ -52,11 +52,11 @@ THtNode* FindTextElement(const TKRVTextShape* AShape, THtNode* AStart)
     return nullptr;
 }
 
-QString TKRVTextShape::GetPlainTextRaw(int32_t AMaxLen, bool ARawText) const
+QString TKRVTextShape::GetPlainTextRaw(int32_t maxLen, bool rawText) const
 {
     if (!htPanel_)
         return QString();
-    const QString lineBreak = ARawText ? QStringLiteral("\r\n") : QStringLiteral(" ");
+    const QString lineBreak = rawText ? QStringLiteral("\r\n") : QStringLiteral(" ");
     QString text;
     bool pending = false;
     for (const THtNode* n = htPanel_->Doc()->Body(); n; n = n->NextElement()) {
@@ -66,7 +66,7 @@ QString TKRVTextShape::GetPlainTextRaw(int32_t AMaxLen, bool ARawText) const
         } else if (n->IsText()) {
             if (pending)
                 text += lineBreak;
-            text += ARawText ? n->Text() : Unbroken(n->Text());
+            text += rawText ? n->Text() : Unbroken(n->Text());
             pending = false;
         } else {
             const TDisplayStyle d = n->Display();
@@ -75,20 +75,20 @@ QString TKRVTextShape::GetPlainTextRaw(int32_t AMaxLen, bool ARawText) const
             else if (d == dsTableCell)
                 text += lineBreak;
         }
-        if (AMaxLen > 0 && text.size() > AMaxLen)
+        if (maxLen > 0 && text.size() > maxLen)
             break;
     }
     return TrimControls(text);
 }
 
-bool TKRVTextShape::SplitPlainText(QStringList& ALines, const THtNode* ABodyElement) const
+bool TKRVTextShape::SplitPlainText(QStringList& lines, const THtNode* bodyElement) const
 {
-    ALines.clear();
+    lines.clear();
     if (!htPanel_)
         return false;
-    const THtNode* start = ABodyElement ? ABodyElement : htPanel_->Doc()->Body();
+    const THtNode* start = bodyElement ? bodyElement : htPanel_->Doc()->Body();
     // Only the given element's subtree.
-    const THtNode* end = ABodyElement ? ABodyElement->NextNotChild() : nullptr;
+    const THtNode* end = bodyElement ? bodyElement->NextNotChild() : nullptr;
     bool pending = false;
     const THtNode* lastBlock = nullptr;
     constexpr float NoLine = -1000000;
@@ -96,26 +96,26 @@ bool TKRVTextShape::SplitPlainText(QStringList& ALines, const THtNode* ABodyElem
     for (const THtNode* n = start; n && n != end; n = n->NextElement()) {
         // A line the walk starts itself takes the next laid-out line.
         if (n->IsLineBreak()) {
-            ALines.append(QString());
+            lines.append(QString());
             lastTop = NoLine;
             pending = false;
         } else if (n->IsText()) {
             if (pending) {
-                ALines.append(QString());
+                lines.append(QString());
                 lastTop = NoLine;
                 if (lastBlock)
-                    ALines.last() += ItemMark(lastBlock, n);
+                    lines.last() += ItemMark(lastBlock, n);
             }
             // Text before any block still gets a line.
-            if (ALines.isEmpty())
-                ALines.append(QString());
+            if (lines.isEmpty())
+                lines.append(QString());
             const THtLineBlocks& blocks = n->LineBlocks();
             for (int i = 0; i < blocks.Count(); ++i) {
                 const THtLineBlock& block = blocks.GetBlock(i);
                 if (block.Top > lastTop && !SameValue(block.Top, lastTop) && lastTop > NoLine)
-                    ALines.append(QString());
+                    lines.append(QString());
                 lastTop = block.Top;
-                ALines.last() += Unbroken(block.Text);
+                lines.last() += Unbroken(block.Text);
             }
             pending = false;
         } else {
@@ -123,22 +123,22 @@ bool TKRVTextShape::SplitPlainText(QStringList& ALines, const THtNode* ABodyElem
             if (StartsBlock(d)) {
                 pending = true;
                 lastBlock = n;
-            } else if (d == dsTableCell && !ALines.isEmpty()) {
-                ALines.last() += u' ';
+            } else if (d == dsTableCell && !lines.isEmpty()) {
+                lines.last() += u' ';
             }
         }
     }
-    return !ALines.join(QString()).trimmed().isEmpty();
+    return !lines.join(QString()).trimmed().isEmpty();
 }
 
-void TKRVTextShape::SetPlainText(const QString& AValue)
+void TKRVTextShape::SetPlainText(const QString& value)
 {
     if (!htPanel_)
         return;
     THtNode* text = FindTextElement(this, nullptr);
     if (!text) {
         // Nothing whose format could be kept: one plain paragraph.
-        htPanel_->SetHTML(DefaultHTML(HtmlEncode(AValue)));
+        htPanel_->SetHTML(DefaultHTML(HtmlEncode(value)));
         return;
     }
     // The panel takes the document's markup even when a step fails.
@@ -150,7 +150,7 @@ void TKRVTextShape::SetPlainText(const QString& AValue)
             panel->SetHTML(panel->Doc()->HTML());
         }
     } refresh{htPanel_};
-    text->SetAndPrepareContent(AValue);
+    text->SetAndPrepareContent(value);
     while (THtNode* next = text->NextNotChild())
         next->Parent()->DeleteChild(next);
 }

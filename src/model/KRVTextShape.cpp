@@ -21,11 +21,11 @@ QString& DefaultBodyCSS()
     return css;
 }
 
-TKRVTextShape::TKRVTextShape(TComponent* AOwner, const QString& AClassName) : TKRVCustomShape(AOwner, AClassName)
+TKRVTextShape::TKRVTextShape(TComponent* owner, const QString& className) : TKRVCustomShape(owner, className)
 {
     // Owned by the shape's owner like the shape, freed with the shape's
     // children.
-    auto* panel = new THtPanel(AOwner);
+    auto* panel = new THtPanel(owner);
     panel->SetParent(this);
     panel->SetPosition(QPointF(0, 0));
     panel->SetWidth(Width());
@@ -47,24 +47,24 @@ TKRVTextShape::~TKRVTextShape()
     htPanel_ = nullptr;
 }
 
-QString TKRVTextShape::PanelStyles(const TKRVCanvasColorScheme& AScheme) const
+QString TKRVTextShape::PanelStyles(const TKRVCanvasColorScheme& scheme) const
 {
     QString css = DefaultBodyCSS();
     if (const TKRVCanvas* canvas = Base())
         for (const QString& line : canvas->CSS())
             css += line + QStringLiteral("\r\n");
-    return css + AScheme.AddOnCSS();
+    return css + scheme.AddOnCSS();
 }
 
 // ---------------------------------------------------------------- placement
 
-void TKRVTextShape::PlacePanel(float AWidth, float AHeight)
+void TKRVTextShape::PlacePanel(float width, float height)
 {
     if (!htPanel_)
         return;
     const float b = BorderWidth();
     const float left = float(margins_.left()), right = float(margins_.right());
-    htPanel_->SetWidth(AWidth - 2 * b - left - right);
+    htPanel_->SetWidth(width - 2 * b - left - right);
     const float h = htPanel_->Height();
     float y = b;
     switch (vAlign_) {
@@ -72,26 +72,26 @@ void TKRVTextShape::PlacePanel(float AWidth, float AHeight)
         y = b;
         break;
     case TVerticalAlign::vaMiddle:
-        y = (AHeight - h) / 2;
+        y = (height - h) / 2;
         break;
     case TVerticalAlign::vaBottom:
-        y = AHeight - h - b;
+        y = height - h - b;
         break;
     }
     htPanel_->SetPosition(QPointF(b + left, y));
 }
 
-bool TKRVTextShape::DoSetSize(float ANewWidth, float ANewHeight)
+bool TKRVTextShape::DoSetSize(float newWidth, float newHeight)
 {
-    ANewWidth = std::max(ANewWidth, GetMinWidth());
+    newWidth = std::max(newWidth, GetMinWidth());
     const TKRVCanvas* canvas = Base();
     if (canvas && htPanel_ && !IsLoading() && !canvas->IsLoading())
-        PlacePanel(ANewWidth, ANewHeight);
+        PlacePanel(newWidth, newHeight);
     if (vAlign_ == TVerticalAlign::vaTop && !IsUpdating()) {
         const float minHeight = GetMinHeight();
-        ANewHeight = autoSize_ ? minHeight : std::max(ANewHeight, minHeight);
+        newHeight = autoSize_ ? minHeight : std::max(newHeight, minHeight);
     }
-    return TKRVCustomShape::DoSetSize(ANewWidth, ANewHeight);
+    return TKRVCustomShape::DoSetSize(newWidth, newHeight);
 }
 
 void TKRVTextShape::HandleSizeChanged()
@@ -101,9 +101,9 @@ void TKRVTextShape::HandleSizeChanged()
         Changed(this);
 }
 
-void TKRVTextShape::Changed(TComponent* ASender)
+void TKRVTextShape::Changed(TComponent* sender)
 {
-    TKRVCustomShape::Changed(ASender);
+    TKRVCustomShape::Changed(sender);
     if (!htPanel_)
         return;
     PlacePanel(Width(), Height());
@@ -133,41 +133,41 @@ float TKRVTextShape::GetMinHeight() const
 
 // ------------------------------------------------------------------ settings
 
-void TKRVTextShape::SetAutoSize(bool AValue)
+void TKRVTextShape::SetAutoSize(bool value)
 {
-    if (AValue == autoSize_)
+    if (value == autoSize_)
         return;
-    autoSize_ = AValue;
-    if (AValue) {
+    autoSize_ = value;
+    if (value) {
         vAlign_ = TVerticalAlign::vaTop;
         margins_ = QMarginsF();
         Changed(this);
     }
 }
 
-void TKRVTextShape::SetVAlign(TVerticalAlign AValue)
+void TKRVTextShape::SetVAlign(TVerticalAlign value)
 {
-    if (AValue == vAlign_)
+    if (value == vAlign_)
         return;
-    vAlign_ = AValue;
+    vAlign_ = value;
     Changed(this);
 }
 
-void TKRVTextShape::SetMargins(const QMarginsF& AValue)
+void TKRVTextShape::SetMargins(const QMarginsF& value)
 {
     const auto same = [](qreal a, qreal b) { return SameValue(float(a), float(b)); };
-    if (same(AValue.left(), margins_.left()) && same(AValue.top(), margins_.top())
-        && same(AValue.right(), margins_.right()) && same(AValue.bottom(), margins_.bottom()))
+    if (same(value.left(), margins_.left()) && same(value.top(), margins_.top())
+        && same(value.right(), margins_.right()) && same(value.bottom(), margins_.bottom()))
         return;
-    margins_ = AValue;
+    margins_ = value;
     Changed(this);
 }
 
 // ------------------------------------------------------------------- content
 
-QString TKRVTextShape::DefaultHTML(const QString& ADefaultText) const
+QString TKRVTextShape::DefaultHTML(const QString& defaultText) const
 {
-    const QString text = ADefaultText.isEmpty() ? QStringLiteral("&nbsp;") : ADefaultText;
+    const QString text = defaultText.isEmpty() ? QStringLiteral("&nbsp;") : defaultText;
     if (autoSize_)
         return QStringLiteral("<body><p>") + text + QStringLiteral("</p></body>");
     return QStringLiteral("<body><p style=\"text-align:center\">") + text + QStringLiteral("</p></body>");
@@ -175,10 +175,10 @@ QString TKRVTextShape::DefaultHTML(const QString& ADefaultText) const
 
 QString TKRVTextShape::GetHTML() const { return htPanel_ ? htPanel_->HTML() : QString(); }
 
-void TKRVTextShape::SetHTML(const QString& AValue)
+void TKRVTextShape::SetHTML(const QString& value)
 {
     if (htPanel_)
-        htPanel_->SetHTML(AValue.isEmpty() ? DefaultHTML(QString()) : AValue);
+        htPanel_->SetHTML(value.isEmpty() ? DefaultHTML(QString()) : value);
     plainText_ = GetPlainText(50);
     Changed(this);
 }
@@ -193,14 +193,14 @@ void TKRVTextShape::Clear()
 
 // -------------------------------------------------------------- style sheet
 
-void TKRVTextShape::StyleChanged(const TKRVCanvasColorScheme& ANewStyle)
+void TKRVTextShape::StyleChanged(const TKRVCanvasColorScheme& newStyle)
 {
     if (Base()) {
         if (htPanel_)
-            htPanel_->SetStyles(PanelStyles(ANewStyle));
+            htPanel_->SetStyles(PanelStyles(newStyle));
         DoSetSize(Width(), Height());
     }
-    TKRVCustomShape::StyleChanged(ANewStyle);
+    TKRVCustomShape::StyleChanged(newStyle);
 }
 
 void TKRVTextShape::StrokeBrushChanged()
@@ -211,17 +211,17 @@ void TKRVTextShape::StrokeBrushChanged()
 
 // ------------------------------------------------------------------- copying
 
-void TKRVTextShape::CopyFrom(TKRVObject* ASource, TCopyAttributes AAttributes)
+void TKRVTextShape::CopyFrom(TKRVObject* source, TCopyAttributes attributes)
 {
-    if (!ASource || ASource == this)
+    if (!source || source == this)
         return;
-    TKRVCustomShape::CopyFrom(ASource, AAttributes);
-    auto* source = dynamic_cast<TKRVTextShape*>(ASource);
-    if (!source || !(AAttributes & (CopyTextColor | CopyTextFormat)))
+    TKRVCustomShape::CopyFrom(source, attributes);
+    auto* src = dynamic_cast<TKRVTextShape*>(source);
+    if (!src || !(attributes & (CopyTextColor | CopyTextFormat)))
         return;
     TKRVTextFormat format;
-    source->GetTextFormat(format);
-    if (!(AAttributes & CopyTextFormat)) {
+    src->GetTextFormat(format);
+    if (!(attributes & CopyTextFormat)) {
         const int64_t color = format.Color;
         InitTextFormat(format);
         format.Color = color;
@@ -243,13 +243,13 @@ bool TKRVTextShape::PointInObjectLocal(float AX, float AY) const
     return htPanel_ && htPanel_->BoundsRect().contains(QPointF(AX, AY));
 }
 
-QRectF TKRVTextShape::PaintRect(float ARotationAngle, bool AIncludeEffects) const
+QRectF TKRVTextShape::PaintRect(float rotationAngle, bool includeEffects) const
 {
-    QRectF r = TKRVCustomShape::PaintRect(ARotationAngle, AIncludeEffects);
+    QRectF r = TKRVCustomShape::PaintRect(rotationAngle, includeEffects);
     if (autoSize_ || !htPanel_)
         return r;
-    QRectF text = RotatedBoundsAboutPoint(htPanel_->BoundsRect(), RectCenter(LocalRect()), ARotationAngle);
-    if (AIncludeEffects)
+    QRectF text = RotatedBoundsAboutPoint(htPanel_->BoundsRect(), RectCenter(LocalRect()), rotationAngle);
+    if (includeEffects)
         text = ShadowRect(text);
     return UnionRect(r, text.translated(Position()));
 }

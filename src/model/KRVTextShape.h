@@ -29,14 +29,14 @@ inline QString& DefaultTextShapeCSS() { return DefaultBodyCSS(); }
 
 class TKRVTextShape;
 
-// The first text element at or after AStart in document order; from the
-// shape's document body when AStart is null. Null when there is none.
-THtNode* FindTextElement(const TKRVTextShape* AShape, THtNode* AStart);
-// Fills the fields of AFormat that are still not set from ANode and then its
+// The first text element at or after start in document order; from the
+// shape's document body when start is null. Null when there is none.
+THtNode* FindTextElement(const TKRVTextShape* shape, THtNode* start);
+// Fills the fields of format that are still not set from node and then its
 // subtree in document order, so the first value met wins: the line style and
 // alignment from the first paragraph, heading, pre or list item, the font,
 // size, styles and colour from the first text element.
-void CollectTextFormat(TKRVTextFormat& AFormat, const THtNode* ANode);
+void CollectTextFormat(TKRVTextFormat& format, const THtNode* node);
 
 class TKRVTextShape : public TKRVCustomShape {
 public:
@@ -51,34 +51,34 @@ public:
     // editor puts its own editor here while it edits and the panel back
     // afterwards; the shape never frees what it is given.
     THtPanel* HtPanel() const { return htPanel_; }
-    void SetHtPanel(THtPanel* APanel) { htPanel_ = APanel; }
+    void SetHtPanel(THtPanel* panel) { htPanel_ = panel; }
 
     // --- properties -----------------------------------------------------------
     TTextKind TextKind() const { return textKind_; }
-    void SetTextKind(TTextKind AValue) { textKind_ = AValue; }
+    void SetTextKind(TTextKind value) { textKind_ = value; }
     // Left, top, right and bottom text margins in pixels. Only the left and
     // right ones move the text; all four are stored.
     QMarginsF Margins() const { return margins_; }
-    void SetMargins(const QMarginsF& AValue);
+    void SetMargins(const QMarginsF& value);
     TVerticalAlign VAlign() const { return GetVAlign(); }
     bool AutoSize() const { return autoSize_; }
     bool IsHTML() const { return isHTML_; }
-    void SetIsHTML(bool AValue) { isHTML_ = AValue; }
+    void SetIsHTML(bool value) { isHTML_ = value; }
 
     // Switching it on also puts the text at the top and clears the margins.
-    virtual void SetAutoSize(bool AValue);
+    virtual void SetAutoSize(bool value);
     virtual TVerticalAlign GetVAlign() const { return vAlign_; }
-    virtual void SetVAlign(TVerticalAlign AValue);
+    virtual void SetVAlign(TVerticalAlign value);
 
     // --- content ----------------------------------------------------------------
-    // The HTML of a new text: ADefaultText (markup, not encoded; a no-break
+    // The HTML of a new text: defaultText (markup, not encoded; a no-break
     // space when empty) in one paragraph, centred unless AutoSize is on.
-    QString DefaultHTML(const QString& ADefaultText) const;
+    QString DefaultHTML(const QString& defaultText) const;
     QString HTML() const { return GetHTML(); }
     QString GetHTML() const;
     // Replaces the content (the default paragraph for an empty value) and
     // refreshes PlainText.
-    void SetHTML(const QString& AValue);
+    void SetHTML(const QString& value);
     // The markup inside the body element.
     QString BodyHTML() const;
     // Empties the panel; no change notification.
@@ -88,61 +88,61 @@ public:
     // Gives the first run of text the value and removes everything after it,
     // so the text keeps the first run's format. Neither refreshes PlainText
     // nor notifies: the plain-text editor does what follows.
-    void SetPlainText(const QString& AValue);
+    void SetPlainText(const QString& value);
 
     // --- plain text ---------------------------------------------------------------
     // The text without markup, blocks and line breaks as blanks, trimmed. The
-    // walk stops after the element that takes the text beyond AMaxLen
+    // walk stops after the element that takes the text beyond maxLen
     // characters (0: no limit); the text is not cut.
-    QString GetPlainText(int32_t AMaxLen) const { return GetPlainTextRaw(AMaxLen, false); }
-    // With ARawText blocks and line breaks give CR LF and no-break spaces stay.
-    QString GetPlainTextRaw(int32_t AMaxLen, bool ARawText) const;
+    QString GetPlainText(int32_t maxLen) const { return GetPlainTextRaw(maxLen, false); }
+    // With rawText blocks and line breaks give CR LF and no-break spaces stay.
+    QString GetPlainTextRaw(int32_t maxLen, bool rawText) const;
     // The text in its laid-out lines, one entry per visual line, with list
-    // numbers and bullets; from ABodyElement (its subtree) when given, else
+    // numbers and bullets; from bodyElement (its subtree) when given, else
     // from the body. Answers whether any non-blank text was found.
-    bool SplitPlainText(QStringList& ALines, const THtNode* ABodyElement) const;
+    bool SplitPlainText(QStringList& lines, const THtNode* bodyElement) const;
 
     // --- text formats -------------------------------------------------------------
-    void GetTextFormat(TKRVTextFormat& AFormat) const;
-    // The format of the first text element (from ABodyElement, or the body):
+    void GetTextFormat(TKRVTextFormat& format) const;
+    // The format of the first text element (from bodyElement, or the body):
     // its first font family, size, styles and colour, its block's path and
     // alignment; 32 px Arial, black, "p", centred when there is no text.
-    void GetPlainTextFormat(TKRVTextFormat& AFormat, THtNode* ABodyElement) const;
+    void GetPlainTextFormat(TKRVTextFormat& format, THtNode* bodyElement) const;
     // Applies every field that is set to the whole text.
-    virtual void SetTextFormat(const TKRVTextFormat& AFormat);
+    virtual void SetTextFormat(const TKRVTextFormat& format);
     // Rewrites the plain text in one paragraph with the format, taking the
-    // current format for what AFormat leaves unset.
-    void SetPlainTextFormat(const TKRVTextFormat& AFormat);
-    // The markup of ANode rebuilt with the format applied to it and to every
+    // current format for what format leaves unset.
+    void SetPlainTextFormat(const TKRVTextFormat& format);
+    // The markup of node rebuilt with the format applied to it and to every
     // node below. Links, pictures, sup, sub, br and h4-h6 stay with their
     // attributes; attribute values and texts are escaped.
-    QString SetTextFormatAll(const THtNode* ANode, const TKRVTextFormat& AFormat) const;
+    QString SetTextFormatAll(const THtNode* node, const TKRVTextFormat& format) const;
 
     // --- hit testing ----------------------------------------------------------------
     // The outline alone (the text that overflows it does not count).
     bool PointInTextLocal(float AX, float AY) const;
 
     // --- overrides --------------------------------------------------------------
-    bool DoSetSize(float ANewWidth, float ANewHeight) override;
+    bool DoSetSize(float newWidth, float newHeight) override;
     bool PointInObjectLocal(float AX, float AY) const override;
     float GetMinWidth() const override;
     float GetMinHeight() const override;
     void StrokeBrushChanged() override;
-    void StyleChanged(const TKRVCanvasColorScheme& ANewStyle) override;
-    void CopyFrom(TKRVObject* ASource, TCopyAttributes AAttributes) override;
-    void Changed(TComponent* ASender) override;
+    void StyleChanged(const TKRVCanvasColorScheme& newStyle) override;
+    void CopyFrom(TKRVObject* source, TCopyAttributes attributes) override;
+    void Changed(TComponent* sender) override;
     // Adds the panel's bounds while the size does not follow the text.
-    QRectF PaintRect(float ARotationAngle, bool AIncludeEffects) const override;
+    QRectF PaintRect(float rotationAngle, bool includeEffects) const override;
 
 protected:
-    TKRVTextShape(TComponent* AOwner, const QString& AClassName);
+    TKRVTextShape(TComponent* owner, const QString& className);
 
     void HandleSizeChanged() override;
-    // Places the panel for a shape of AWidth x AHeight: its width between the
+    // Places the panel for a shape of width x height: its width between the
     // side margins, vertically by VAlign.
-    void PlacePanel(float AWidth, float AHeight);
+    void PlacePanel(float width, float height);
     // The panel's style sheet for the canvas's CSS and the given theme.
-    QString PanelStyles(const TKRVCanvasColorScheme& AScheme) const;
+    QString PanelStyles(const TKRVCanvasColorScheme& scheme) const;
 
     // Descendants that pin these (tables, curved text) store them directly.
     TVerticalAlign vAlign_ = TVerticalAlign::vaMiddle;

@@ -69,24 +69,24 @@ bool TKRVWebFrame::LoadFromData(const QByteArray& data, const QString& fileName)
     return loaded;
 }
 
-void TKRVWebFrame::DrawObject(TCanvas& ACanvas)
+void TKRVWebFrame::DrawObject(TCanvas& canvas)
 {
-    TCanvasSaveState state(ACanvas);
+    TCanvasSaveState state(canvas);
     if (Bitmap().IsEmpty()) {
-        DrawPlaceholder(ACanvas);
+        DrawPlaceholder(canvas);
     } else {
         const float bw = GetBorderWidth();
         const QRectF D = RectFromLTRB(bw / 2, bw / 2, Width() - bw / 2, Height() - bw / 2);
         const QRect org = OrgBitmapRect();
         const QRectF source = FitSizeCentred(D.size(), RectFFromLTRB(org));
-        ACanvas.DrawBitmap(Bitmap(), source, D, AbsoluteOpacity());
+        canvas.DrawBitmap(Bitmap(), source, D, AbsoluteOpacity());
         const float t = Stroke().Thickness();
-        DrawStrokeRect(ACanvas, &Stroke(), RectFromLTRB(t / 2, t / 2, Width() - t / 2, Height() - t / 2));
+        DrawStrokeRect(canvas, &Stroke(), RectFromLTRB(t / 2, t / 2, Width() - t / 2, Height() - t / 2));
     }
-    DrawPlayButton(ACanvas);
+    DrawPlayButton(canvas);
 }
 
-void TKRVWebFrame::DrawPlayButton(TCanvas& ACanvas)
+void TKRVWebFrame::DrawPlayButton(TCanvas& canvas)
 {
     const QRectF p = GetPlaybuttonRect();
     if (p.isEmpty())
@@ -97,18 +97,18 @@ void TKRVWebFrame::DrawPlayButton(TCanvas& ACanvas)
     TPathData path;
     path.SetData(QString::fromLatin1(PlayButtonBodyPath));
     path.ApplyMatrix(place);
-    ACanvas.Fill().SetKind(TBrushKind::Solid);
-    ACanvas.Fill().SetColor(PlayButtonRed);
+    canvas.Fill().SetKind(TBrushKind::Solid);
+    canvas.Fill().SetColor(PlayButtonRed);
     TStrokeBrush outline(TBrushKind::Solid, TAlphaColors::White);
     outline.SetThickness(2);
     outline.SetDash(TStrokeDash::Solid);
-    ACanvas.Stroke().Assign(outline);
-    ACanvas.FillPath(path, AbsoluteOpacity());
-    ACanvas.DrawPath(path, AbsoluteOpacity());
+    canvas.Stroke().Assign(outline);
+    canvas.FillPath(path, AbsoluteOpacity());
+    canvas.DrawPath(path, AbsoluteOpacity());
     path.SetData(QString::fromLatin1(PlayButtonTrianglePath));
     path.ApplyMatrix(place);
-    ACanvas.Stroke().SetKind(TBrushKind::None);
-    ACanvas.Stroke().SetThickness(0);
-    ACanvas.Fill().SetColor(TAlphaColors::White);
-    ACanvas.FillPath(path, AbsoluteOpacity());
+    canvas.Stroke().SetKind(TBrushKind::None);
+    canvas.Stroke().SetThickness(0);
+    canvas.Fill().SetColor(TAlphaColors::White);
+    canvas.FillPath(path, AbsoluteOpacity());
 }

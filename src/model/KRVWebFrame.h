@@ -31,12 +31,12 @@ public:
     // poster with the frame's proportions. It is kept, never applied.
     bool DoSetSize(float newWidth, float newHeight) override;
     bool GetSizeProportional() const override { return false; }
-    void DrawObject(TCanvas& ACanvas) override;
+    void DrawObject(TCanvas& canvas) override;
     // A web frame's bitmap is never cropped or clipped.
     void UpdateCliprect(bool) override {}
     bool LoadFromData(const QByteArray& data, const QString& fileName) override;
 
 private:
     void UpdatePosterCrop(float width, float height);
-    void DrawPlayButton(TCanvas& ACanvas);
+    void DrawPlayButton(TCanvas& canvas);
 };

@@ -12,12 +12,12 @@
 namespace {
 // SVG's default white-space handling: line breaks and tabs become blanks,
 // runs of blanks one blank, none at the ends.
-QString CollapseWhiteSpace(const QString& AText)
+QString CollapseWhiteSpace(const QString& text)
 {
     QString out;
-    out.reserve(AText.size());
+    out.reserve(text.size());
     bool blank = false;
-    for (QChar c : AText) {
+    for (QChar c : text) {
         if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n') {
             blank = !out.isEmpty();
             continue;
@@ -33,10 +33,10 @@ QString CollapseWhiteSpace(const QString& AText)
 
 // ---------------------------------------------------------------- polyline
 
-TPathPolyline::TPathPolyline(const TPathData& APath, double AFlatness)
+TPathPolyline::TPathPolyline(const TPathData& path, double flatness)
 {
-    TPathData flat(APath);
-    flat.Flatten(AFlatness);
+    TPathData flat(path);
+    flat.Flatten(flatness);
     QPointF current(0, 0), figureStart(0, 0);
     const auto add = [this](const QPointF& a, const QPointF& b) {
         const double len = std::hypot(b.x() - a.x(), b.y() - a.y());
@@ -63,33 +63,33 @@ TPathPolyline::TPathPolyline(const TPathData& APath, double AFlatness)
     }
 }
 
-bool TPathPolyline::PointAt(double ADistance, QPointF& APoint, double& AAngle) const
+bool TPathPolyline::PointAt(double distance, QPointF& point, double& angle) const
 {
-    if (segments_.empty() || !(ADistance >= 0) || ADistance > length_)
+    if (segments_.empty() || !(distance >= 0) || distance > length_)
         return false;
     // The last segment that begins at or before the distance.
-    auto it = std::upper_bound(segments_.begin(), segments_.end(), ADistance,
+    auto it = std::upper_bound(segments_.begin(), segments_.end(), distance,
                                [](double d, const TSegment& s) { return d < s.Start; });
     const TSegment& s = *std::prev(it);
-    const double t = std::clamp((ADistance - s.Start) / s.Length, 0.0, 1.0);
-    APoint = s.A + (s.B - s.A) * t;
-    AAngle = RadToDeg(std::atan2(s.B.y() - s.A.y(), s.B.x() - s.A.x()));
+    const double t = std::clamp((distance - s.Start) / s.Length, 0.0, 1.0);
+    point = s.A + (s.B - s.A) * t;
+    angle = RadToDeg(std::atan2(s.B.y() - s.A.y(), s.B.x() - s.A.x()));
     return true;
 }
 
 // ------------------------------------------------------------------ layout
 
-void TTextOnPath::Layout(const QString& AText, const QFont& AFont, const TPathData& APath, TTextOnPathAnchor AAnchor,
-                         bool AUnderline)
+void TTextOnPath::Layout(const QString& text, const QFont& font, const TPathData& path, TTextOnPathAnchor anchor,
+                         bool underline)
 {
     glyphs_.clear();
     outline_ = QPainterPath();
     outline_.setFillRule(Qt::WindingFill);
-    const TPathPolyline polyline(APath);
+    const TPathPolyline polyline(path);
     pathLength_ = polyline.Length();
 
-    const QString text = CollapseWhiteSpace(AText);
-    QTextLayout layout(text, AFont);
+    const QString collapsed = CollapseWhiteSpace(text);
+    QTextLayout layout(collapsed, font);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     layout.setTextOption(option);
@@ -101,7 +101,7 @@ void TTextOnPath::Layout(const QString& AText, const QFont& AFont, const TPathDa
         return;
     }
     textWidth_ = line.horizontalAdvance();
-    switch (AAnchor) {
+    switch (anchor) {
     case TTextOnPathAnchor::Start:
         start_ = 0;
         break;
@@ -113,25 +113,25 @@ void TTextOnPath::Layout(const QString& AText, const QFont& AFont, const TPathDa
         break;
     }
 
-    const QFontMetricsF metrics(AFont);
+    const QFontMetricsF metrics(font);
     const double underlineTop = metrics.underlinePos();
     const double underlineHeight = std::max(metrics.lineWidth(), 1.0);
     const double baseline = line.ascent();
     for (const QGlyphRun& run : line.glyphRuns()) {
-        const QRawFont font = run.rawFont();
+        const QRawFont runFont = run.rawFont();
         const QList<quint32> indexes = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
-        const QList<QPointF> advances = font.advancesForGlyphIndexes(indexes);
+        const QList<QPointF> advances = runFont.advancesForGlyphIndexes(indexes);
         for (qsizetype i = 0; i < indexes.size() && i < positions.size() && i < advances.size(); ++i) {
             TTextOnPathGlyph g;
-            g.Font = font;
+            g.Font = runFont;
             g.Index = indexes[i];
             g.Advance = advances[i].x();
             g.Distance = start_ + positions[i].x();
             if (!polyline.PointAt(g.Distance + g.Advance / 2, g.Middle, g.Angle))
                 continue;
-            QPainterPath shape = font.pathForGlyph(g.Index);
-            if (AUnderline)
+            QPainterPath shape = runFont.pathForGlyph(g.Index);
+            if (underline)
                 shape.addRect(QRectF(0, underlineTop, g.Advance, underlineHeight));
             // Middle of the advance to the origin, turned, then onto the path.
             const QTransform place = QTransform::fromTranslate(-g.Advance / 2, positions[i].y() - baseline)

@@ -16,12 +16,12 @@
 // The path flattened into segments, with the distance at which each begins.
 class TPathPolyline {
 public:
-    explicit TPathPolyline(const TPathData& APath, double AFlatness = 0.25);
+    explicit TPathPolyline(const TPathData& path, double flatness = 0.25);
     double Length() const { return length_; }
     // The point at a distance along the path and the path's direction there
     // in degrees (0 along +x, clockwise on screen); false outside 0..Length or
     // for a path without length.
-    bool PointAt(double ADistance, QPointF& APoint, double& AAngle) const;
+    bool PointAt(double distance, QPointF& point, double& angle) const;
 
 private:
     struct TSegment {
@@ -50,11 +50,11 @@ struct TTextOnPathGlyph {
 
 class TTextOnPath {
 public:
-    // Lays AText (runs of white space count as one blank, as in SVG text)
-    // along APath in AFont. With AUnderline every glyph gets its piece of
+    // Lays text (runs of white space count as one blank, as in SVG text)
+    // along path in font. With underline every glyph gets its piece of
     // the underline.
-    void Layout(const QString& AText, const QFont& AFont, const TPathData& APath, TTextOnPathAnchor AAnchor,
-                bool AUnderline);
+    void Layout(const QString& text, const QFont& font, const TPathData& path, TTextOnPathAnchor anchor,
+                bool underline);
 
     double PathLength() const { return pathLength_; }
     // The advance of the whole line.

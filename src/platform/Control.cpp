@@ -322,50 +322,50 @@ void TControl::Repaint()
         root->OnRepaintRequest();
 }
 
-void TControl::PaintTree(TCanvas& ACanvas)
+void TControl::PaintTree(TCanvas& canvas)
 {
     if (!visible_)
         return;
-    TCanvasSaveState state(ACanvas);
-    ACanvas.SetMatrix(LocalMatrix() * ACanvas.Matrix());
-    PaintEffectsBehind(ACanvas);
-    PaintContent(ACanvas);
+    TCanvasSaveState state(canvas);
+    canvas.SetMatrix(LocalMatrix() * canvas.Matrix());
+    PaintEffectsBehind(canvas);
+    PaintContent(canvas);
 }
 
-void TControl::PaintTo(TCanvas& ACanvas)
+void TControl::PaintTo(TCanvas& canvas)
 {
-    const TPaintContext saved = ACanvas.Context();
+    const TPaintContext saved = canvas.Context();
     TPaintContext ctx = saved;
     ctx.PaintingToOther = true;
-    ACanvas.SetContext(ctx);
+    canvas.SetContext(ctx);
     {
-        TCanvasSaveState state(ACanvas);
-        PaintContent(ACanvas);
+        TCanvasSaveState state(canvas);
+        PaintContent(canvas);
     }
-    ACanvas.SetContext(saved);
+    canvas.SetContext(saved);
 }
 
-void TControl::PaintContent(TCanvas& ACanvas)
+void TControl::PaintContent(TCanvas& canvas)
 {
     {
-        TCanvasSaveState state(ACanvas);
-        Paint(ACanvas);
+        TCanvasSaveState state(canvas);
+        Paint(canvas);
     }
-    TCanvasSaveState state(ACanvas);
+    TCanvasSaveState state(canvas);
     if (clipChildren_)
-        ACanvas.IntersectClipRect(LocalRect());
-    PaintChildren(ACanvas);
+        canvas.IntersectClipRect(LocalRect());
+    PaintChildren(canvas);
 }
 
-void TControl::PaintChildren(TCanvas& ACanvas)
+void TControl::PaintChildren(TCanvas& canvas)
 {
     for (TControl* c : Controls())
-        c->PaintTree(ACanvas);
+        c->PaintTree(canvas);
 }
 
-void TControl::PaintEffectsBehind(TCanvas& ACanvas)
+void TControl::PaintEffectsBehind(TCanvas& canvas)
 {
     for (TFmxObject* c : Children())
         if (auto* e = dynamic_cast<TEffect*>(c); e && e->Enabled())
-            e->PaintBehind(ACanvas, *this);
+            e->PaintBehind(canvas, *this);
 }

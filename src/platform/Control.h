@@ -109,13 +109,13 @@ public:
     virtual void Repaint();
     // Change counter of this control's subtree; effects cache against it.
     quint64 Version() const { return version_; }
-    // Paints this control and its children into ACanvas. The canvas matrix maps
+    // Paints this control and its children into canvas. The canvas matrix maps
     // this control's parent coordinates to the device.
-    void PaintTree(TCanvas& ACanvas);
+    void PaintTree(TCanvas& canvas);
     // Paints this control and its children as a picture of its own ("paint
     // to"): the canvas matrix maps this control's local coordinates to the
     // device, and the canvas context says it is painting into another canvas.
-    void PaintTo(TCanvas& ACanvas);
+    void PaintTo(TCanvas& canvas);
 
     // Called by the root when any control below asks for a repaint.
     std::function<void()> OnRepaintRequest;
@@ -124,18 +124,18 @@ public:
 
 protected:
     // Own drawing, in local coordinates.
-    virtual void Paint(TCanvas& ACanvas) {}
+    virtual void Paint(TCanvas& canvas) {}
     // Draws the child controls; descendants wrap it to draw overlays.
-    virtual void PaintChildren(TCanvas& ACanvas);
+    virtual void PaintChildren(TCanvas& canvas);
     virtual void HandleSizeChanged();
     void ChildrenChanged() override;
     void ParentChanged() override;
     void Realign();
-    void PaintContent(TCanvas& ACanvas);
+    void PaintContent(TCanvas& canvas);
     void BumpVersion();
 
 private:
-    void PaintEffectsBehind(TCanvas& ACanvas);
+    void PaintEffectsBehind(TCanvas& canvas);
 
     QPointF position_{0, 0};
     float width_ = 0;

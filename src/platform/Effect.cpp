@@ -86,33 +86,33 @@ namespace {
 constexpr double MaxShadowSide = 4096;
 } // namespace
 
-void TShadowEffect::PaintBehind(TCanvas& ACanvas, TControl& AParent)
+void TShadowEffect::PaintBehind(TCanvas& canvas, TControl& parent)
 {
     if (opacity_ <= 0 || AlphaOf(shadowColor_) == 0)
         return;
-    const QRectF area = GetRect(AParent.LocalRect());
+    const QRectF area = GetRect(parent.LocalRect());
     if (RectIsEmpty(area))
         return;
-    const QTransform m = ACanvas.Painter()->worldTransform();
+    const QTransform m = canvas.Painter()->worldTransform();
     double s = std::sqrt(std::fabs(m.determinant()));
     if (!(s > 0))
         return;
     s = std::min(s, MaxShadowSide / std::max(area.width(), area.height()));
 
-    if (cache_.isNull() || cacheVersion_ != AParent.Version() || cacheScale_ != s || cacheRect_ != area) {
+    if (cache_.isNull() || cacheVersion_ != parent.Version() || cacheScale_ != s || cacheRect_ != area) {
         const QSize size(std::max(1, int(std::ceil(area.width() * s))), std::max(1, int(std::ceil(area.height() * s))));
         QImage content(size, QImage::Format_ARGB32_Premultiplied);
         content.fill(Qt::transparent);
         {
             QPainter painter(&content);
             painter.setRenderHint(QPainter::Antialiasing);
-            TPaintContext ctx = ACanvas.Context();
+            TPaintContext ctx = canvas.Context();
             TCanvas offscreen(&painter, ctx);
             offscreen.SetMatrix(QTransform::fromTranslate(-area.left(), -area.top()) * QTransform::fromScale(s, s));
-            AParent.PaintTo(offscreen);
+            parent.PaintTo(offscreen);
         }
         cache_ = Filters::RenderShadow(content, shadowColor_, opacity_, float(softness_ * s));
-        cacheVersion_ = AParent.Version();
+        cacheVersion_ = parent.Version();
         cacheScale_ = s;
         cacheRect_ = area;
     }
@@ -122,5 +122,5 @@ void TShadowEffect::PaintBehind(TCanvas& ACanvas, TControl& AParent)
     const QPointF o = ShadowOffset();
     const QRectF dst(area.left() - margin + o.x(), area.top() - margin + o.y(), cache_.width() / s,
                      cache_.height() / s);
-    ACanvas.DrawBitmap(cache_, QRectF(QPointF(0, 0), cache_.size()), dst, AParent.AbsoluteOpacity());
+    canvas.DrawBitmap(cache_, QRectF(QPointF(0, 0), cache_.size()), dst, parent.AbsoluteOpacity());
 }

@@ -28,7 +28,7 @@ public:
     void UpdateParentEffects();
     // Draws the effect behind the parent; the canvas matrix maps the parent's
     // local coordinates to the device.
-    virtual void PaintBehind(TCanvas& ACanvas, TControl& AParent) {}
+    virtual void PaintBehind(TCanvas& canvas, TControl& parent) {}
 
 protected:
     TControl* ParentControl() const;
@@ -61,7 +61,7 @@ public:
     int BlurMargin() const;
 
     QRectF GetRect(const QRectF& R) const override;
-    void PaintBehind(TCanvas& ACanvas, TControl& AParent) override;
+    void PaintBehind(TCanvas& canvas, TControl& parent) override;
 
     // The last rendered shadow picture (for tests and diagnostics).
     const QImage& CachedShadow() const { return cache_; }

@@ -79,7 +79,7 @@ void PathArc::AppendArc(std::vector<TPathPoint>& out, QPointF center, double rx,
 
 QPointF TPathData::FigureStart() const
 {
-    for (auto it = FPoints.rbegin(); it != FPoints.rend(); ++it)
+    for (auto it = points_.rbegin(); it != points_.rend(); ++it)
         if (it->Kind == TPathPointKind::MoveTo)
             return it->Point;
     return QPointF(0, 0);
@@ -115,9 +115,9 @@ void TPathData::SmoothCurveTo(QPointF c2, QPointF end)
 {
     const QPointF cur = LastPoint();
     QPointF c1 = cur;
-    const size_t n = FPoints.size();
-    if (n >= 3 && FPoints[n - 1].Kind == TPathPointKind::CurveTo && FPoints[n - 2].Kind == TPathPointKind::CurveTo)
-        c1 = cur * 2 - FPoints[n - 2].Point;
+    const size_t n = points_.size();
+    if (n >= 3 && points_[n - 1].Kind == TPathPointKind::CurveTo && points_[n - 2].Kind == TPathPointKind::CurveTo)
+        c1 = cur * 2 - points_[n - 2].Point;
     CurveTo(c1, c2, end);
 }
 
@@ -168,10 +168,10 @@ void TPathData::ArcTo(QPointF radius, double xAxisRotation, bool largeArc, bool 
         LineTo(end);
         return;
     }
-    const size_t first = FPoints.size();
-    PathArc::AppendArc(FPoints, center, rx, ry, xAxisRotation, RadToDeg(a1), RadToDeg(d));
-    if (FPoints.size() > first)
-        FPoints.back().Point = end; // exactly where the text says, free of rounding
+    const size_t first = points_.size();
+    PathArc::AppendArc(points_, center, rx, ry, xAxisRotation, RadToDeg(a1), RadToDeg(d));
+    if (points_.size() > first)
+        points_.back().Point = end; // exactly where the text says, free of rounding
     Changed();
 }
 
@@ -261,21 +261,21 @@ void TPathData::AddArc(QPointF center, QPointF radius, float startAngle, float s
 {
     const double sweep = std::clamp<double>(sweepAngle, -360.0, 360.0);
     const QPointF p = PathArc::EllipsePoint(center, radius.x(), radius.y(), 0, startAngle);
-    if (FPoints.empty() || FPoints.back().Kind == TPathPointKind::Close)
+    if (points_.empty() || points_.back().Kind == TPathPointKind::Close)
         Add(TPathPointKind::MoveTo, p);
     else
         Add(TPathPointKind::LineTo, p);
-    PathArc::AppendArc(FPoints, center, radius.x(), radius.y(), 0, startAngle, sweep);
+    PathArc::AppendArc(points_, center, radius.x(), radius.y(), 0, startAngle, sweep);
     Changed();
 }
 
 void TPathData::AddPath(const TPathData& other)
 {
     if (&other == this) {
-        const std::vector<TPathPoint> copy = FPoints;
-        FPoints.insert(FPoints.end(), copy.begin(), copy.end());
+        const std::vector<TPathPoint> copy = points_;
+        points_.insert(points_.end(), copy.begin(), copy.end());
     } else {
-        FPoints.insert(FPoints.end(), other.FPoints.begin(), other.FPoints.end());
+        points_.insert(points_.end(), other.points_.begin(), other.points_.end());
     }
     Changed();
 }
@@ -284,14 +284,14 @@ void TPathData::AddPath(const TPathData& other)
 
 void TPathData::Clear()
 {
-    FPoints.clear();
+    points_.clear();
     Changed();
 }
 
 void TPathData::Assign(const TPathData& other)
 {
     if (&other != this)
-        FPoints = other.FPoints;
+        points_ = other.points_;
     Changed();
 }
 
@@ -299,10 +299,10 @@ void TPathData::Assign(const TPathData& other)
 
 QRectF TPathData::GetBounds() const
 {
-    if (FPoints.empty())
+    if (points_.empty())
         return QRectF(0, 0, 0, 0);
-    double l = FPoints[0].Point.x(), r = l, t = FPoints[0].Point.y(), b = t;
-    for (const TPathPoint& p : FPoints) {
+    double l = points_[0].Point.x(), r = l, t = points_[0].Point.y(), b = t;
+    for (const TPathPoint& p : points_) {
         l = std::min(l, p.Point.x());
         r = std::max(r, p.Point.x());
         t = std::min(t, p.Point.y());
@@ -315,13 +315,13 @@ void TPathData::Flatten(double flatness)
 {
     const double f = std::max(flatness, 0.05);
     std::vector<TPathPoint> out;
-    out.reserve(FPoints.size());
+    out.reserve(points_.size());
     QPointF cur(0, 0);
-    const size_t n = FPoints.size();
+    const size_t n = points_.size();
     for (size_t i = 0; i < n; ++i) {
-        const TPathPoint& p = FPoints[i];
+        const TPathPoint& p = points_[i];
         if (p.Kind == TPathPointKind::CurveTo && i + 2 < n) {
-            const QPointF c1 = p.Point, c2 = FPoints[i + 1].Point, e = FPoints[i + 2].Point;
+            const QPointF c1 = p.Point, c2 = points_[i + 1].Point, e = points_[i + 2].Point;
             // Length estimate: between the chord and the control polygon.
             const double len = (Dist(cur, e) + Dist(cur, c1) + Dist(c1, c2) + Dist(c2, e)) / 2;
             int segs = 1;
@@ -337,27 +337,27 @@ void TPathData::Flatten(double flatness)
         out.push_back({p.Kind == TPathPointKind::CurveTo ? TPathPointKind::LineTo : p.Kind, p.Point});
         cur = p.Point;
     }
-    FPoints.swap(out);
+    points_.swap(out);
     Changed();
 }
 
 void TPathData::Translate(double dx, double dy)
 {
-    for (TPathPoint& p : FPoints)
+    for (TPathPoint& p : points_)
         p.Point += QPointF(dx, dy);
     Changed();
 }
 
 void TPathData::Scale(double sx, double sy)
 {
-    for (TPathPoint& p : FPoints)
+    for (TPathPoint& p : points_)
         p.Point = QPointF(p.Point.x() * sx, p.Point.y() * sy);
     Changed();
 }
 
 void TPathData::ApplyMatrix(const QTransform& m)
 {
-    for (TPathPoint& p : FPoints)
+    for (TPathPoint& p : points_)
         p.Point = m.map(p.Point);
     Changed();
 }
@@ -367,7 +367,7 @@ void TPathData::FitToRect(const QRectF& r)
     const QRectF b = GetBounds();
     const double sx = b.width() > 0 ? r.width() / b.width() : 1.0;
     const double sy = b.height() > 0 ? r.height() / b.height() : 1.0;
-    for (TPathPoint& p : FPoints)
+    for (TPathPoint& p : points_)
         p.Point = QPointF((p.Point.x() - b.left()) * sx + r.left(), (p.Point.y() - b.top()) * sy + r.top());
     Changed();
 }
@@ -378,9 +378,9 @@ QPainterPath TPathData::ToPainterPath() const
     path.setFillRule(Qt::OddEvenFill);
     QPointF start(0, 0);
     bool afterClose = false;
-    const size_t n = FPoints.size();
+    const size_t n = points_.size();
     for (size_t i = 0; i < n; ++i) {
-        const TPathPoint& p = FPoints[i];
+        const TPathPoint& p = points_[i];
         if (p.Kind == TPathPointKind::MoveTo) {
             path.moveTo(p.Point);
             start = p.Point;
@@ -398,7 +398,7 @@ QPainterPath TPathData::ToPainterPath() const
             afterClose = false;
         }
         if (p.Kind == TPathPointKind::CurveTo && i + 2 < n) {
-            path.cubicTo(p.Point, FPoints[i + 1].Point, FPoints[i + 2].Point);
+            path.cubicTo(p.Point, points_[i + 1].Point, points_[i + 2].Point);
             i += 2;
         } else {
             path.lineTo(p.Point);

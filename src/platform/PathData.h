@@ -27,14 +27,14 @@ class TPathData {
 public:
     TPathData() = default;
     // Copies take the points only: a copy does not notify the original's owner.
-    TPathData(const TPathData& other) : FPoints(other.FPoints) {}
+    TPathData(const TPathData& other) : points_(other.points_) {}
     // Assignment is Assign: it keeps this path's OnChanged and fires it.
     TPathData& operator=(const TPathData& other)
     {
         Assign(other);
         return *this;
     }
-    bool operator==(const TPathData& other) const { return FPoints == other.FPoints; }
+    bool operator==(const TPathData& other) const { return points_ == other.points_; }
 
     // --- building -------------------------------------------------------
     // "Current point" below is LastPoint(): the point of the last entry, or
@@ -90,13 +90,13 @@ public:
 
     // --- access ---------------------------------------------------------
     void Clear();
-    bool IsEmpty() const { return FPoints.empty(); }
-    int Count() const { return int(FPoints.size()); }
-    const TPathPoint& Point(int i) const { return FPoints.at(size_t(i)); }
+    bool IsEmpty() const { return points_.empty(); }
+    int Count() const { return int(points_.size()); }
+    const TPathPoint& Point(int i) const { return points_.at(size_t(i)); }
     // Direct access to the list; whoever changes it calls Changed() after.
-    std::vector<TPathPoint>& Points() { return FPoints; }
-    const std::vector<TPathPoint>& Points() const { return FPoints; }
-    QPointF LastPoint() const { return FPoints.empty() ? QPointF(0, 0) : FPoints.back().Point; }
+    std::vector<TPathPoint>& Points() { return points_; }
+    const std::vector<TPathPoint>& Points() const { return points_; }
+    QPointF LastPoint() const { return points_.empty() ? QPointF(0, 0) : points_.back().Point; }
     // Takes the other path's points; this path keeps its own OnChanged.
     void Assign(const TPathData& other);
 
@@ -141,7 +141,7 @@ public:
     }
 
 private:
-    void Add(TPathPointKind kind, QPointF p) { FPoints.push_back({kind, p}); }
+    void Add(TPathPointKind kind, QPointF p) { points_.push_back({kind, p}); }
     QPointF FigureStart() const;
-    std::vector<TPathPoint> FPoints;
+    std::vector<TPathPoint> points_;
 };

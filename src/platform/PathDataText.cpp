@@ -264,10 +264,10 @@ private:
 QString TPathData::Data() const
 {
     std::string out;
-    out.reserve(FPoints.size() * 16);
-    const size_t n = FPoints.size();
+    out.reserve(points_.size() * 16);
+    const size_t n = points_.size();
     for (size_t i = 0; i < n; ++i) {
-        const TPathPoint& p = FPoints[i];
+        const TPathPoint& p = points_[i];
         switch (p.Kind) {
         case TPathPointKind::MoveTo:
             out += 'M';
@@ -281,7 +281,7 @@ QString TPathData::Data() const
             // This point and the next two (whatever they are) make one curve.
             out += 'C';
             for (size_t k = i; k < n && k < i + 3; ++k)
-                AppendPoint(out, FPoints[k].Point);
+                AppendPoint(out, points_[k].Point);
             i += 2;
             break;
         case TPathPointKind::Close:
@@ -297,7 +297,7 @@ bool TPathData::SetData(const QString& text)
     TPathData parsed;
     TPathParser parser(text);
     const bool ok = parser.Run(parsed);
-    FPoints.swap(parsed.FPoints);
+    points_.swap(parsed.points_);
     Changed();
     return ok;
 }

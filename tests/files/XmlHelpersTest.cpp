@@ -16,21 +16,21 @@ namespace {
 class GermanLocale {
 public:
     GermanLocale()
-        : FOldC(std::setlocale(LC_ALL, nullptr))
+        : oldC_(std::setlocale(LC_ALL, nullptr))
     {
         Ok = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     }
     ~GermanLocale()
     {
-        std::setlocale(LC_ALL, FOldC.c_str());
-        QLocale::setDefault(FOldQt);
+        std::setlocale(LC_ALL, oldC_.c_str());
+        QLocale::setDefault(oldQt_);
     }
     bool Ok = false;
 
 private:
-    std::string FOldC;
-    QLocale FOldQt;
+    std::string oldC_;
+    QLocale oldQt_;
 };
 
 } // namespace

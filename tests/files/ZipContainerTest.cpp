@@ -86,7 +86,7 @@ TToolResult RunTool(const QString& program, const QStringList& args, const QStri
 class TPipe : public QIODevice {
 public:
     explicit TPipe(const QByteArray& data)
-        : FData(data)
+        : data_(data)
     {
         open(QIODevice::ReadOnly);
     }
@@ -95,16 +95,16 @@ public:
 protected:
     qint64 readData(char* data, qint64 maxSize) override
     {
-        const qint64 n = std::min<qint64>(maxSize, FData.size() - FPos);
-        memcpy(data, FData.constData() + FPos, size_t(n));
-        FPos += n;
+        const qint64 n = std::min<qint64>(maxSize, data_.size() - pos_);
+        memcpy(data, data_.constData() + pos_, size_t(n));
+        pos_ += n;
         return n;
     }
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
-    QByteArray FData;
-    qint64 FPos = 0;
+    QByteArray data_;
+    qint64 pos_ = 0;
 };
 
 } // namespace

@@ -15,16 +15,16 @@ namespace {
 struct CurvedTextFixture : ::testing::Test {
     TKRVCanvas canvas;
 
-    TKRVCurvedText* NewCurvedText(const QString& AParagraph, float w = 300, float h = 150)
+    TKRVCurvedText* NewCurvedText(const QString& paragraph, float w = 300, float h = 150)
     {
         auto* t = new TKRVCurvedText(&canvas);
         t->SetSize(w, h);
-        t->SetHTML(QStringLiteral("<body>") + AParagraph + QStringLiteral("</body>"));
+        t->SetHTML(QStringLiteral("<body>") + paragraph + QStringLiteral("</body>"));
         return t;
     }
-    static void SetPath(TKRVCurvedText* t, const QString& ADataText)
+    static void SetPath(TKRVCurvedText* t, const QString& dataText)
     {
-        static_cast<TPath*>(t->Shape())->Data().SetData(ADataText);
+        static_cast<TPath*>(t->Shape())->Data().SetData(dataText);
         t->Changed(t);
     }
 };
@@ -34,10 +34,10 @@ struct CurvedTextFixture : ::testing::Test {
 struct TParsedSvg {
     QString text, style, anchor, offset, d, width, viewBox;
 };
-TParsedSvg ParseSvg(const QString& ASvg)
+TParsedSvg ParseSvg(const QString& svg)
 {
     TParsedSvg out;
-    QXmlStreamReader xml(ASvg);
+    QXmlStreamReader xml(svg);
     xml.setNamespaceProcessing(false);
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
@@ -56,7 +56,7 @@ TParsedSvg ParseSvg(const QString& ASvg)
             out.text = xml.readElementText();
         }
     }
-    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString() << "\n" << ASvg.toStdString();
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString() << "\n" << svg.toStdString();
     return out;
 }
 

@@ -19,20 +19,20 @@ using TVA = TKRVTextShape::TVerticalAlign;
 
 // The table the insert command builds: equal columns, a 1-pixel black
 // border, cells aligned to the top, one paragraph each.
-QString TableHTML(const QStringList& ACells, int ACols, const QString& ACellCss = QString())
+QString TableHTML(const QStringList& cells, int cols, const QString& cellCss = QString())
 {
     QString html = QStringLiteral("<body><table style=\"width:100%;border:1px solid #000000;"
                                   "border-collapse:collapse\">");
     const QString cellStyle = QStringLiteral("vertical-align:top;border:1px solid #000000;border-collapse:collapse;"
                                              "width:%1%")
-                                  .arg(RoundEven(100.0 / ACols))
-                              + ACellCss;
-    for (int i = 0; i < ACells.size(); ++i) {
-        if (i % ACols == 0)
+                                  .arg(RoundEven(100.0 / cols))
+                              + cellCss;
+    for (int i = 0; i < cells.size(); ++i) {
+        if (i % cols == 0)
             html += QStringLiteral("<tr>");
         html += QStringLiteral("<td style=\"%1\"><p style=\"font-family:Arial;font-size:16px\">%2</p></td>")
-                    .arg(cellStyle, ACells[i]);
-        if (i % ACols == ACols - 1)
+                    .arg(cellStyle, cells[i]);
+        if (i % cols == cols - 1)
             html += QStringLiteral("</tr>");
     }
     return html + QStringLiteral("</table></body>");
@@ -41,20 +41,20 @@ QString TableHTML(const QStringList& ACells, int ACols, const QString& ACellCss 
 struct TableFixture : ::testing::Test {
     TKRVCanvas canvas;
 
-    TKRVTable* NewTable(const QString& AHtml, int ACols = 2, int ARows = 2)
+    TKRVTable* NewTable(const QString& html, int cols = 2, int rows = 2)
     {
         auto* t = new TKRVTable(&canvas);
-        t->SetSize(80.0f * float(ACols + 1), 20.0f * float(ARows + 1));
-        t->SetHTML(AHtml);
+        t->SetSize(80.0f * float(cols + 1), 20.0f * float(rows + 1));
+        t->SetHTML(html);
         t->SetAutoSize(true);
         return t;
     }
-    TKRVTable* NewGrid(int ARows, int ACols, const QString& ACellCss = QString())
+    TKRVTable* NewGrid(int rows, int cols, const QString& cellCss = QString())
     {
         QStringList cells;
-        for (int i = 0; i < ARows * ACols; ++i)
+        for (int i = 0; i < rows * cols; ++i)
             cells << QString(QChar(u'a' + i));
-        return NewTable(TableHTML(cells, ACols, ACellCss), ACols, ARows);
+        return NewTable(TableHTML(cells, cols, cellCss), cols, rows);
     }
     static TTableCell* Cell(TKRVTable* t, int r, int c) { return t->Table()->CellAt(r, c); }
     static bool HasBackground(const THtNode* e) { return e->Style().BackgroundPresent(); }

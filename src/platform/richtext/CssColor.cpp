@@ -79,8 +79,8 @@ int HexDigit(QChar c)
 
 uint8_t ClampByte(double v) { return uint8_t(std::clamp(std::nearbyint(v), 0.0, 255.0)); }
 
-// One component of rgb()/hsl(): a number or a percentage (of AFull).
-bool ParseComponent(QStringView s, double AFull, double& v)
+// One component of rgb()/hsl(): a number or a percentage (of full).
+bool ParseComponent(QStringView s, double full, double& v)
 {
     s = s.trimmed();
     bool percent = s.endsWith(u'%');
@@ -90,7 +90,7 @@ bool ParseComponent(QStringView s, double AFull, double& v)
     const double d = s.toString().toDouble(&ok);
     if (!ok || !std::isfinite(d))
         return false;
-    v = percent ? d * AFull / 100.0 : d;
+    v = percent ? d * full / 100.0 : d;
     return true;
 }
 
@@ -133,13 +133,13 @@ QList<QStringView> SplitArguments(QStringView inner)
 
 } // namespace
 
-bool CssParseColor(QStringView AText, TAlphaColor& AColor)
+bool CssParseColor(QStringView text, TAlphaColor& color)
 {
-    const QString text = AText.trimmed().toString().toLower();
-    if (text.isEmpty())
+    const QString lower = text.trimmed().toString().toLower();
+    if (lower.isEmpty())
         return false;
-    if (text.startsWith(u'#')) {
-        const QStringView h = QStringView(text).mid(1);
+    if (lower.startsWith(u'#')) {
+        const QStringView h = QStringView(lower).mid(1);
         int d[8];
         for (qsizetype i = 0; i < h.size(); ++i) {
             if (i >= 8 || (d[i] = HexDigit(h[i])) < 0)
@@ -149,14 +149,14 @@ bool CssParseColor(QStringView AText, TAlphaColor& AColor)
         case 3:
         case 4: {
             const uint8_t a = h.size() == 4 ? uint8_t(d[3] * 17) : 255;
-            AColor = (TAlphaColor(a) << 24) | (TAlphaColor(d[0] * 17) << 16) | (TAlphaColor(d[1] * 17) << 8)
+            color = (TAlphaColor(a) << 24) | (TAlphaColor(d[0] * 17) << 16) | (TAlphaColor(d[1] * 17) << 8)
                 | TAlphaColor(d[2] * 17);
             return true;
         }
         case 6:
         case 8: {
             const uint8_t a = h.size() == 8 ? uint8_t(d[6] * 16 + d[7]) : 255;
-            AColor = (TAlphaColor(a) << 24) | (TAlphaColor(d[0] * 16 + d[1]) << 16)
+            color = (TAlphaColor(a) << 24) | (TAlphaColor(d[0] * 16 + d[1]) << 16)
                 | (TAlphaColor(d[2] * 16 + d[3]) << 8) | TAlphaColor(d[4] * 16 + d[5]);
             return true;
         }
@@ -164,14 +164,14 @@ bool CssParseColor(QStringView AText, TAlphaColor& AColor)
             return false;
         }
     }
-    if (text == u"transparent") {
-        AColor = 0x00000000u;
+    if (lower == u"transparent") {
+        color = 0x00000000u;
         return true;
     }
-    const qsizetype open = text.indexOf(u'(');
-    if (open > 0 && text.endsWith(u')')) {
-        const QString fn = text.left(open).trimmed();
-        const QList<QStringView> args = SplitArguments(QStringView(text).mid(open + 1, text.size() - open - 2));
+    const qsizetype open = lower.indexOf(u'(');
+    if (open > 0 && lower.endsWith(u')')) {
+        const QString fn = lower.left(open).trimmed();
+        const QList<QStringView> args = SplitArguments(QStringView(lower).mid(open + 1, lower.size() - open - 2));
         if (args.size() != 3 && args.size() != 4)
             return false;
         double alpha = 1;
@@ -183,7 +183,7 @@ bool CssParseColor(QStringView AText, TAlphaColor& AColor)
             for (int i = 0; i < 3; ++i)
                 if (!ParseComponent(args[i], 255.0, c[i]))
                     return false;
-            AColor = (TAlphaColor(a) << 24) | (TAlphaColor(ClampByte(c[0])) << 16) | (TAlphaColor(ClampByte(c[1])) << 8)
+            color = (TAlphaColor(a) << 24) | (TAlphaColor(ClampByte(c[0])) << 16) | (TAlphaColor(ClampByte(c[1])) << 8)
                 | TAlphaColor(ClampByte(c[2]));
             return true;
         }
@@ -200,27 +200,27 @@ bool CssParseColor(QStringView AText, TAlphaColor& AColor)
             light = std::clamp(light, 0.0, 1.0);
             const double q = light < 0.5 ? light * (1 + sat) : light + sat - light * sat;
             const double p = 2 * light - q;
-            AColor = (TAlphaColor(a) << 24) | (TAlphaColor(ClampByte(HueToRgb(p, q, hue + 1.0 / 3) * 255)) << 16)
+            color = (TAlphaColor(a) << 24) | (TAlphaColor(ClampByte(HueToRgb(p, q, hue + 1.0 / 3) * 255)) << 16)
                 | (TAlphaColor(ClampByte(HueToRgb(p, q, hue) * 255)) << 8)
                 | TAlphaColor(ClampByte(HueToRgb(p, q, hue - 1.0 / 3) * 255));
             return true;
         }
         return false;
     }
-    const auto it = NamedColors().constFind(text);
+    const auto it = NamedColors().constFind(lower);
     if (it == NamedColors().constEnd())
         return false;
-    AColor = it.value();
+    color = it.value();
     return true;
 }
 
-QString CssColorToHex(TAlphaColor AColor)
+QString CssColorToHex(TAlphaColor color)
 {
-    const uint8_t a = AlphaOf(AColor);
+    const uint8_t a = AlphaOf(color);
     QString s = QStringLiteral("#%1%2%3")
-                    .arg(RedOf(AColor), 2, 16, QLatin1Char('0'))
-                    .arg(GreenOf(AColor), 2, 16, QLatin1Char('0'))
-                    .arg(BlueOf(AColor), 2, 16, QLatin1Char('0'));
+                    .arg(RedOf(color), 2, 16, QLatin1Char('0'))
+                    .arg(GreenOf(color), 2, 16, QLatin1Char('0'))
+                    .arg(BlueOf(color), 2, 16, QLatin1Char('0'));
     if (a != 255)
         s += QStringLiteral("%1").arg(a, 2, 16, QLatin1Char('0'));
     return s.toUpper();

@@ -7,9 +7,9 @@
 #include <QString>
 #include <QStringView>
 
-// Answers false and leaves AColor alone for anything that is not a colour
+// Answers false and leaves color alone for anything that is not a colour
 // ("currentcolor" and "inherit" included: the cascade resolves those).
-bool CssParseColor(QStringView AText, TAlphaColor& AColor);
+bool CssParseColor(QStringView text, TAlphaColor& color);
 
 // "#RRGGBB" when opaque, else "#RRGGBBAA" (alpha last).
-QString CssColorToHex(TAlphaColor AColor);
+QString CssColorToHex(TAlphaColor color);

@@ -7,7 +7,7 @@
 namespace {
 
 // The properties a shorthand sets.
-QStringList Longhands(QStringView AName)
+QStringList Longhands(QStringView name)
 {
     static const QHash<QString, QStringList> table = [] {
         QHash<QString, QStringList> h;
@@ -51,7 +51,7 @@ QStringList Longhands(QStringView AName)
                   QStringLiteral("text-decoration-style")});
         return h;
     }();
-    return table.value(AName.toString());
+    return table.value(name.toString());
 }
 
 bool IsIdentChar(QChar c)
@@ -61,20 +61,20 @@ bool IsIdentChar(QChar c)
 
 } // namespace
 
-QString TCSSStyleSheet::StripComments(QStringView AText)
+QString TCSSStyleSheet::StripComments(QStringView text)
 {
-    if (!AText.contains(u"/*"))
-        return AText.toString();
+    if (!text.contains(u"/*"))
+        return text.toString();
     QString out;
-    out.reserve(AText.size());
+    out.reserve(text.size());
     qsizetype i = 0;
     QChar quote;
-    while (i < AText.size()) {
-        const QChar c = AText[i];
+    while (i < text.size()) {
+        const QChar c = text[i];
         if (!quote.isNull()) {
             out += c;
-            if (c == u'\\' && i + 1 < AText.size())
-                out += AText[++i];
+            if (c == u'\\' && i + 1 < text.size())
+                out += text[++i];
             else if (c == quote)
                 quote = QChar();
             ++i;
@@ -82,8 +82,8 @@ QString TCSSStyleSheet::StripComments(QStringView AText)
             quote = c;
             out += c;
             ++i;
-        } else if (c == u'/' && i + 1 < AText.size() && AText[i + 1] == u'*') {
-            const qsizetype end = AText.indexOf(u"*/", i + 2);
+        } else if (c == u'/' && i + 1 < text.size() && text[i + 1] == u'*') {
+            const qsizetype end = text.indexOf(u"*/", i + 2);
             if (end < 0)
                 break;
             out += u' ';
@@ -96,14 +96,14 @@ QString TCSSStyleSheet::StripComments(QStringView AText)
     return out;
 }
 
-QList<QStringView> TCSSStyleSheet::SplitTopLevel(QStringView AText, QChar ASeparator)
+QList<QStringView> TCSSStyleSheet::SplitTopLevel(QStringView text, QChar separator)
 {
     QList<QStringView> parts;
     int depth = 0;
     QChar quote;
     qsizetype start = 0;
-    for (qsizetype i = 0; i < AText.size(); ++i) {
-        const QChar c = AText[i];
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
         if (!quote.isNull()) {
             if (c == u'\\')
                 ++i;
@@ -115,22 +115,22 @@ QList<QStringView> TCSSStyleSheet::SplitTopLevel(QStringView AText, QChar ASepar
             ++depth;
         } else if ((c == u')' || c == u']') && depth > 0) {
             --depth;
-        } else if (depth == 0 && (c == ASeparator || (ASeparator == u' ' && c.isSpace()))) {
+        } else if (depth == 0 && (c == separator || (separator == u' ' && c.isSpace()))) {
             if (i > start)
-                parts.append(AText.mid(start, i - start));
+                parts.append(text.mid(start, i - start));
             start = i + 1;
         }
     }
-    if (start < AText.size())
-        parts.append(AText.mid(start));
+    if (start < text.size())
+        parts.append(text.mid(start));
     return parts;
 }
 
-void TCSSStyleSheet::Parse(QStringView AText)
+void TCSSStyleSheet::Parse(QStringView text)
 {
     decls_.clear();
-    const QString text = StripComments(AText);
-    for (QStringView part : SplitTopLevel(text, u';')) {
+    const QString stripped = StripComments(text);
+    for (QStringView part : SplitTopLevel(stripped, u';')) {
         const qsizetype colon = part.indexOf(u':');
         if (colon <= 0)
             continue;
@@ -153,42 +153,42 @@ void TCSSStyleSheet::Parse(QStringView AText)
     }
 }
 
-QString TCSSStyleSheet::ValuebyName(QStringView AName) const
+QString TCSSStyleSheet::ValuebyName(QStringView name) const
 {
     for (auto it = decls_.rbegin(); it != decls_.rend(); ++it)
-        if (it->Name == AName)
+        if (it->Name == name)
             return it->Value;
     return QString();
 }
 
-bool TCSSStyleSheet::Has(QStringView AName) const
+bool TCSSStyleSheet::Has(QStringView name) const
 {
     for (const TCssDeclaration& d : decls_)
-        if (d.Name == AName)
+        if (d.Name == name)
             return true;
     return false;
 }
 
-bool TCSSStyleSheet::Remove(QStringView AName)
+bool TCSSStyleSheet::Remove(QStringView name)
 {
-    const QString name = AName.toString().toLower();
-    QStringList names = Longhands(name);
-    names << name;
+    const QString lowerName = name.toString().toLower();
+    QStringList names = Longhands(lowerName);
+    names << lowerName;
     const auto before = decls_.size();
     std::erase_if(decls_, [&](const TCssDeclaration& d) { return names.contains(d.Name); });
     return decls_.size() != before;
 }
 
-void TCSSStyleSheet::SetValue(const QString& AName, const QString& AValue, bool AImportant)
+void TCSSStyleSheet::SetValue(const QString& name, const QString& value, bool important)
 {
-    Remove(AName);
-    if (!AValue.trimmed().isEmpty())
-        decls_.push_back({AName.toLower(), AValue.trimmed(), AImportant});
+    Remove(name);
+    if (!value.trimmed().isEmpty())
+        decls_.push_back({name.toLower(), value.trimmed(), important});
 }
 
-void TCSSStyleSheet::Merge(QStringView ACss)
+void TCSSStyleSheet::Merge(QStringView css)
 {
-    const TCSSStyleSheet added(ACss);
+    const TCSSStyleSheet added(css);
     for (const TCssDeclaration& d : added.decls_)
         SetValue(d.Name, d.Value, d.Important);
 }
@@ -207,17 +207,17 @@ QString TCSSStyleSheet::Text() const
 
 // --- selectors -----------------------------------------------------------
 
-bool TCssSelector::Parse(QStringView AText, TCssSelector& ASelector)
+bool TCssSelector::Parse(QStringView text, TCssSelector& selector)
 {
-    ASelector = TCssSelector();
-    const QString text = AText.trimmed().toString();
-    if (text.isEmpty())
+    selector = TCssSelector();
+    const QString trimmed = text.trimmed().toString();
+    if (trimmed.isEmpty())
         return false;
     qsizetype i = 0;
     char pending = 0;
     int ids = 0, classes = 0, tags = 0;
-    while (i < text.size()) {
-        QChar c = text[i];
+    while (i < trimmed.size()) {
+        QChar c = trimmed[i];
         if (c.isSpace() || c == u'>') {
             if (c == u'>')
                 pending = '>';
@@ -228,23 +228,23 @@ bool TCssSelector::Parse(QStringView AText, TCssSelector& ASelector)
         }
         if (c == u'+' || c == u'~')
             return false;
-        if (!ASelector.Parts.empty())
-            ASelector.Combinators.push_back(pending ? pending : ' ');
+        if (!selector.Parts.empty())
+            selector.Combinators.push_back(pending ? pending : ' ');
         else if (pending == '>')
             return false;
         pending = 0;
         TCssCompound comp;
-        while (i < text.size() && !text[i].isSpace() && text[i] != u'>' && text[i] != u'+' && text[i] != u'~') {
-            c = text[i];
+        while (i < trimmed.size() && !trimmed[i].isSpace() && trimmed[i] != u'>' && trimmed[i] != u'+' && trimmed[i] != u'~') {
+            c = trimmed[i];
             if (c == u'*') {
                 ++i;
             } else if (c == u'.' || c == u'#') {
                 qsizetype j = i + 1;
-                while (j < text.size() && IsIdentChar(text[j]))
+                while (j < trimmed.size() && IsIdentChar(trimmed[j]))
                     ++j;
                 if (j == i + 1)
                     return false;
-                const QString name = text.mid(i + 1, j - i - 1);
+                const QString name = trimmed.mid(i + 1, j - i - 1);
                 if (c == u'.') {
                     comp.Classes << name;
                     ++classes;
@@ -255,55 +255,55 @@ bool TCssSelector::Parse(QStringView AText, TCssSelector& ASelector)
                 i = j;
             } else if (IsIdentChar(c)) {
                 qsizetype j = i;
-                while (j < text.size() && IsIdentChar(text[j]))
+                while (j < trimmed.size() && IsIdentChar(trimmed[j]))
                     ++j;
-                comp.Tag = text.mid(i, j - i).toLower();
+                comp.Tag = trimmed.mid(i, j - i).toLower();
                 ++tags;
                 i = j;
             } else {
                 // Pseudo-classes, attribute tests and anything else: kept as
                 // a selector that never matches.
                 comp.Valid = false;
-                while (i < text.size() && !text[i].isSpace() && text[i] != u'>')
+                while (i < trimmed.size() && !trimmed[i].isSpace() && trimmed[i] != u'>')
                     ++i;
             }
         }
-        ASelector.Parts.push_back(std::move(comp));
+        selector.Parts.push_back(std::move(comp));
     }
-    if (ASelector.Parts.empty() || pending == '>')
+    if (selector.Parts.empty() || pending == '>')
         return false;
-    ASelector.Specificity = ids * 10000 + classes * 100 + tags;
+    selector.Specificity = ids * 10000 + classes * 100 + tags;
     return true;
 }
 
 namespace {
 
-bool MatchesCompound(const TCssCompound& AComp, const THtNode* AElement)
+bool MatchesCompound(const TCssCompound& comp, const THtNode* element)
 {
-    if (!AComp.Valid || !AElement || !AElement->IsElement())
+    if (!comp.Valid || !element || !element->IsElement())
         return false;
-    if (!AComp.Tag.isEmpty() && AComp.Tag != AElement->Tag())
+    if (!comp.Tag.isEmpty() && comp.Tag != element->Tag())
         return false;
-    if (!AComp.Id.isEmpty() && AComp.Id != AElement->GetAttribute(QStringLiteral("id")))
+    if (!comp.Id.isEmpty() && comp.Id != element->GetAttribute(QStringLiteral("id")))
         return false;
-    if (!AComp.Classes.isEmpty()) {
-        const QStringList own = AElement->ClassNames();
-        for (const QString& c : AComp.Classes)
+    if (!comp.Classes.isEmpty()) {
+        const QStringList own = element->ClassNames();
+        for (const QString& c : comp.Classes)
             if (!own.contains(c))
                 return false;
     }
     return true;
 }
 
-bool MatchFrom(const TCssSelector& S, int AIndex, const THtNode* AElement)
+bool MatchFrom(const TCssSelector& S, int index, const THtNode* element)
 {
-    if (!MatchesCompound(S.Parts[size_t(AIndex)], AElement))
+    if (!MatchesCompound(S.Parts[size_t(index)], element))
         return false;
-    if (AIndex == 0)
+    if (index == 0)
         return true;
-    const char comb = S.Combinators[size_t(AIndex - 1)];
-    for (const THtNode* p = AElement->Parent(); p && p->IsElement(); p = p->Parent()) {
-        if (MatchFrom(S, AIndex - 1, p))
+    const char comb = S.Combinators[size_t(index - 1)];
+    for (const THtNode* p = element->Parent(); p && p->IsElement(); p = p->Parent()) {
+        if (MatchFrom(S, index - 1, p))
             return true;
         if (comb == '>')
             return false;
@@ -313,34 +313,34 @@ bool MatchFrom(const TCssSelector& S, int AIndex, const THtNode* AElement)
 
 } // namespace
 
-bool TCssSelector::Matches(const THtNode* AElement) const
+bool TCssSelector::Matches(const THtNode* element) const
 {
-    return !Parts.empty() && MatchFrom(*this, int(Parts.size()) - 1, AElement);
+    return !Parts.empty() && MatchFrom(*this, int(Parts.size()) - 1, element);
 }
 
 // --- style sheets --------------------------------------------------------
 
-void TCssRules::Parse(QStringView AText)
+void TCssRules::Parse(QStringView text)
 {
     rules_.clear();
-    const QString text = TCSSStyleSheet::StripComments(AText);
+    const QString stripped = TCSSStyleSheet::StripComments(text);
     qsizetype i = 0;
     int order = 0;
-    while (i < text.size()) {
-        const qsizetype open = text.indexOf(u'{', i);
+    while (i < stripped.size()) {
+        const qsizetype open = stripped.indexOf(u'{', i);
         if (open < 0)
             break;
         // The matching close brace (blocks of at-rules nest).
         int depth = 0;
         qsizetype close = open;
-        for (; close < text.size(); ++close) {
-            if (text[close] == u'{')
+        for (; close < stripped.size(); ++close) {
+            if (stripped[close] == u'{')
                 ++depth;
-            else if (text[close] == u'}' && --depth == 0)
+            else if (stripped[close] == u'}' && --depth == 0)
                 break;
         }
-        const QStringView prelude = QStringView(text).mid(i, open - i).trimmed();
-        const QStringView body = QStringView(text).mid(open + 1, std::max<qsizetype>(0, close - open - 1));
+        const QStringView prelude = QStringView(stripped).mid(i, open - i).trimmed();
+        const QStringView body = QStringView(stripped).mid(open + 1, std::max<qsizetype>(0, close - open - 1));
         i = close + 1;
         // A stray at-rule statement ("@import x;") ends at its semicolon.
         QStringView selectors = prelude;
@@ -363,17 +363,17 @@ void TCssRules::Parse(QStringView AText)
     }
 }
 
-std::shared_ptr<const TCssRules> TCssRules::Shared(const QString& AText)
+std::shared_ptr<const TCssRules> TCssRules::Shared(const QString& text)
 {
     // A few recent sheets are kept; drawings rarely use more than one or two.
     static std::vector<std::pair<QString, std::shared_ptr<const TCssRules>>> cache;
     for (auto& entry : cache)
-        if (entry.first == AText)
+        if (entry.first == text)
             return entry.second;
     auto rules = std::make_shared<TCssRules>();
-    rules->Parse(AText);
+    rules->Parse(text);
     if (cache.size() >= 8)
         cache.erase(cache.begin());
-    cache.emplace_back(AText, rules);
+    cache.emplace_back(text, rules);
     return rules;
 }

@@ -25,29 +25,29 @@ struct TCssDeclaration {
 class TCSSStyleSheet {
 public:
     TCSSStyleSheet() = default;
-    explicit TCSSStyleSheet(QStringView AText) { Parse(AText); }
+    explicit TCSSStyleSheet(QStringView text) { Parse(text); }
 
-    void Parse(QStringView AText);
+    void Parse(QStringView text);
     bool IsEmpty() const { return decls_.empty(); }
     const std::vector<TCssDeclaration>& Declarations() const { return decls_; }
 
     // The value of the last declaration of the property; empty when none.
-    QString ValuebyName(QStringView AName) const;
-    bool Has(QStringView AName) const;
+    QString ValuebyName(QStringView name) const;
+    bool Has(QStringView name) const;
     // Adds or replaces a property. A shorthand first removes the properties it
     // covers ("border" removes "border-top-color" and the rest).
-    void SetValue(const QString& AName, const QString& AValue, bool AImportant = false);
+    void SetValue(const QString& name, const QString& value, bool important = false);
     // Removes the property and, for a shorthand, the properties it covers.
     // Answers whether anything was removed.
-    bool Remove(QStringView AName);
+    bool Remove(QStringView name);
     // Adds every declaration of a CSS text with SetValue.
-    void Merge(QStringView ACss);
+    void Merge(QStringView css);
     // "name:value;" for each declaration, in order.
     QString Text() const;
 
     // Splits CSS text at top-level separators, outside quotes and brackets.
-    static QList<QStringView> SplitTopLevel(QStringView AText, QChar ASeparator);
-    static QString StripComments(QStringView AText);
+    static QList<QStringView> SplitTopLevel(QStringView text, QChar separator);
+    static QString StripComments(QStringView text);
 
 private:
     std::vector<TCssDeclaration> decls_;
@@ -66,8 +66,8 @@ struct TCssSelector {
     std::vector<char> Combinators; // ' ' or '>' between Parts[i] and Parts[i+1]
     int Specificity = 0;
 
-    static bool Parse(QStringView AText, TCssSelector& ASelector);
-    bool Matches(const THtNode* AElement) const;
+    static bool Parse(QStringView text, TCssSelector& selector);
+    bool Matches(const THtNode* element) const;
 };
 
 struct TCssRule {
@@ -79,13 +79,13 @@ struct TCssRule {
 // A style sheet: rules in source order.
 class TCssRules {
 public:
-    void Parse(QStringView AText);
+    void Parse(QStringView text);
     const std::vector<TCssRule>& Rules() const { return rules_; }
     bool IsEmpty() const { return rules_.empty(); }
 
     // The sheet parsed from a text, shared between documents that use the same
     // text (most panels of a drawing share one style sheet).
-    static std::shared_ptr<const TCssRules> Shared(const QString& AText);
+    static std::shared_ptr<const TCssRules> Shared(const QString& text);
 
 private:
     std::vector<TCssRule> rules_;

@@ -22,9 +22,9 @@ THtDocument::~THtDocument()
     root_.reset();
 }
 
-void THtDocument::SetHTML(const QString& AHtml, const THtParseOptions& AOptions)
+void THtDocument::SetHTML(const QString& html, const THtParseOptions& options)
 {
-    auto root = THtParser::ParseDocument(AHtml, AOptions);
+    auto root = THtParser::ParseDocument(html, options);
     if (root_)
         root_->doc_ = nullptr;
     nodes_.clear();
@@ -47,18 +47,18 @@ THtNode* THtDocument::Body() const
 
 QString THtDocument::BodyHTML() const { return THtSerializer::Markup(Body(), false); }
 
-THtNode* THtDocument::NodeById(uint32_t AId) const
+THtNode* THtDocument::NodeById(uint32_t id) const
 {
-    const auto it = nodes_.find(AId);
+    const auto it = nodes_.find(id);
     return it == nodes_.end() ? nullptr : it->second;
 }
 
-void THtDocument::SetStyles(const QString& ACss)
+void THtDocument::SetStyles(const QString& css)
 {
-    if (ACss == styles_ && rules_)
+    if (css == styles_ && rules_)
         return;
-    styles_ = ACss;
-    rules_ = TCssRules::Shared(ACss);
+    styles_ = css;
+    rules_ = TCssRules::Shared(css);
     ++changes_;
     stylesDirty_ = layoutDirty_ = true;
 }
@@ -70,19 +70,19 @@ void THtDocument::NodeChanged(bool)
     stylesDirty_ = layoutDirty_ = true;
 }
 
-void THtDocument::Register(THtNode* ANode)
+void THtDocument::Register(THtNode* node)
 {
-    const THtNode* end = ANode->NextNotChild();
-    for (THtNode* n = ANode; n && n != end; n = n->NextElement()) {
+    const THtNode* end = node->NextNotChild();
+    for (THtNode* n = node; n && n != end; n = n->NextElement()) {
         n->id_ = nextId_++;
         nodes_[n->id_] = n;
     }
 }
 
-void THtDocument::Unregister(THtNode* ANode)
+void THtDocument::Unregister(THtNode* node)
 {
-    const THtNode* end = ANode->NextNotChild();
-    for (THtNode* n = ANode; n && n != end; n = n->NextElement()) {
+    const THtNode* end = node->NextNotChild();
+    for (THtNode* n = node; n && n != end; n = n->NextElement()) {
         nodes_.erase(n->id_);
         n->id_ = 0;
     }
@@ -114,9 +114,9 @@ void THtDocument::EnsureLayout()
     }
 }
 
-void THtDocument::SetWidth(float AWidth)
+void THtDocument::SetWidth(float width)
 {
-    width_ = std::max(0.0f, AWidth);
+    width_ = std::max(0.0f, width);
     if (layout_ && !layoutDirty_)
         layout_->SetWidth(width_);
 }
@@ -133,58 +133,58 @@ QSizeF THtDocument::ContentSize()
     return layout_->ContentSize();
 }
 
-void THtDocument::SetImageResolver(THtImageResolver AResolver)
+void THtDocument::SetImageResolver(THtImageResolver resolver)
 {
-    resolver_ = std::move(AResolver);
+    resolver_ = std::move(resolver);
     layoutDirty_ = true;
 }
 
-void THtDocument::Paint(QPainter& APainter, const QPointF& AOrigin, const THtPaintExtras* AExtras)
+void THtDocument::Paint(QPainter& painter, const QPointF& origin, const THtPaintExtras* extras)
 {
     EnsureLayout();
-    layout_->Paint(APainter, AOrigin, AExtras);
+    layout_->Paint(painter, origin, extras);
 }
 
-int THtDocument::HitTest(const QPointF& APoint)
+int THtDocument::HitTest(const QPointF& point)
 {
     EnsureLayout();
-    return layout_->HitTest(APoint);
+    return layout_->HitTest(point);
 }
 
-bool THtDocument::PositionToNode(int APosition, THtNode*& ANode, int& AOffset)
+bool THtDocument::PositionToNode(int position, THtNode*& node, int& offset)
 {
     EnsureLayout();
-    return layout_->PositionToNode(APosition, ANode, AOffset);
+    return layout_->PositionToNode(position, node, offset);
 }
 
-int THtDocument::PositionOf(const THtNode* ANode, int AOffset)
+int THtDocument::PositionOf(const THtNode* node, int offset)
 {
     EnsureLayout();
-    return layout_->PositionOf(ANode, AOffset);
+    return layout_->PositionOf(node, offset);
 }
 
-std::pair<int, int> THtDocument::RangeOf(const THtNode* ANode)
+std::pair<int, int> THtDocument::RangeOf(const THtNode* node)
 {
     EnsureLayout();
-    return layout_->RangeOf(ANode);
+    return layout_->RangeOf(node);
 }
 
-QRectF THtDocument::CaretRect(int APosition)
+QRectF THtDocument::CaretRect(int position)
 {
     EnsureLayout();
-    return layout_->CaretRect(APosition);
+    return layout_->CaretRect(position);
 }
 
-const THtLineBlocks& THtDocument::LineBlocksOf(const THtNode* ANode)
+const THtLineBlocks& THtDocument::LineBlocksOf(const THtNode* node)
 {
     EnsureLayout();
-    return layout_->LineBlocksOf(ANode);
+    return layout_->LineBlocksOf(node);
 }
 
-QRectF THtDocument::BoundsOf(const THtNode* ANode)
+QRectF THtDocument::BoundsOf(const THtNode* node)
 {
     EnsureLayout();
-    return layout_->BoundsOf(ANode);
+    return layout_->BoundsOf(node);
 }
 
 QTextDocument* THtDocument::TextDocument()

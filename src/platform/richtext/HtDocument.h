@@ -32,7 +32,7 @@ struct THtPaintExtras {
 
 // Resolves the source of a picture ("img" src) to its pixels; a null image
 // for an unknown source. The engine never reads files or the network itself.
-using THtImageResolver = std::function<QImage(const QString& ASource)>;
+using THtImageResolver = std::function<QImage(const QString& source)>;
 
 class THtDocument {
 public:
@@ -42,7 +42,7 @@ public:
     THtDocument& operator=(const THtDocument&) = delete;
 
     // --- content ------------------------------------------------------------
-    void SetHTML(const QString& AHtml, const THtParseOptions& AOptions = {});
+    void SetHTML(const QString& html, const THtParseOptions& options = {});
     // The markup of the whole document (the concatenated markup of the
     // document node's children).
     QString HTML() const;
@@ -53,10 +53,10 @@ public:
     THtNode* BodyElement() const { return Body(); }
     // The markup of the body's children.
     QString BodyHTML() const;
-    THtNode* NodeById(uint32_t AId) const;
+    THtNode* NodeById(uint32_t id) const;
 
     // --- style sheet ------------------------------------------------------
-    void SetStyles(const QString& ACss);
+    void SetStyles(const QString& css);
     const QString& Styles() const { return styles_; }
 
     // --- changes ----------------------------------------------------------
@@ -64,39 +64,39 @@ public:
     uint64_t ChangeCount() const { return changes_; }
     // Set by every change after SetHTML; cleared by SetHTML and SetModified(false).
     bool Modified() const { return modified_; }
-    void SetModified(bool AValue) { modified_ = AValue; }
+    void SetModified(bool value) { modified_ = value; }
 
     // --- layout -----------------------------------------------------------
-    void SetWidth(float AWidth);
+    void SetWidth(float width);
     float Width() const { return width_; }
     // Styles and lays out again now.
     void Recalc();
     // The laid-out content: its height includes the first and last margins.
     QSizeF ContentSize();
     float ContentHeight() { return float(ContentSize().height()); }
-    void SetImageResolver(THtImageResolver AResolver);
+    void SetImageResolver(THtImageResolver resolver);
     const THtImageResolver& ImageResolver() const { return resolver_; }
 
-    // Paints the content with its top-left corner at AOrigin.
-    void Paint(QPainter& APainter, const QPointF& AOrigin = QPointF(), const THtPaintExtras* AExtras = nullptr);
+    // Paints the content with its top-left corner at origin.
+    void Paint(QPainter& painter, const QPointF& origin = QPointF(), const THtPaintExtras* extras = nullptr);
 
     // The layout position nearest to a point (document coordinates); -1 when
     // the document is empty.
-    int HitTest(const QPointF& APoint);
+    int HitTest(const QPointF& point);
     // The text element and offset in its Text at a position; false when no
     // text element is there (the position is then at a line break, a picture
-    // or an empty block; ANode is that element or null).
-    bool PositionToNode(int APosition, THtNode*& ANode, int& AOffset);
+    // or an empty block; node is that element or null).
+    bool PositionToNode(int position, THtNode*& node, int& offset);
     // The position of an offset in a text element's Text; for other elements
     // the position of their start. -1 when the node is not laid out.
-    int PositionOf(const THtNode* ANode, int AOffset);
+    int PositionOf(const THtNode* node, int offset);
     // First and end position of a node's laid-out content; (-1, -1) when none.
-    std::pair<int, int> RangeOf(const THtNode* ANode);
+    std::pair<int, int> RangeOf(const THtNode* node);
     // Caret rectangle of a position (document coordinates).
-    QRectF CaretRect(int APosition);
+    QRectF CaretRect(int position);
 
-    const THtLineBlocks& LineBlocksOf(const THtNode* ANode);
-    QRectF BoundsOf(const THtNode* ANode);
+    const THtLineBlocks& LineBlocksOf(const THtNode* node);
+    QRectF BoundsOf(const THtNode* node);
     // The laid-out QTextDocument (for painting extras and editors).
     QTextDocument* TextDocument();
     THtLayout* Layout();
@@ -106,9 +106,9 @@ public:
 
 private:
     friend class THtNode;
-    void NodeChanged(bool AStructure);
-    void Register(THtNode* ANode);
-    void Unregister(THtNode* ANode);
+    void NodeChanged(bool structure);
+    void Register(THtNode* node);
+    void Unregister(THtNode* node);
     void EnsureLayout();
 
     std::unique_ptr<THtNode> root_;

@@ -21,7 +21,7 @@ const QSet<QString>& InstalledFamilies()
 }
 
 // Names as the documents use them, lower case, to an installed family.
-QString Substitute(const QString& ALower)
+QString Substitute(const QString& lower)
 {
     static const QHash<QString, QString> table = [] {
         QHash<QString, QString> h;
@@ -52,23 +52,23 @@ QString Substitute(const QString& ALower)
             h.insert(QLatin1String(n), sans);
         return h;
     }();
-    return table.value(ALower);
+    return table.value(lower);
 }
 
-QString Unquote(QString AName)
+QString Unquote(QString name)
 {
-    AName = AName.trimmed();
-    if (AName.size() >= 2 && (AName.front() == u'\'' || AName.front() == u'"') && AName.back() == AName.front())
-        AName = AName.mid(1, AName.size() - 2).trimmed();
-    return AName;
+    name = name.trimmed();
+    if (name.size() >= 2 && (name.front() == u'\'' || name.front() == u'"') && name.back() == name.front())
+        name = name.mid(1, name.size() - 2).trimmed();
+    return name;
 }
 
 } // namespace
 
-QStringList HtMapFontFamilies(const QString& ACssFamilies)
+QStringList HtMapFontFamilies(const QString& cssFamilies)
 {
     static QHash<QString, QStringList> cache;
-    const auto hit = cache.constFind(ACssFamilies);
+    const auto hit = cache.constFind(cssFamilies);
     if (hit != cache.constEnd())
         return hit.value();
     QStringList out;
@@ -76,7 +76,7 @@ QStringList HtMapFontFamilies(const QString& ACssFamilies)
         if (!f.isEmpty() && !out.contains(f))
             out << f;
     };
-    for (QStringView part : TCSSStyleSheet::SplitTopLevel(ACssFamilies, u',')) {
+    for (QStringView part : TCSSStyleSheet::SplitTopLevel(cssFamilies, u',')) {
         const QString name = Unquote(part.toString());
         if (name.isEmpty())
             continue;
@@ -95,24 +95,24 @@ QStringList HtMapFontFamilies(const QString& ACssFamilies)
         out << QStringLiteral("DejaVu Sans"); // characters the first fonts lack
     if (cache.size() > 512)
         cache.clear();
-    cache.insert(ACssFamilies, out);
+    cache.insert(cssFamilies, out);
     return out;
 }
 
-QString HtFirstFontFamily(const QString& ACssFamilies)
+QString HtFirstFontFamily(const QString& cssFamilies)
 {
-    const QList<QStringView> parts = TCSSStyleSheet::SplitTopLevel(ACssFamilies, u',');
+    const QList<QStringView> parts = TCSSStyleSheet::SplitTopLevel(cssFamilies, u',');
     return parts.isEmpty() ? QString() : Unquote(parts.front().toString());
 }
 
-float HtNormalLineHeight(const QFont& AFont)
+float HtNormalLineHeight(const QFont& font)
 {
     static QHash<QString, float> cache;
-    const QString key = AFont.key();
+    const QString key = font.key();
     const auto hit = cache.constFind(key);
     if (hit != cache.constEnd())
         return hit.value();
-    const QFontMetricsF fm(AFont);
+    const QFontMetricsF fm(font);
     const float h = float(fm.ascent() + fm.descent() + std::max<qreal>(0, fm.leading()));
     if (cache.size() > 1024)
         cache.clear();

@@ -8,10 +8,10 @@
 #include <QStringList>
 
 // The families to try for a CSS font-family list, best first; never empty.
-QStringList HtMapFontFamilies(const QString& ACssFamilies);
+QStringList HtMapFontFamilies(const QString& cssFamilies);
 // The first family of a CSS list without quotes ("'Segoe UI', Arial" gives
 // "Segoe UI").
-QString HtFirstFontFamily(const QString& ACssFamilies);
+QString HtFirstFontFamily(const QString& cssFamilies);
 // The height of a line with line-height "normal" for a font (ascent, descent
 // and line gap, not rounded).
-float HtNormalLineHeight(const QFont& AFont);
+float HtNormalLineHeight(const QFont& font);

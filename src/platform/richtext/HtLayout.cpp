@@ -160,9 +160,9 @@ QTextListFormat::Style ListStyleOf(TListStyleType t)
 }
 
 // Characters QTextCursor::insertText would turn into blocks or frames.
-QString SafeText(const QString& AText)
+QString SafeText(const QString& text)
 {
-    QString s = AText;
+    QString s = text;
     for (QChar& c : s) {
         const char16_t u = c.unicode();
         if (u == u'\n' || u == 0x2029)
@@ -179,13 +179,13 @@ QString SafeText(const QString& AText)
 
 class THtLayoutBuilder {
 public:
-    THtLayoutBuilder(THtLayout& ALayout, QTextDocument& ADoc) : L(ALayout), D(ADoc), cur(&ADoc) {}
+    THtLayoutBuilder(THtLayout& layout, QTextDocument& doc) : L(layout), D(doc), cur(&doc) {}
 
-    void Run(THtNode* ARoot)
+    void Run(THtNode* root)
     {
         frame_ = TFrame();
         frame_.reuseBlock = true;
-        Children(ARoot);
+        Children(root);
         CloseBlock();
         // Margins Qt drops at the ends of the root frame move onto it.
         QTextFrameFormat ff = D.rootFrame()->frameFormat();
@@ -334,9 +334,9 @@ private:
         pendingBreak_ = false;
     }
 
-    void AttachToList(THtNode* AItem)
+    void AttachToList(THtNode* item)
     {
-        THtNode* list = AItem->Parent();
+        THtNode* list = item->Parent();
         const uint32_t key = list ? list->Id() : 0;
         auto it = lists_.find(key);
         if (it != lists_.end() && it->second) {
@@ -344,7 +344,7 @@ private:
             return;
         }
         QTextListFormat lf;
-        lf.setStyle(ListStyleOf(AItem->Style().ListStyleType));
+        lf.setStyle(ListStyleOf(item->Style().ListStyleType));
         lf.setIndent(0);
         lists_[key] = cur.createList(lf);
     }
@@ -372,16 +372,16 @@ private:
 
     // --- inline content ---------------------------------------------------------
 
-    QTextCharFormat CharFormat(const THtNode* AElement, uint32_t ANodeId)
+    QTextCharFormat CharFormat(const THtNode* element, uint32_t nodeId)
     {
         QTextCharFormat f;
-        const uint32_t key = AElement ? AElement->Id() : 0;
+        const uint32_t key = element ? element->Id() : 0;
         const auto hit = formats_.find(key);
         if (hit != formats_.end()) {
             f = hit->second;
         } else {
             static const TBaseElementStyle none;
-            const TBaseElementStyle& S = AElement ? AElement->Style() : none;
+            const TBaseElementStyle& S = element ? element->Style() : none;
             f.setFontFamilies(HtMapFontFamilies(S.FontFamily));
             f.setProperty(QTextFormat::FontPixelSize, std::max(1, S.FontSize()));
             f.setFontWeight(std::clamp(S.FontWeight, 1, 1000));
@@ -396,7 +396,7 @@ private:
             else if (S.VerticalAlign == THtVerticalAlign::Sub)
                 f.setBaselineOffset(-20);
             // Inline ancestors up to the block give links and backgrounds.
-            for (const THtNode* p = AElement; p && p != owner_ && p->IsElement(); p = p->Parent()) {
+            for (const THtNode* p = element; p && p != owner_ && p->IsElement(); p = p->Parent()) {
                 const TBaseElementStyle& ps = p->Style();
                 if (ps.IsBlockLevel())
                     break;
@@ -409,24 +409,24 @@ private:
             }
             formats_[key] = f;
         }
-        if (ANodeId)
-            f.setProperty(kNodeIdProperty, ANodeId);
+        if (nodeId)
+            f.setProperty(kNodeIdProperty, nodeId);
         return f;
     }
 
-    void NoteLineHeight(const THtNode* AElement)
+    void NoteLineHeight(const THtNode* element)
     {
-        if (AElement && AElement->IsElement())
-            lineHeight_ = std::max(lineHeight_, AElement->Style().LineHeightPx);
+        if (element && element->IsElement())
+            lineHeight_ = std::max(lineHeight_, element->Style().LineHeightPx);
     }
 
-    void Insert(const QString& AText, const QTextCharFormat& AFormat, uint32_t ANodeId, int AOffset)
+    void Insert(const QString& text, const QTextCharFormat& format, uint32_t nodeId, int offset)
     {
-        if (AText.isEmpty())
+        if (text.isEmpty())
             return;
         const int pos = cur.position();
-        cur.insertText(AText, AFormat);
-        L.runs_.push_back({pos, int(AText.size()), ANodeId, AOffset});
+        cur.insertText(text, format);
+        L.runs_.push_back({pos, int(text.size()), nodeId, offset});
     }
 
     void FlushBreak()
@@ -441,15 +441,15 @@ private:
 
     // A line break is written when more content follows in its block: the
     // last break of a block makes no empty line, as in a browser.
-    void Break(uint32_t ANodeId, int AOffset)
+    void Break(uint32_t nodeId, int offset)
     {
         EnsureBlock();
         FlushBreak();
-        const THtNode* n = L.owner_->NodeById(ANodeId);
+        const THtNode* n = L.owner_->NodeById(nodeId);
         const THtNode* styleNode = n && n->IsElement() ? n : (n ? n->Parent() : nullptr);
-        breakFormat_ = CharFormat(styleNode, ANodeId);
-        breakNode_ = ANodeId;
-        breakOffset_ = AOffset;
+        breakFormat_ = CharFormat(styleNode, nodeId);
+        breakNode_ = nodeId;
+        breakOffset_ = offset;
         pendingBreak_ = true;
         NoteLineHeight(styleNode);
     }
@@ -641,25 +641,25 @@ private:
         F.pendingMargin = S.Margin[sdBottom];
     }
 
-    void Cell(QTextTable* ATable, TTableCell* ACell, int ARow, int ACol, bool ACollapse)
+    void Cell(QTextTable* table, TTableCell* cell, int row, int col, bool collapse)
     {
-        const TBaseElementStyle& S = ACell->Style();
-        QTextTableCell qc = ATable->cellAt(ARow, ACol);
+        const TBaseElementStyle& S = cell->Style();
+        QTextTableCell qc = table->cellAt(row, col);
         const TFrame saved = frame_;
         THtNode* oldOwner = owner_;
         THtNode* oldItem = listItem_;
         QTextCursor oldCursor = cur;
         frame_ = TFrame();
         frame_.reuseBlock = true;
-        owner_ = ACell;
+        owner_ = cell;
         listItem_ = nullptr;
         cur = qc.firstCursorPosition();
         // An empty cell is one line of its own font high.
-        cur.mergeBlockCharFormat(CharFormat(ACell, 0));
+        cur.mergeBlockCharFormat(CharFormat(cell, 0));
         const int start = cur.position();
-        Children(ACell);
+        Children(cell);
         CloseBlock();
-        L.ranges_[ACell->Id()] = {start, cur.position()};
+        L.ranges_[cell->Id()] = {start, cur.position()};
 
         QTextTableCellFormat cf = qc.format().toTableCellFormat();
         cf.setTopPadding(S.Padding[sdTop] + frame_.topExtra);
@@ -688,7 +688,7 @@ private:
                 break;
             }
         }
-        Q_UNUSED(ACollapse);
+        Q_UNUSED(collapse);
         if (S.BackgroundPresent())
             cf.setBackground(BackgroundBrush(S.Background));
         switch (S.VerticalAlign) {
@@ -753,7 +753,7 @@ private:
 
 // --- layout -------------------------------------------------------------------
 
-THtLayout::THtLayout(THtDocument* ADocument) : owner_(ADocument) {}
+THtLayout::THtLayout(THtDocument* document) : owner_(document) {}
 
 THtLayout::~THtLayout() = default;
 
@@ -781,9 +781,9 @@ void THtLayout::Build()
     std::sort(runs_.begin(), runs_.end(), [](const TRun& a, const TRun& b) { return a.Position < b.Position; });
 }
 
-void THtLayout::SetWidth(float AWidth)
+void THtLayout::SetWidth(float width)
 {
-    const qreal w = std::max<qreal>(1, AWidth);
+    const qreal w = std::max<qreal>(1, width);
     if (doc_ && doc_->textWidth() != w) {
         doc_->setTextWidth(w);
         geometry_.clear();
@@ -794,110 +794,110 @@ void THtLayout::SetWidth(float AWidth)
 
 QSizeF THtLayout::ContentSize() const { return doc_ ? doc_->documentLayout()->documentSize() : QSizeF(); }
 
-void THtLayout::Paint(QPainter& APainter, const QPointF& AOrigin, const THtPaintExtras* AExtras)
+void THtLayout::Paint(QPainter& painter, const QPointF& origin, const THtPaintExtras* extras)
 {
     if (!doc_)
         return;
-    APainter.save();
-    APainter.translate(AOrigin);
+    painter.save();
+    painter.translate(origin);
     QAbstractTextDocumentLayout::PaintContext ctx;
     ctx.palette.setColor(QPalette::Text, Qt::black);
-    if (AExtras) {
-        if (AExtras->SelectionStart >= 0 && AExtras->SelectionEnd != AExtras->SelectionStart) {
+    if (extras) {
+        if (extras->SelectionStart >= 0 && extras->SelectionEnd != extras->SelectionStart) {
             QAbstractTextDocumentLayout::Selection sel;
             sel.cursor = QTextCursor(doc_.get());
-            sel.cursor.setPosition(std::clamp(AExtras->SelectionStart, 0, doc_->characterCount() - 1));
-            sel.cursor.setPosition(std::clamp(AExtras->SelectionEnd, 0, doc_->characterCount() - 1),
+            sel.cursor.setPosition(std::clamp(extras->SelectionStart, 0, doc_->characterCount() - 1));
+            sel.cursor.setPosition(std::clamp(extras->SelectionEnd, 0, doc_->characterCount() - 1),
                                    QTextCursor::KeepAnchor);
-            sel.format.setBackground(ToQColor(AExtras->SelectionColor));
+            sel.format.setBackground(ToQColor(extras->SelectionColor));
             ctx.selections << sel;
         }
-        ctx.cursorPosition = AExtras->CaretPosition;
+        ctx.cursorPosition = extras->CaretPosition;
     }
-    doc_->documentLayout()->draw(&APainter, ctx);
-    APainter.restore();
+    doc_->documentLayout()->draw(&painter, ctx);
+    painter.restore();
 }
 
-int THtLayout::HitTest(const QPointF& APoint) const
+int THtLayout::HitTest(const QPointF& point) const
 {
-    return doc_ ? doc_->documentLayout()->hitTest(APoint, Qt::FuzzyHit) : -1;
+    return doc_ ? doc_->documentLayout()->hitTest(point, Qt::FuzzyHit) : -1;
 }
 
-bool THtLayout::PositionToNode(int APosition, THtNode*& ANode, int& AOffset) const
+bool THtLayout::PositionToNode(int position, THtNode*& node, int& offset) const
 {
-    ANode = nullptr;
-    AOffset = 0;
+    node = nullptr;
+    offset = 0;
     // The run that holds the position, else the one that ends there.
-    auto it = std::upper_bound(runs_.begin(), runs_.end(), APosition,
+    auto it = std::upper_bound(runs_.begin(), runs_.end(), position,
                                [](int p, const TRun& r) { return p < r.Position; });
     const TRun* hit = nullptr;
     if (it != runs_.begin()) {
         const TRun& r = *(it - 1);
-        if (APosition < r.Position + r.Length || APosition == r.Position + r.Length)
+        if (position < r.Position + r.Length || position == r.Position + r.Length)
             hit = &r;
     }
     if (!hit)
         return false;
-    ANode = owner_->NodeById(hit->NodeId);
-    if (!ANode)
+    node = owner_->NodeById(hit->NodeId);
+    if (!node)
         return false;
-    AOffset = hit->Offset + (APosition - hit->Position);
-    if (!ANode->IsTextNode()) {
-        AOffset = 0;
+    offset = hit->Offset + (position - hit->Position);
+    if (!node->IsTextNode()) {
+        offset = 0;
         return false;
     }
     return true;
 }
 
-int THtLayout::PositionOf(const THtNode* ANode, int AOffset) const
+int THtLayout::PositionOf(const THtNode* node, int offset) const
 {
-    if (!ANode)
+    if (!node)
         return -1;
-    if (ANode->IsTextNode() || ANode->IsLineBreak() || ANode->Tag() == u"img") {
+    if (node->IsTextNode() || node->IsLineBreak() || node->Tag() == u"img") {
         const TRun* before = nullptr;
         for (const TRun& r : runs_) {
-            if (r.NodeId != ANode->Id())
+            if (r.NodeId != node->Id())
                 continue;
-            if (AOffset < r.Offset)
+            if (offset < r.Offset)
                 return before ? before->Position + before->Length : r.Position;
-            if (AOffset <= r.Offset + r.Length)
-                return r.Position + (AOffset - r.Offset);
+            if (offset <= r.Offset + r.Length)
+                return r.Position + (offset - r.Offset);
             before = &r;
         }
         if (before)
             return before->Position + before->Length;
     }
-    const auto it = ranges_.find(ANode->Id());
+    const auto it = ranges_.find(node->Id());
     return it == ranges_.end() ? -1 : it->second.first;
 }
 
-std::pair<int, int> THtLayout::RangeOf(const THtNode* ANode) const
+std::pair<int, int> THtLayout::RangeOf(const THtNode* node) const
 {
-    if (!ANode)
+    if (!node)
         return {-1, -1};
-    if (ANode->IsTextNode()) {
+    if (node->IsTextNode()) {
         int first = -1, last = -1;
         for (const TRun& r : runs_)
-            if (r.NodeId == ANode->Id()) {
+            if (r.NodeId == node->Id()) {
                 if (first < 0)
                     first = r.Position;
                 last = r.Position + r.Length;
             }
         return {first, last};
     }
-    const auto it = ranges_.find(ANode->Id());
+    const auto it = ranges_.find(node->Id());
     return it == ranges_.end() ? std::pair<int, int>(-1, -1) : it->second;
 }
 
-QRectF THtLayout::CaretRect(int APosition) const
+QRectF THtLayout::CaretRect(int position) const
 {
     if (!doc_)
         return QRectF();
-    const QTextBlock b = doc_->findBlock(APosition);
+    const QTextBlock b = doc_->findBlock(position);
     if (!b.isValid() || !b.layout())
         return QRectF();
     const QRectF br = doc_->documentLayout()->blockBoundingRect(b);
-    const int rel = APosition - b.position();
+    const int rel = position - b.position();
     const QTextLine line = b.layout()->lineForTextPosition(rel);
     if (!line.isValid())
         return QRectF(br.topLeft(), QSizeF(1, br.height()));
@@ -968,21 +968,21 @@ void THtLayout::ComputeLineBlocks()
     }
 }
 
-const THtLineBlocks& THtLayout::LineBlocksOf(const THtNode* ANode)
+const THtLineBlocks& THtLayout::LineBlocksOf(const THtNode* node)
 {
     static const THtLineBlocks none;
     if (!linesValid_)
         ComputeLineBlocks();
-    const auto it = lines_.find(ANode->Id());
+    const auto it = lines_.find(node->Id());
     return it == lines_.end() ? none : it->second;
 }
 
-QRectF THtLayout::BlockRangeRect(int AFirst, int ALast) const
+QRectF THtLayout::BlockRangeRect(int first, int last) const
 {
     QRectF r;
     if (!doc_)
         return r;
-    for (QTextBlock b = doc_->findBlock(AFirst); b.isValid() && b.position() <= ALast; b = b.next()) {
+    for (QTextBlock b = doc_->findBlock(first); b.isValid() && b.position() <= last; b = b.next()) {
         if (!b.isVisible())
             continue;
         const QRectF br = doc_->documentLayout()->blockBoundingRect(b);
@@ -991,21 +991,21 @@ QRectF THtLayout::BlockRangeRect(int AFirst, int ALast) const
     return r;
 }
 
-QRectF THtLayout::BoundsOf(const THtNode* ANode)
+QRectF THtLayout::BoundsOf(const THtNode* node)
 {
-    if (!doc_ || !ANode)
+    if (!doc_ || !node)
         return QRectF();
-    if (ANode->IsTextNode()) {
+    if (node->IsTextNode()) {
         QRectF r;
-        for (const THtLineBlock& lb : LineBlocksOf(ANode).Blocks()) {
+        for (const THtLineBlock& lb : LineBlocksOf(node).Blocks()) {
             const QRectF one(lb.Left, lb.Top, lb.Width, lb.Height);
             r = r.isNull() ? one : r.united(one);
         }
         return r;
     }
-    if (const auto t = tables_.find(ANode->Id()); t != tables_.end())
+    if (const auto t = tables_.find(node->Id()); t != tables_.end())
         return doc_->documentLayout()->frameBoundingRect(t->second);
-    if (const TTableCell* cell = dynamic_cast<const TTableCell*>(ANode)) {
+    if (const TTableCell* cell = dynamic_cast<const TTableCell*>(node)) {
         const TTableElement* table = cell->Table();
         const TTableGeometry* g = table ? GeometryOf(table) : nullptr;
         const int r = cell->Row(), c = cell->Col();
@@ -1017,18 +1017,18 @@ QRectF THtLayout::BoundsOf(const THtNode* ANode)
                                   g->rowTop[size_t(r2)] + g->rowHeight[size_t(r2)]));
         }
     }
-    const auto it = ranges_.find(ANode->Id());
+    const auto it = ranges_.find(node->Id());
     if (it == ranges_.end())
         return QRectF();
     return BlockRangeRect(it->second.first, std::max(it->second.first, it->second.second - 1));
 }
 
-const THtLayout::TTableGeometry* THtLayout::GeometryOf(const TTableElement* ATable)
+const THtLayout::TTableGeometry* THtLayout::GeometryOf(const TTableElement* table)
 {
-    const auto hit = geometry_.find(ATable->Id());
+    const auto hit = geometry_.find(table->Id());
     if (hit != geometry_.end())
         return &hit->second;
-    const auto t = tables_.find(ATable->Id());
+    const auto t = tables_.find(table->Id());
     if (t == tables_.end())
         return nullptr;
     QTextTable* qt = t->second;
@@ -1088,22 +1088,22 @@ const THtLayout::TTableGeometry* THtLayout::GeometryOf(const TTableElement* ATab
     for (int c = 0; c < cols; ++c)
         if (g.colLeft[size_t(c)] > 1e8f)
             g.colLeft[size_t(c)] = c > 0 ? g.colLeft[size_t(c - 1)] + g.colWidth[size_t(c - 1)] : float(frame.left());
-    return &geometry_.emplace(ATable->Id(), std::move(g)).first->second;
+    return &geometry_.emplace(table->Id(), std::move(g)).first->second;
 }
 
-std::pair<float, float> THtLayout::ColumnGeometry(const TTableElement* ATable, int ACol)
+std::pair<float, float> THtLayout::ColumnGeometry(const TTableElement* table, int col)
 {
-    const TTableGeometry* g = ATable ? GeometryOf(ATable) : nullptr;
-    if (!g || ACol < 0 || ACol >= int(g->colLeft.size()))
-        return {0, 0};
-    return {g->colLeft[size_t(ACol)], g->colWidth[size_t(ACol)]};
-}
-
-std::pair<float, float> THtLayout::RowGeometry(const TTableRow* ARow)
-{
-    const TTableElement* table = ARow ? ARow->Table() : nullptr;
     const TTableGeometry* g = table ? GeometryOf(table) : nullptr;
-    const int r = ARow ? ARow->RowIndex() : -1;
+    if (!g || col < 0 || col >= int(g->colLeft.size()))
+        return {0, 0};
+    return {g->colLeft[size_t(col)], g->colWidth[size_t(col)]};
+}
+
+std::pair<float, float> THtLayout::RowGeometry(const TTableRow* row)
+{
+    const TTableElement* table = row ? row->Table() : nullptr;
+    const TTableGeometry* g = table ? GeometryOf(table) : nullptr;
+    const int r = row ? row->RowIndex() : -1;
     if (!g || r < 0 || r >= int(g->rowTop.size()))
         return {0, 0};
     return {g->rowTop[size_t(r)], g->rowHeight[size_t(r)]};

@@ -24,28 +24,28 @@ struct THtPaintExtras;
 
 class THtLayout {
 public:
-    explicit THtLayout(THtDocument* ADocument);
+    explicit THtLayout(THtDocument* document);
     ~THtLayout();
 
     // Rebuilds the laid-out document from the tree (styles must be current).
     void Build();
-    void SetWidth(float AWidth);
+    void SetWidth(float width);
 
     QTextDocument* TextDocument() const { return doc_.get(); }
     QSizeF ContentSize() const;
-    void Paint(QPainter& APainter, const QPointF& AOrigin, const THtPaintExtras* AExtras);
-    int HitTest(const QPointF& APoint) const;
-    bool PositionToNode(int APosition, THtNode*& ANode, int& AOffset) const;
-    int PositionOf(const THtNode* ANode, int AOffset) const;
-    QRectF CaretRect(int APosition) const;
+    void Paint(QPainter& painter, const QPointF& origin, const THtPaintExtras* extras);
+    int HitTest(const QPointF& point) const;
+    bool PositionToNode(int position, THtNode*& node, int& offset) const;
+    int PositionOf(const THtNode* node, int offset) const;
+    QRectF CaretRect(int position) const;
     // First and end position of a node's laid-out content; (-1, -1) when none.
-    std::pair<int, int> RangeOf(const THtNode* ANode) const;
+    std::pair<int, int> RangeOf(const THtNode* node) const;
 
-    const THtLineBlocks& LineBlocksOf(const THtNode* ANode);
-    QRectF BoundsOf(const THtNode* ANode);
+    const THtLineBlocks& LineBlocksOf(const THtNode* node);
+    QRectF BoundsOf(const THtNode* node);
     // (left, width) of a laid-out table column; (top, height) of a row.
-    std::pair<float, float> ColumnGeometry(const TTableElement* ATable, int ACol);
-    std::pair<float, float> RowGeometry(const TTableRow* ARow);
+    std::pair<float, float> ColumnGeometry(const TTableElement* table, int col);
+    std::pair<float, float> RowGeometry(const TTableRow* row);
 
     // A laid-out character run: Length characters from Position belong to the
     // node NodeId from Offset in its Text (for a line break or a picture the
@@ -64,8 +64,8 @@ private:
         std::vector<float> colLeft, colWidth, rowTop, rowHeight;
     };
     void ComputeLineBlocks();
-    const TTableGeometry* GeometryOf(const TTableElement* ATable);
-    QRectF BlockRangeRect(int AFirst, int ALast) const;
+    const TTableGeometry* GeometryOf(const TTableElement* table);
+    QRectF BlockRangeRect(int first, int last) const;
 
     THtDocument* owner_;
     std::unique_ptr<QTextDocument> doc_;

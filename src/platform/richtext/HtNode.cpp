@@ -29,34 +29,34 @@ const THtLineBlocks& NoLines()
     return none;
 }
 
-bool IsTableFamily(const QString& ATag) { return ATag == u"table" || ATag == u"tr" || ATag == u"td" || ATag == u"th"; }
+bool IsTableFamily(const QString& tag) { return tag == u"table" || tag == u"tr" || tag == u"td" || tag == u"th"; }
 
 } // namespace
 
 // --- attributes -------------------------------------------------------------
 
-int THtAttributes::IndexOf(QStringView AName) const
+int THtAttributes::IndexOf(QStringView name) const
 {
     for (size_t i = 0; i < items_.size(); ++i)
-        if (items_[i].first.compare(AName, Qt::CaseInsensitive) == 0)
+        if (items_[i].first.compare(name, Qt::CaseInsensitive) == 0)
             return int(i);
     return -1;
 }
 
-QString THtAttributes::GetAttribute(QStringView AName) const
+QString THtAttributes::GetAttribute(QStringView name) const
 {
-    const int i = IndexOf(AName);
+    const int i = IndexOf(name);
     return i < 0 ? QString() : items_[size_t(i)].second;
 }
 
 // --- construction -----------------------------------------------------------
 
-THtNode::THtNode(THtNodeKind AKind, const QString& ATagOrData) : kind_(AKind)
+THtNode::THtNode(THtNodeKind kind, const QString& tagOrData) : kind_(kind)
 {
-    if (AKind == THtNodeKind::Element)
-        tag_ = ATagOrData.toLower();
+    if (kind == THtNodeKind::Element)
+        tag_ = tagOrData.toLower();
     else
-        data_ = ATagOrData;
+        data_ = tagOrData;
 }
 
 THtNode::~THtNode()
@@ -67,35 +67,35 @@ THtNode::~THtNode()
         children_.pop_back();
 }
 
-std::unique_ptr<THtNode> THtNode::CreateElement(const QString& ATag)
+std::unique_ptr<THtNode> THtNode::CreateElement(const QString& tag)
 {
-    const QString tag = ATag.toLower();
-    if (tag == u"table")
+    const QString lowerTag = tag.toLower();
+    if (lowerTag == u"table")
         return std::unique_ptr<THtNode>(new TTableElement());
-    if (tag == u"tr")
+    if (lowerTag == u"tr")
         return std::unique_ptr<THtNode>(new TTableRow());
-    if (tag == u"td" || tag == u"th")
-        return std::unique_ptr<THtNode>(new TTableCell(tag));
-    return std::unique_ptr<THtNode>(new THtNode(THtNodeKind::Element, ATag));
+    if (lowerTag == u"td" || lowerTag == u"th")
+        return std::unique_ptr<THtNode>(new TTableCell(lowerTag));
+    return std::unique_ptr<THtNode>(new THtNode(THtNodeKind::Element, tag));
 }
 
-std::unique_ptr<THtNode> THtNode::CreateText(const QString& AData)
+std::unique_ptr<THtNode> THtNode::CreateText(const QString& data)
 {
-    return std::unique_ptr<THtNode>(new THtNode(THtNodeKind::Text, AData));
+    return std::unique_ptr<THtNode>(new THtNode(THtNodeKind::Text, data));
 }
 
-std::unique_ptr<THtNode> THtNode::CreateComment(const QString& AData)
+std::unique_ptr<THtNode> THtNode::CreateComment(const QString& data)
 {
-    return std::unique_ptr<THtNode>(new THtNode(THtNodeKind::Comment, AData));
+    return std::unique_ptr<THtNode>(new THtNode(THtNodeKind::Comment, data));
 }
 
-bool THtNode::SetTag(const QString& ATag)
+bool THtNode::SetTag(const QString& tag)
 {
-    const QString tag = ATag.toLower();
-    if (kind_ != THtNodeKind::Element || tag.isEmpty() || IsTableFamily(tag) || IsTableFamily(tag_))
+    const QString lowerTag = tag.toLower();
+    if (kind_ != THtNodeKind::Element || lowerTag.isEmpty() || IsTableFamily(lowerTag) || IsTableFamily(tag_))
         return false;
-    if (tag != tag_) {
-        tag_ = tag;
+    if (lowerTag != tag_) {
+        tag_ = lowerTag;
         Changed(true);
     }
     return true;
@@ -109,10 +109,10 @@ THtDocument* THtNode::Document() const
     return n->doc_;
 }
 
-void THtNode::Changed(bool AStructure) const
+void THtNode::Changed(bool structure) const
 {
     if (THtDocument* d = Document())
-        d->NodeChanged(AStructure);
+        d->NodeChanged(structure);
 }
 
 bool THtNode::IsText() const
@@ -184,19 +184,19 @@ THtNode* THtNode::LastNode() const
     return const_cast<THtNode*>(n);
 }
 
-bool THtNode::IsAncestorOf(const THtNode* ANode) const
+bool THtNode::IsAncestorOf(const THtNode* node) const
 {
-    for (const THtNode* p = ANode ? ANode->parent_ : nullptr; p; p = p->parent_)
+    for (const THtNode* p = node ? node->parent_ : nullptr; p; p = p->parent_)
         if (p == this)
             return true;
     return false;
 }
 
-THtNode* THtNode::AncestorByTag(std::initializer_list<const char*> ATags) const
+THtNode* THtNode::AncestorByTag(std::initializer_list<const char*> tags) const
 {
     for (THtNode* p = parent_; p; p = p->parent_)
         if (p->IsElement())
-            for (const char* t : ATags)
+            for (const char* t : tags)
                 if (p->tag_ == QLatin1String(t))
                     return p;
     return nullptr;
@@ -225,12 +225,12 @@ int THtNode::TagIndex() const
     return count;
 }
 
-THtNode* THtNode::NodebyName(QStringView ATag) const
+THtNode* THtNode::NodebyName(QStringView tag) const
 {
-    const QString tag = ATag.toString().toLower();
+    const QString lowerTag = tag.toString().toLower();
     const THtNode* end = NextNotChild();
     for (THtNode* n = NextElement(); n && n != end; n = n->NextElement())
-        if (n->IsElement() && n->tag_ == tag)
+        if (n->IsElement() && n->tag_ == lowerTag)
             return n;
     return nullptr;
 }
@@ -245,31 +245,31 @@ THtNode* THtNode::NearestBlockParent() const
 
 // --- changing the tree ------------------------------------------------------
 
-THtNode* THtNode::InsertChild(int AIndex, std::unique_ptr<THtNode> AChild)
+THtNode* THtNode::InsertChild(int index, std::unique_ptr<THtNode> child)
 {
-    if (!AChild || AChild->IsDocument())
+    if (!child || child->IsDocument())
         return nullptr;
-    THtNode* child = AChild.get();
-    AIndex = std::clamp(AIndex, 0, ChildCount());
-    child->parent_ = this;
-    children_.insert(children_.begin() + AIndex, std::move(AChild));
+    THtNode* childNode = child.get();
+    index = std::clamp(index, 0, ChildCount());
+    childNode->parent_ = this;
+    children_.insert(children_.begin() + index, std::move(child));
     if (THtDocument* d = Document()) {
-        d->Register(child);
+        d->Register(childNode);
         d->NodeChanged(true);
     }
-    return child;
+    return childNode;
 }
 
-THtNode* THtNode::AppendChild(std::unique_ptr<THtNode> AChild) { return InsertChild(ChildCount(), std::move(AChild)); }
+THtNode* THtNode::AppendChild(std::unique_ptr<THtNode> child) { return InsertChild(ChildCount(), std::move(child)); }
 
-std::unique_ptr<THtNode> THtNode::TakeChild(THtNode* AChild)
+std::unique_ptr<THtNode> THtNode::TakeChild(THtNode* child)
 {
     for (auto it = children_.begin(); it != children_.end(); ++it) {
-        if (it->get() != AChild)
+        if (it->get() != child)
             continue;
         THtDocument* d = Document();
         if (d)
-            d->Unregister(AChild);
+            d->Unregister(child);
         std::unique_ptr<THtNode> taken = std::move(*it);
         children_.erase(it);
         taken->parent_ = nullptr;
@@ -288,19 +288,19 @@ void THtNode::ClearChildren()
 
 // --- attributes ---------------------------------------------------------------
 
-void THtNode::SetAttribute(const QString& AName, const QString& AValue)
+void THtNode::SetAttribute(const QString& name, const QString& value)
 {
-    if (kind_ != THtNodeKind::Element || AName.isEmpty())
+    if (kind_ != THtNodeKind::Element || name.isEmpty())
         return;
-    const int i = attributes_.IndexOf(AName);
+    const int i = attributes_.IndexOf(name);
     if (i >= 0) {
-        if (attributes_.items_[size_t(i)].second == AValue)
+        if (attributes_.items_[size_t(i)].second == value)
             return;
-        attributes_.items_[size_t(i)].second = AValue;
+        attributes_.items_[size_t(i)].second = value;
     } else {
-        attributes_.items_.emplace_back(AName, AValue);
+        attributes_.items_.emplace_back(name, value);
     }
-    if (AName.compare(u"style", Qt::CaseInsensitive) == 0) {
+    if (name.compare(u"style", Qt::CaseInsensitive) == 0) {
         ownStyle_.reset();
         ownStyleParsed_ = false;
     }
@@ -308,13 +308,13 @@ void THtNode::SetAttribute(const QString& AName, const QString& AValue)
     Changed(false);
 }
 
-void THtNode::RemoveAttribute(QStringView AName)
+void THtNode::RemoveAttribute(QStringView name)
 {
-    const int i = attributes_.IndexOf(AName);
+    const int i = attributes_.IndexOf(name);
     if (i < 0)
         return;
     attributes_.items_.erase(attributes_.items_.begin() + i);
-    if (AName.compare(u"style", Qt::CaseInsensitive) == 0) {
+    if (name.compare(u"style", Qt::CaseInsensitive) == 0) {
         ownStyle_.reset();
         ownStyleParsed_ = false;
     }
@@ -327,12 +327,12 @@ QStringList THtNode::ClassNames() const
     return c.isEmpty() ? QStringList() : c.simplified().split(u' ', Qt::SkipEmptyParts);
 }
 
-void THtNode::SetSelfStyle(const QString& AStyle)
+void THtNode::SetSelfStyle(const QString& style)
 {
-    if (AStyle.trimmed().isEmpty())
+    if (style.trimmed().isEmpty())
         RemoveAttribute(u"style");
     else
-        SetAttribute(QStringLiteral("style"), AStyle);
+        SetAttribute(QStringLiteral("style"), style);
 }
 
 const TCSSStyleSheet* THtNode::SelfStyleSheet() const
@@ -346,20 +346,20 @@ const TCSSStyleSheet* THtNode::SelfStyleSheet() const
     return ownStyle_ && !ownStyle_->IsEmpty() ? ownStyle_.get() : nullptr;
 }
 
-void THtNode::AddCSS(const QString& ACss, bool AUpdateStyleAttr, int AWeight)
+void THtNode::AddCSS(const QString& css, bool updateStyleAttr, int weight)
 {
     if (kind_ != THtNodeKind::Element)
         return;
     SelfStyleSheet();
     if (!ownStyle_)
         ownStyle_ = std::make_unique<TCSSStyleSheet>();
-    ownStyle_->Merge(ACss);
-    OwnStyleChanged(AUpdateStyleAttr);
+    ownStyle_->Merge(css);
+    OwnStyleChanged(updateStyleAttr);
 }
 
-void THtNode::OwnStyleChanged(bool AUpdateStyleAttr)
+void THtNode::OwnStyleChanged(bool updateStyleAttr)
 {
-    if (AUpdateStyleAttr) {
+    if (updateStyleAttr) {
         // Writing the attribute must keep the parsed sheet (it holds the
         // declarations added without updating).
         auto keep = std::move(ownStyle_);
@@ -370,25 +370,25 @@ void THtNode::OwnStyleChanged(bool AUpdateStyleAttr)
     Changed(false);
 }
 
-void THtNode::ClearCSS(const QString& APropName, bool AUpdateStyleAttr)
+void THtNode::ClearCSS(const QString& propName, bool updateStyleAttr)
 {
     if (kind_ != THtNodeKind::Element)
         return;
     SelfStyleSheet();
     if (!ownStyle_)
         return;
-    ownStyle_->Remove(APropName);
-    OwnStyleChanged(AUpdateStyleAttr);
+    ownStyle_->Remove(propName);
+    OwnStyleChanged(updateStyleAttr);
 }
 
 // --- text -------------------------------------------------------------------
 
-void THtNode::SetData(const QString& AData)
+void THtNode::SetData(const QString& data)
 {
-    if (kind_ == THtNodeKind::Element || kind_ == THtNodeKind::Document || data_ == AData)
+    if (kind_ == THtNodeKind::Element || kind_ == THtNodeKind::Document || data_ == data)
         return;
-    data_ = AData;
-    prepared_ = AData;
+    data_ = data;
+    prepared_ = data;
     Changed(false);
 }
 
@@ -403,9 +403,9 @@ QString THtNode::Text() const
     return data_;
 }
 
-void THtNode::SetAndPrepareContent(const QString& AText)
+void THtNode::SetAndPrepareContent(const QString& text)
 {
-    SetData(AText.isEmpty() ? QString(QChar(0xA0)) : AText);
+    SetData(text.isEmpty() ? QString(QChar(0xA0)) : text);
 }
 
 QString THtNode::TextContent() const
@@ -428,11 +428,11 @@ QString THtNode::TextContent() const
 QString THtNode::OuterHTML() const { return THtSerializer::Markup(this, true); }
 QString THtNode::InnerHTML() const { return THtSerializer::Markup(this, false); }
 
-void THtNode::SetInnerHTML(const QString& AHtml)
+void THtNode::SetInnerHTML(const QString& html)
 {
     if (kind_ != THtNodeKind::Element && kind_ != THtNodeKind::Document)
         return;
-    auto nodes = THtParser::ParseFragment(AHtml, IsElement() ? tag_ : QStringLiteral("body"));
+    auto nodes = THtParser::ParseFragment(html, IsElement() ? tag_ : QStringLiteral("body"));
     ClearChildren();
     for (auto& n : nodes)
         AppendChild(std::move(n));

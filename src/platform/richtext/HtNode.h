@@ -28,10 +28,10 @@ public:
     int Count() const { return int(items_.size()); }
     const QString& Name(int i) const { return items_[size_t(i)].first; }
     const QString& Value(int i) const { return items_[size_t(i)].second; }
-    bool Has(QStringView AName) const { return IndexOf(AName) >= 0; }
+    bool Has(QStringView name) const { return IndexOf(name) >= 0; }
     // Empty when the attribute is missing.
-    QString GetAttribute(QStringView AName) const;
-    int IndexOf(QStringView AName) const;
+    QString GetAttribute(QStringView name) const;
+    int IndexOf(QStringView name) const;
 
 private:
     friend class THtNode;
@@ -73,9 +73,9 @@ public:
 
     // An element of the right class for its tag (table, tr, td and th have
     // classes of their own).
-    static std::unique_ptr<THtNode> CreateElement(const QString& ATag);
-    static std::unique_ptr<THtNode> CreateText(const QString& AData);
-    static std::unique_ptr<THtNode> CreateComment(const QString& AData);
+    static std::unique_ptr<THtNode> CreateElement(const QString& tag);
+    static std::unique_ptr<THtNode> CreateText(const QString& data);
+    static std::unique_ptr<THtNode> CreateComment(const QString& data);
 
     THtNodeKind Kind() const { return kind_; }
     bool IsDocument() const { return kind_ == THtNodeKind::Document; }
@@ -92,7 +92,7 @@ public:
     const QString& Tag() const { return tag_; }
     // Renames an element. Table, row and cell elements keep their tag (they
     // are of their own class), as does any element renamed to one of them.
-    bool SetTag(const QString& ATag);
+    bool SetTag(const QString& tag);
 
     // A key that stays the node's while it belongs to its document.
     uint32_t Id() const { return id_; }
@@ -100,7 +100,7 @@ public:
     // The parser created the element without a tag in the source (html, head,
     // body or tbody); it is not written back. Giving it an attribute clears it.
     bool Implied() const { return implied_; }
-    void SetImplied(bool AValue) { implied_ = AValue; }
+    void SetImplied(bool value) { implied_ = value; }
 
     // --- tree -----------------------------------------------------------
     THtNode* Parent() const { return parent_; }
@@ -119,65 +119,65 @@ public:
     THtNode* NextNotChild() const;
     // The last node of the subtree (the node itself when it has no children).
     THtNode* LastNode() const;
-    bool IsAncestorOf(const THtNode* ANode) const;
-    // The nearest ancestor (not the node itself) whose tag is one of ATags.
-    THtNode* AncestorByTag(std::initializer_list<const char*> ATags) const;
+    bool IsAncestorOf(const THtNode* node) const;
+    // The nearest ancestor (not the node itself) whose tag is one of tags.
+    THtNode* AncestorByTag(std::initializer_list<const char*> tags) const;
     // Tag names from the root element down to this node, joined by "/"
     // ("html/body/ul/li").
     QString Path() const;
     // Number of earlier siblings with the same tag.
     int TagIndex() const;
-    // The first node below this one (depth first) whose tag is ATag.
-    THtNode* NodebyName(QStringView ATag) const;
+    // The first node below this one (depth first) whose tag is tag.
+    THtNode* NodebyName(QStringView tag) const;
     // The nearest ancestor whose display is block-level (block, list item,
     // table, table cell, flex).
     THtNode* NearestBlockParent() const;
 
     // --- changing the tree ------------------------------------------------
-    THtNode* AppendChild(std::unique_ptr<THtNode> AChild);
-    THtNode* InsertChild(int AIndex, std::unique_ptr<THtNode> AChild);
-    std::unique_ptr<THtNode> TakeChild(THtNode* AChild);
-    void DeleteChild(THtNode* AChild) { TakeChild(AChild); }
+    THtNode* AppendChild(std::unique_ptr<THtNode> child);
+    THtNode* InsertChild(int index, std::unique_ptr<THtNode> child);
+    std::unique_ptr<THtNode> TakeChild(THtNode* child);
+    void DeleteChild(THtNode* child) { TakeChild(child); }
     void ClearChildren();
 
     // --- attributes and own style ------------------------------------------
     const THtAttributes& Attributes() const { return attributes_; }
-    QString GetAttribute(QStringView AName) const { return attributes_.GetAttribute(AName); }
-    bool HasAttribute(QStringView AName) const { return attributes_.Has(AName); }
-    void SetAttribute(const QString& AName, const QString& AValue);
-    void RemoveAttribute(QStringView AName);
+    QString GetAttribute(QStringView name) const { return attributes_.GetAttribute(name); }
+    bool HasAttribute(QStringView name) const { return attributes_.Has(name); }
+    void SetAttribute(const QString& name, const QString& value);
+    void RemoveAttribute(QStringView name);
     QStringList ClassNames() const;
     // The element's own style attribute text.
     QString SelfStyle() const { return GetAttribute(u"style"); }
-    void SetSelfStyle(const QString& AStyle);
+    void SetSelfStyle(const QString& style);
     // The parsed own style; null when the element has none.
     const TCSSStyleSheet* SelfStyleSheet() const;
     // Adds declarations to the own style ("padding:4px;"). With
-    // AUpdateStyleAttr off the style attribute is written by the next change
-    // that has it on. AWeight is accepted for callers that pass one; every
+    // updateStyleAttr off the style attribute is written by the next change
+    // that has it on. weight is accepted for callers that pass one; every
     // declaration is added with normal weight.
-    void AddCSS(const QString& ACss, bool AUpdateStyleAttr = true, int AWeight = 0);
+    void AddCSS(const QString& css, bool updateStyleAttr = true, int weight = 0);
     // Removes one property (with its longhands for a shorthand).
-    void ClearCSS(const QString& APropName, bool AUpdateStyleAttr = true);
+    void ClearCSS(const QString& propName, bool updateStyleAttr = true);
 
     // --- text -------------------------------------------------------------
     // The text of a text node or comment as the markup holds it.
     const QString& Data() const { return data_; }
-    void SetData(const QString& AData);
+    void SetData(const QString& data);
     // The text of a text element as it is laid out: runs of white space are one
     // blank unless the element's white-space keeps them.
     QString Text() const;
     // Sets the text (an empty text becomes one no-break space) and prepares it
     // for layout.
-    void SetAndPrepareContent(const QString& AText);
+    void SetAndPrepareContent(const QString& text);
     // The Text of every text element below, and a line feed for each line break.
     QString TextContent() const;
 
     // --- markup -----------------------------------------------------------
     QString OuterHTML() const;
     QString InnerHTML() const;
-    // Replaces the children by the parse of AHtml in this element's context.
-    void SetInnerHTML(const QString& AHtml);
+    // Replaces the children by the parse of html in this element's context.
+    void SetInnerHTML(const QString& html);
 
     // --- computed style and layout -------------------------------------------
     // Elements: their own computed style. Text elements: their parent's.
@@ -195,16 +195,16 @@ public:
     TTableCell* AsCell();
 
 protected:
-    THtNode(THtNodeKind AKind, const QString& ATagOrData);
+    THtNode(THtNodeKind kind, const QString& tagOrData);
     // Tells the document about a change (modified; styles, tables and layout
     // to be renewed).
-    void Changed(bool AStructure) const;
+    void Changed(bool structure) const;
 
 private:
     friend class THtDocument;
     friend class THtParser;
     friend class THtCascade;
-    void OwnStyleChanged(bool AUpdateStyleAttr);
+    void OwnStyleChanged(bool updateStyleAttr);
 
     THtNodeKind kind_;
     bool implied_ = false;

@@ -2,24 +2,24 @@
 
 #include "platform/Canvas.h"
 
-THtPanel::THtPanel(TComponent* AOwner) : TControl(AOwner), doc_(std::make_unique<THtDocument>()) {}
+THtPanel::THtPanel(TComponent* owner) : TControl(owner), doc_(std::make_unique<THtDocument>()) {}
 
 THtPanel::~THtPanel() = default;
 
 QString THtPanel::HTML() const { return doc_->Modified() ? doc_->HTML() : html_; }
 
-void THtPanel::Load(const QString& AHtml, bool AUntrusted)
+void THtPanel::Load(const QString& html, bool untrusted)
 {
     // The document already holds this markup: keep its tree.
-    if (!AUntrusted && doc_->Modified() && AHtml == doc_->HTML()) {
-        html_ = AHtml;
+    if (!untrusted && doc_->Modified() && html == doc_->HTML()) {
+        html_ = html;
         doc_->SetModified(false);
     } else {
-        html_ = AHtml;
+        html_ = html;
         THtParseOptions options;
-        options.Untrusted = AUntrusted;
-        doc_->SetHTML(AHtml, options);
-        if (AUntrusted)
+        options.Untrusted = untrusted;
+        doc_->SetHTML(html, options);
+        if (untrusted)
             html_ = doc_->HTML();
     }
     DocumentChanged();
@@ -27,26 +27,26 @@ void THtPanel::Load(const QString& AHtml, bool AUntrusted)
     Repaint();
 }
 
-void THtPanel::SetHTML(const QString& AHtml) { Load(AHtml, false); }
-void THtPanel::SetUntrustedHTML(const QString& AHtml) { Load(AHtml, true); }
+void THtPanel::SetHTML(const QString& html) { Load(html, false); }
+void THtPanel::SetUntrustedHTML(const QString& html) { Load(html, true); }
 
-void THtPanel::SetStyles(const QString& ACss)
+void THtPanel::SetStyles(const QString& css)
 {
-    doc_->SetStyles(ACss);
+    doc_->SetStyles(css);
     FitHeight();
     Repaint();
 }
 
-void THtPanel::SetAutoHeight(bool AValue)
+void THtPanel::SetAutoHeight(bool value)
 {
-    autoHeight_ = AValue;
+    autoHeight_ = value;
     FitHeight();
 }
 
-void THtPanel::SetBackgroundColor(TAlphaColor AColor)
+void THtPanel::SetBackgroundColor(TAlphaColor color)
 {
-    if (background_ != AColor) {
-        background_ = AColor;
+    if (background_ != color) {
+        background_ = color;
         Repaint();
     }
 }
@@ -66,9 +66,9 @@ float THtPanel::ContentHeight() const
     return doc_->ContentHeight();
 }
 
-void THtPanel::SetImageResolver(THtImageResolver AResolver)
+void THtPanel::SetImageResolver(THtImageResolver resolver)
 {
-    doc_->SetImageResolver(std::move(AResolver));
+    doc_->SetImageResolver(std::move(resolver));
     FitHeight();
     Repaint();
 }
@@ -82,23 +82,23 @@ void THtPanel::FitHeight()
     }
 }
 
-bool THtPanel::DoSetSize(float ANewWidth, float ANewHeight)
+bool THtPanel::DoSetSize(float newWidth, float newHeight)
 {
-    doc_->SetWidth(ANewWidth);
+    doc_->SetWidth(newWidth);
     if (autoHeight_)
-        ANewHeight = doc_->ContentHeight();
-    return TControl::DoSetSize(ANewWidth, ANewHeight);
+        newHeight = doc_->ContentHeight();
+    return TControl::DoSetSize(newWidth, newHeight);
 }
 
-void THtPanel::DrawContent(QPainter& APainter, const QPointF& AOrigin)
+void THtPanel::DrawContent(QPainter& painter, const QPointF& origin)
 {
     doc_->SetWidth(Width());
-    doc_->Paint(APainter, AOrigin, PaintExtras());
+    doc_->Paint(painter, origin, PaintExtras());
 }
 
-void THtPanel::Paint(TCanvas& ACanvas)
+void THtPanel::Paint(TCanvas& canvas)
 {
-    QPainter* p = ACanvas.Painter();
+    QPainter* p = canvas.Painter();
     p->save();
     p->setOpacity(p->opacity() * AbsoluteOpacity());
     if (AlphaOf(background_) != 0)

@@ -13,49 +13,49 @@
 
 class THtPanel : public TControl {
 public:
-    explicit THtPanel(TComponent* AOwner = nullptr);
+    explicit THtPanel(TComponent* owner = nullptr);
     ~THtPanel() override;
     QString ClassName() const override { return QStringLiteral("THtPanel"); }
 
     QString HTML() const;
-    void SetHTML(const QString& AHtml);
+    void SetHTML(const QString& html);
     // Markup from outside (the clipboard): parsed without scripts, frames,
     // event handlers and script links.
-    void SetUntrustedHTML(const QString& AHtml);
+    void SetUntrustedHTML(const QString& html);
     // Empties the document.
     void Clear() { SetHTML(QString()); }
     QString Styles() const { return doc_->Styles(); }
-    void SetStyles(const QString& ACss);
+    void SetStyles(const QString& css);
 
     THtDocument* Doc() const { return doc_.get(); }
 
     // The panel's height follows its laid-out content.
     bool AutoHeight() const { return autoHeight_; }
-    void SetAutoHeight(bool AValue);
+    void SetAutoHeight(bool value);
     // Painted behind the text; 0 (transparent) paints nothing.
     TAlphaColor BackgroundColor() const { return background_; }
-    void SetBackgroundColor(TAlphaColor AColor);
+    void SetBackgroundColor(TAlphaColor color);
     // The panel never scrolls; both are kept for callers that set them.
     bool ShowScrollBars() const { return showScrollBars_; }
-    void SetShowScrollBars(bool AValue) { showScrollBars_ = AValue; }
+    void SetShowScrollBars(bool value) { showScrollBars_ = value; }
     int ScrollingDirections() const { return scrollingDirections_; }
-    void SetScrollingDirections(int AValue) { scrollingDirections_ = AValue; }
+    void SetScrollingDirections(int value) { scrollingDirections_ = value; }
 
     // Styles and lays out again (after changes made through the tree), then
     // fits the height when AutoHeight is on.
     void Recalc();
     // The height of the laid-out content at the panel's width.
     float ContentHeight() const;
-    void SetImageResolver(THtImageResolver AResolver);
+    void SetImageResolver(THtImageResolver resolver);
 
     // Paints the content at the panel's width into any painter, its top-left
-    // corner at AOrigin (no background).
-    void DrawContent(QPainter& APainter, const QPointF& AOrigin = QPointF());
+    // corner at origin (no background).
+    void DrawContent(QPainter& painter, const QPointF& origin = QPointF());
 
-    bool DoSetSize(float ANewWidth, float ANewHeight) override;
+    bool DoSetSize(float newWidth, float newHeight) override;
 
 protected:
-    void Paint(TCanvas& ACanvas) override;
+    void Paint(TCanvas& canvas) override;
     // What an editor paints over the text (selection, caret).
     virtual const THtPaintExtras* PaintExtras() { return nullptr; }
     void FitHeight();
@@ -63,7 +63,7 @@ protected:
     virtual void DocumentChanged() {}
 
 private:
-    void Load(const QString& AHtml, bool AUntrusted);
+    void Load(const QString& html, bool untrusted);
 
     std::unique_ptr<THtDocument> doc_;
     QString html_;

@@ -8,59 +8,59 @@
 
 namespace {
 
-QString FromPiece(const char* AData, size_t ALength) { return QString::fromUtf8(AData, qsizetype(ALength)); }
+QString FromPiece(const char* data, size_t length) { return QString::fromUtf8(data, qsizetype(length)); }
 
-QString TagName(const GumboElement& AElement)
+QString TagName(const GumboElement& element)
 {
-    if (AElement.tag != GUMBO_TAG_UNKNOWN) {
-        if (AElement.tag_namespace == GUMBO_NAMESPACE_SVG) {
-            GumboStringPiece piece = AElement.original_tag;
+    if (element.tag != GUMBO_TAG_UNKNOWN) {
+        if (element.tag_namespace == GUMBO_NAMESPACE_SVG) {
+            GumboStringPiece piece = element.original_tag;
             gumbo_tag_from_original_text(&piece);
             if (const char* fixed = gumbo_normalize_svg_tagname(&piece))
                 return QString::fromLatin1(fixed);
         }
-        return QString::fromLatin1(gumbo_normalized_tagname(AElement.tag));
+        return QString::fromLatin1(gumbo_normalized_tagname(element.tag));
     }
-    GumboStringPiece piece = AElement.original_tag;
+    GumboStringPiece piece = element.original_tag;
     gumbo_tag_from_original_text(&piece);
-    if (AElement.tag_namespace == GUMBO_NAMESPACE_SVG)
+    if (element.tag_namespace == GUMBO_NAMESPACE_SVG)
         if (const char* fixed = gumbo_normalize_svg_tagname(&piece))
             return QString::fromLatin1(fixed);
     QString name = FromPiece(piece.data, piece.length);
-    return AElement.tag_namespace == GUMBO_NAMESPACE_HTML ? name.toLower() : name;
+    return element.tag_namespace == GUMBO_NAMESPACE_HTML ? name.toLower() : name;
 }
 
-bool IsDroppedElement(const QString& ATag)
+bool IsDroppedElement(const QString& tag)
 {
     static const char* const dropped[] = {"script", "iframe", "frame", "frameset", "object", "embed", "applet",
                                           "meta",   "link",   "base",  "noscript", "animate", "set", "handler",
                                           "portal", "animateMotion", "animateTransform"};
     for (const char* d : dropped)
-        if (ATag == QLatin1String(d))
+        if (tag == QLatin1String(d))
             return true;
     return false;
 }
 
 // A link or source that would run script when followed.
-bool IsScriptUrl(const QString& AValue)
+bool IsScriptUrl(const QString& value)
 {
     QString v;
-    for (QChar c : AValue)
+    for (QChar c : value)
         if (c.unicode() > 0x20)
             v += c.toLower();
     return v.startsWith(u"javascript:") || v.startsWith(u"vbscript:") || v.startsWith(u"livescript:")
         || v.startsWith(u"data:text/html") || v.startsWith(u"data:application/xhtml");
 }
 
-bool IsDroppedAttribute(const QString& AName, const QString& AValue)
+bool IsDroppedAttribute(const QString& name, const QString& value)
 {
-    if (AName.startsWith(u"on"))
+    if (name.startsWith(u"on"))
         return true;
-    if (AName == u"style") {
-        const QString v = AValue.toLower();
+    if (name == u"style") {
+        const QString v = value.toLower();
         return v.contains(u"javascript:") || v.contains(u"expression(") || v.contains(u"vbscript:");
     }
-    return IsScriptUrl(AValue);
+    return IsScriptUrl(value);
 }
 
 struct TPending {
@@ -69,13 +69,13 @@ struct TPending {
     int depth;
 };
 
-// Converts gumbo's children of ASource into children of ATarget, without
+// Converts gumbo's children of source into children of target, without
 // recursion.
-void Convert(const GumboVector& ASource, THtNode* ATarget, int ADepth, const THtParseOptions& AOptions)
+void Convert(const GumboVector& source, THtNode* target, int depth, const THtParseOptions& options)
 {
     std::vector<TPending> stack;
-    for (unsigned i = ASource.length; i-- > 0;)
-        stack.push_back({static_cast<const GumboNode*>(ASource.data[i]), ATarget, ADepth});
+    for (unsigned i = source.length; i-- > 0;)
+        stack.push_back({static_cast<const GumboNode*>(source.data[i]), target, depth});
     while (!stack.empty()) {
         const TPending item = stack.back();
         stack.pop_back();
@@ -94,7 +94,7 @@ void Convert(const GumboVector& ASource, THtNode* ATarget, int ADepth, const THt
             break;
         }
         case GUMBO_NODE_COMMENT:
-            if (!AOptions.Untrusted)
+            if (!options.Untrusted)
                 item.parent->AppendChild(THtNode::CreateComment(QString::fromUtf8(g->v.text.text)));
             break;
         case GUMBO_NODE_ELEMENT:
@@ -103,9 +103,9 @@ void Convert(const GumboVector& ASource, THtNode* ATarget, int ADepth, const THt
             const QString tag = g->type == GUMBO_NODE_TEMPLATE ? QStringLiteral("template") : TagName(el);
             if (tag.isEmpty())
                 break;
-            if (AOptions.Untrusted && IsDroppedElement(tag))
+            if (options.Untrusted && IsDroppedElement(tag))
                 break;
-            THtNode* target = item.parent;
+            THtNode* itemTarget = item.parent;
             if (item.depth < THtParser::kMaxDepth) {
                 auto node = THtNode::CreateElement(tag);
                 const bool implied = (g->parse_flags & GUMBO_INSERTION_BY_PARSER)
@@ -116,15 +116,15 @@ void Convert(const GumboVector& ASource, THtNode* ATarget, int ADepth, const THt
                     if (el.tag_namespace == GUMBO_NAMESPACE_HTML)
                         name = name.toLower();
                     const QString value = QString::fromUtf8(attr->value);
-                    if (AOptions.Untrusted && IsDroppedAttribute(name.toLower(), value))
+                    if (options.Untrusted && IsDroppedAttribute(name.toLower(), value))
                         continue;
                     node->SetAttribute(name, value);
                 }
                 node->SetImplied(implied);
-                target = item.parent->AppendChild(std::move(node));
+                itemTarget = item.parent->AppendChild(std::move(node));
             }
             for (unsigned i = el.children.length; i-- > 0;)
-                stack.push_back({static_cast<const GumboNode*>(el.children.data[i]), target, item.depth + 1});
+                stack.push_back({static_cast<const GumboNode*>(el.children.data[i]), itemTarget, item.depth + 1});
             break;
         }
         case GUMBO_NODE_DOCUMENT:
@@ -146,28 +146,28 @@ struct TGumboOutput {
 
 } // namespace
 
-std::unique_ptr<THtNode> THtParser::ParseDocument(const QString& AHtml, const THtParseOptions& AOptions)
+std::unique_ptr<THtNode> THtParser::ParseDocument(const QString& html, const THtParseOptions& options)
 {
     auto root = std::unique_ptr<THtNode>(new THtNode(THtNodeKind::Document, QString()));
     TGumboOutput g;
-    g.utf8 = AHtml.toUtf8();
+    g.utf8 = html.toUtf8();
     g.options.max_errors = 0;
     g.output = gumbo_parse_with_options(&g.options, g.utf8.constData(), size_t(g.utf8.size()));
     if (g.output && g.output->document)
-        Convert(g.output->document->v.document.children, root.get(), 0, AOptions);
+        Convert(g.output->document->v.document.children, root.get(), 0, options);
     return root;
 }
 
-std::vector<std::unique_ptr<THtNode>> THtParser::ParseFragment(const QString& AHtml, const QString& AContextTag,
-                                                              const THtParseOptions& AOptions)
+std::vector<std::unique_ptr<THtNode>> THtParser::ParseFragment(const QString& html, const QString& contextTag,
+                                                              const THtParseOptions& options)
 {
     std::vector<std::unique_ptr<THtNode>> nodes;
-    const QByteArray tagName = AContextTag.toLower().toLatin1();
+    const QByteArray tagName = contextTag.toLower().toLatin1();
     GumboTag context = gumbo_tag_enum(tagName.constData());
     if (context == GUMBO_TAG_UNKNOWN || context == GUMBO_TAG_HTML)
         context = GUMBO_TAG_BODY;
     TGumboOutput g;
-    g.utf8 = AHtml.toUtf8();
+    g.utf8 = html.toUtf8();
     g.options.max_errors = 0;
     g.options.fragment_context = context;
     g.options.fragment_namespace = GUMBO_NAMESPACE_HTML;
@@ -175,7 +175,7 @@ std::vector<std::unique_ptr<THtNode>> THtParser::ParseFragment(const QString& AH
     if (!g.output || !g.output->root || g.output->root->type != GUMBO_NODE_ELEMENT)
         return nodes;
     auto holder = std::unique_ptr<THtNode>(new THtNode(THtNodeKind::Document, QString()));
-    Convert(g.output->root->v.element.children, holder.get(), 1, AOptions);
+    Convert(g.output->root->v.element.children, holder.get(), 1, options);
     while (holder->ChildCount() > 0)
         nodes.push_back(holder->TakeChild(holder->FirstChild()));
     return nodes;

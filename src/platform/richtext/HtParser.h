@@ -20,9 +20,9 @@ public:
     static constexpr int kMaxDepth = 256;
 
     // A document node holding the parsed tree.
-    static std::unique_ptr<THtNode> ParseDocument(const QString& AHtml, const THtParseOptions& AOptions = {});
+    static std::unique_ptr<THtNode> ParseDocument(const QString& html, const THtParseOptions& options = {});
     // The nodes of a fragment parsed as the content of an element with tag
-    // AContextTag ("td", "body", ...).
-    static std::vector<std::unique_ptr<THtNode>> ParseFragment(const QString& AHtml, const QString& AContextTag,
-                                                              const THtParseOptions& AOptions = {});
+    // contextTag ("td", "body", ...).
+    static std::vector<std::unique_ptr<THtNode>> ParseFragment(const QString& html, const QString& contextTag,
+                                                              const THtParseOptions& options = {});
 };

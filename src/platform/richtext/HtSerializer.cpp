@@ -12,16 +12,16 @@ bool IsXmlChar(char32_t c)
         || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-void AppendEscaped(QString& AOut, const QString& AText, bool AAttribute)
+void AppendEscaped(QString& out, const QString& text, bool attribute)
 {
-    const qsizetype n = AText.size();
+    const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = AText[i];
+        const QChar c = text[i];
         const char16_t u = c.unicode();
         if (QChar::isHighSurrogate(u)) {
-            if (i + 1 < n && QChar::isLowSurrogate(AText[i + 1].unicode())) {
-                AOut += c;
-                AOut += AText[++i];
+            if (i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
+                out += c;
+                out += text[++i];
             }
             continue; // a lone surrogate is dropped
         }
@@ -29,32 +29,32 @@ void AppendEscaped(QString& AOut, const QString& AText, bool AAttribute)
             continue;
         switch (u) {
         case u'&':
-            AOut += QLatin1String("&amp;");
+            out += QLatin1String("&amp;");
             break;
         case u'<':
-            AOut += QLatin1String("&lt;");
+            out += QLatin1String("&lt;");
             break;
         case u'>':
-            AOut += QLatin1String("&gt;");
+            out += QLatin1String("&gt;");
             break;
         case u'"':
-            AOut += AAttribute ? QLatin1String("&quot;") : QLatin1String("\"");
+            out += attribute ? QLatin1String("&quot;") : QLatin1String("\"");
             break;
         case 0xA0:
-            AOut += QLatin1String("&#160;");
+            out += QLatin1String("&#160;");
             break;
         case u'\r':
-            AOut += QLatin1String("&#13;");
+            out += QLatin1String("&#13;");
             break;
         case u'\n':
-            AOut += AAttribute ? QLatin1String("&#10;") : QLatin1String("\n");
+            out += attribute ? QLatin1String("&#10;") : QLatin1String("\n");
             break;
         case u'\t':
-            AOut += AAttribute ? QLatin1String("&#9;") : QLatin1String("\t");
+            out += attribute ? QLatin1String("&#9;") : QLatin1String("\t");
             break;
         default:
             if (IsXmlChar(u))
-                AOut += c;
+                out += c;
             break;
         }
     }
@@ -64,43 +64,43 @@ bool IsNameStart(QChar c) { return c.isLetter() || c == u'_'; }
 bool IsNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'-' || c == u'.'; }
 
 // A name XML takes without a namespace declaration.
-bool IsPlainXmlName(const QString& AName)
+bool IsPlainXmlName(const QString& name)
 {
-    if (AName.isEmpty() || !IsNameStart(AName[0]))
+    if (name.isEmpty() || !IsNameStart(name[0]))
         return false;
-    for (QChar c : AName)
+    for (QChar c : name)
         if (!IsNameChar(c))
             return false;
-    return !AName.startsWith(QLatin1String("xml"), Qt::CaseInsensitive) || AName.size() > 3;
+    return !name.startsWith(QLatin1String("xml"), Qt::CaseInsensitive) || name.size() > 3;
 }
 
-bool WritesAttribute(const QString& AName)
+bool WritesAttribute(const QString& name)
 {
-    if (AName == u"xml:lang" || AName == u"xml:space")
+    if (name == u"xml:lang" || name == u"xml:space")
         return true;
-    if (AName == u"xmlns" || AName.startsWith(u"xmlns:"))
+    if (name == u"xmlns" || name.startsWith(u"xmlns:"))
         return false; // the writer sets the namespaces it needs
-    return IsPlainXmlName(AName);
+    return IsPlainXmlName(name);
 }
 
-bool InForeign(const THtNode* ANode, const char* ARoot)
+bool InForeign(const THtNode* node, const char* root)
 {
-    for (const THtNode* p = ANode; p && p->IsElement(); p = p->Parent())
-        if (p->Tag() == QLatin1String(ARoot))
+    for (const THtNode* p = node; p && p->IsElement(); p = p->Parent())
+        if (p->Tag() == QLatin1String(root))
             return true;
     return false;
 }
 
-void OpenTag(QString& AOut, const THtNode* E)
+void OpenTag(QString& out, const THtNode* E)
 {
-    AOut += u'<';
-    AOut += E->Tag();
+    out += u'<';
+    out += E->Tag();
     const bool svgRoot = E->Tag() == u"svg" && !InForeign(E->Parent(), "svg");
     const bool mathRoot = E->Tag() == u"math" && !InForeign(E->Parent(), "math");
     if (svgRoot)
-        AOut += QLatin1String(" xmlns=\"http://www.w3.org/2000/svg\"");
+        out += QLatin1String(" xmlns=\"http://www.w3.org/2000/svg\"");
     if (mathRoot)
-        AOut += QLatin1String(" xmlns=\"http://www.w3.org/1998/Math/MathML\"");
+        out += QLatin1String(" xmlns=\"http://www.w3.org/1998/Math/MathML\"");
     const THtAttributes& attrs = E->Attributes();
     for (int i = 0; i < attrs.Count(); ++i) {
         QString name = attrs.Name(i);
@@ -108,11 +108,11 @@ void OpenTag(QString& AOut, const THtNode* E)
             name = QStringLiteral("href");
         if (!WritesAttribute(name))
             continue;
-        AOut += u' ';
-        AOut += name;
-        AOut += QLatin1String("=\"");
-        AppendEscaped(AOut, attrs.Value(i), true);
-        AOut += u'"';
+        out += u' ';
+        out += name;
+        out += QLatin1String("=\"");
+        AppendEscaped(out, attrs.Value(i), true);
+        out += u'"';
     }
 }
 
@@ -124,42 +124,42 @@ bool WritesTags(const THtNode* E)
     return IsPlainXmlName(E->Tag());
 }
 
-void AppendComment(QString& AOut, const QString& AData)
+void AppendComment(QString& out, const QString& data)
 {
-    QString text = AData;
+    QString text = data;
     while (text.contains(QLatin1String("--")))
         text.replace(QLatin1String("--"), QLatin1String("- -"));
     if (text.endsWith(u'-'))
         text += u' ';
-    AOut += QLatin1String("<!--");
-    AppendEscaped(AOut, text, false);
-    AOut += QLatin1String("-->");
+    out += QLatin1String("<!--");
+    AppendEscaped(out, text, false);
+    out += QLatin1String("-->");
 }
 
 } // namespace
 
-QString HtmlEncode(const QString& AText)
+QString HtmlEncode(const QString& text)
 {
     QString out;
-    out.reserve(AText.size() + 16);
-    AppendEscaped(out, AText, true);
+    out.reserve(text.size() + 16);
+    AppendEscaped(out, text, true);
     return out;
 }
 
-bool THtSerializer::IsVoidElement(const QString& ATag)
+bool THtSerializer::IsVoidElement(const QString& tag)
 {
     static const char* const voids[] = {"area",  "base", "br",   "col",   "embed",  "hr",    "img",
                                         "input", "link", "meta", "param", "source", "track", "wbr"};
     for (const char* v : voids)
-        if (ATag == QLatin1String(v))
+        if (tag == QLatin1String(v))
             return true;
     return false;
 }
 
-QString THtSerializer::Markup(const THtNode* ANode, bool AIncludeSelf)
+QString THtSerializer::Markup(const THtNode* node, bool includeSelf)
 {
     QString out;
-    if (!ANode)
+    if (!node)
         return out;
     // (node, closing): a node is visited once to open and once to close.
     std::vector<std::pair<const THtNode*, bool>> stack;
@@ -167,10 +167,10 @@ QString THtSerializer::Markup(const THtNode* ANode, bool AIncludeSelf)
         for (int i = N->ChildCount(); i-- > 0;)
             stack.push_back({N->Child(i), false});
     };
-    if (AIncludeSelf)
-        stack.push_back({ANode, false});
+    if (includeSelf)
+        stack.push_back({node, false});
     else
-        pushChildren(ANode);
+        pushChildren(node);
     while (!stack.empty()) {
         const auto [N, closing] = stack.back();
         stack.pop_back();

@@ -13,11 +13,11 @@ class THtNode;
 // Text with character references for "&", "<", ">", the double quote and the
 // no-break space, so that it can stand in element content and in attribute
 // values of HTML and XML alike.
-QString HtmlEncode(const QString& AText);
+QString HtmlEncode(const QString& text);
 
 class THtSerializer {
 public:
-    // The node's markup; AIncludeSelf false writes only its children.
-    static QString Markup(const THtNode* ANode, bool AIncludeSelf);
-    static bool IsVoidElement(const QString& ATag);
+    // The node's markup; includeSelf false writes only its children.
+    static QString Markup(const THtNode* node, bool includeSelf);
+    static bool IsVoidElement(const QString& tag);
 };

@@ -84,7 +84,7 @@ bool IsBlockDisplay(TDisplayStyle d)
     }
 }
 
-float KeywordFontSize(QStringView v, float AParent, bool& ok)
+float KeywordFontSize(QStringView v, float parent, bool& ok)
 {
     ok = true;
     if (v == u"xx-small")
@@ -104,39 +104,39 @@ float KeywordFontSize(QStringView v, float AParent, bool& ok)
     if (v == u"xxx-large")
         return 48;
     if (v == u"smaller")
-        return AParent / 1.2f;
+        return parent / 1.2f;
     if (v == u"larger")
-        return AParent * 1.2f;
+        return parent * 1.2f;
     ok = false;
-    return AParent;
+    return parent;
 }
 
-bool ParseNumber(QStringView v, float& AValue)
+bool ParseNumber(QStringView v, float& value)
 {
     bool ok = false;
     const double d = v.toString().toDouble(&ok);
     if (!ok || !std::isfinite(d))
         return false;
-    AValue = float(d);
+    value = float(d);
     return true;
 }
 
-bool ParseFontSize(QStringView v, float AParent, float& APixels)
+bool ParseFontSize(QStringView v, float parent, float& pixels)
 {
     bool ok = false;
-    const float k = KeywordFontSize(v, AParent, ok);
+    const float k = KeywordFontSize(v, parent, ok);
     if (ok) {
-        APixels = k;
+        pixels = k;
         return true;
     }
     float px = 0;
-    if (!HtParseLength(v, AParent, AParent, px) || px < 0)
+    if (!HtParseLength(v, parent, parent, px) || px < 0)
         return false;
-    APixels = std::min(px, 10000.0f);
+    pixels = std::min(px, 10000.0f);
     return true;
 }
 
-bool ParseLineStyle(QStringView v, TLineStyle& AStyle)
+bool ParseLineStyle(QStringView v, TLineStyle& style)
 {
     static const QHash<QString, TLineStyle> table = {
         {QStringLiteral("none"), lsNone},     {QStringLiteral("hidden"), lsHidden},
@@ -147,26 +147,26 @@ bool ParseLineStyle(QStringView v, TLineStyle& AStyle)
     const auto it = table.constFind(v.toString());
     if (it == table.constEnd())
         return false;
-    AStyle = it.value();
+    style = it.value();
     return true;
 }
 
-bool ParseBorderWidth(QStringView v, float AFont, float& APixels)
+bool ParseBorderWidth(QStringView v, float font, float& pixels)
 {
     if (v == u"thin")
-        APixels = 1;
+        pixels = 1;
     else if (v == u"medium")
-        APixels = 3;
+        pixels = 3;
     else if (v == u"thick")
-        APixels = 5;
-    else if (!HtParseLength(v, AFont, 0, APixels) || APixels < 0)
+        pixels = 5;
+    else if (!HtParseLength(v, font, 0, pixels) || pixels < 0)
         return false;
     return true;
 }
 
-THtGradientDirection DirectionFromAngle(double ADeg)
+THtGradientDirection DirectionFromAngle(double deg)
 {
-    const double a = std::fmod(std::fmod(ADeg, 360.0) + 360.0, 360.0);
+    const double a = std::fmod(std::fmod(deg, 360.0) + 360.0, 360.0);
     static const THtGradientDirection byEighth[] = {
         THtGradientDirection::Top,    THtGradientDirection::TopRight,   THtGradientDirection::Right,
         THtGradientDirection::BottomRight, THtGradientDirection::Bottom, THtGradientDirection::BottomLeft,
@@ -178,7 +178,7 @@ THtGradientDirection DirectionFromAngle(double ADeg)
 }
 
 // "linear-gradient(to right, red, blue)", "radial-gradient(at center, red, blue)".
-bool ParseGradient(QStringView v, THtBackground& ABack)
+bool ParseGradient(QStringView v, THtBackground& back)
 {
     const qsizetype open = v.indexOf(u'(');
     if (open < 0 || !v.endsWith(u')'))
@@ -251,22 +251,22 @@ bool ParseGradient(QStringView v, THtBackground& ABack)
     }
     if (stops.isEmpty())
         return false;
-    ABack.Gradient = linear ? THtGradientKind::Linear : THtGradientKind::Radial;
-    ABack.Direction = linear ? dir : THtGradientDirection::Unknown;
-    ABack.Stops = stops;
+    back.Gradient = linear ? THtGradientKind::Linear : THtGradientKind::Radial;
+    back.Direction = linear ? dir : THtGradientDirection::Unknown;
+    back.Stops = stops;
     return true;
 }
 
-bool ApplyBackgroundImage(QStringView v, THtBackground& ABack)
+bool ApplyBackgroundImage(QStringView v, THtBackground& back)
 {
     if (v == u"none") {
-        ABack.Gradient = THtGradientKind::None;
-        ABack.Stops.clear();
+        back.Gradient = THtGradientKind::None;
+        back.Stops.clear();
         return true;
     }
     // Pictures (url()) are never loaded; only gradients paint.
     for (QStringView layer : TCSSStyleSheet::SplitTopLevel(v, u','))
-        if (ParseGradient(layer.trimmed(), ABack))
+        if (ParseGradient(layer.trimmed(), back))
             return true;
     return false;
 }
@@ -325,64 +325,64 @@ TDisplayStyle ParseDisplay(QStringView v, bool& ok)
 
 class THtCascade {
 public:
-    explicit THtCascade(const TCssRules* AAuthor) : author_(AAuthor) {}
+    explicit THtCascade(const TCssRules* author) : author_(author) {}
 
-    void Run(THtNode* ARoot)
+    void Run(THtNode* root)
     {
         static const TBaseElementStyle initial;
         // Iterative over elements, bounded by the parser's depth limit anyway.
-        Visit(ARoot, initial, 0);
+        Visit(root, initial, 0);
     }
 
 private:
-    void Visit(THtNode* ANode, const TBaseElementStyle& AParent, int ADepth)
+    void Visit(THtNode* node, const TBaseElementStyle& parent, int depth)
     {
-        const TBaseElementStyle* parentStyle = &AParent;
-        if (ANode->IsElement()) {
-            if (!ANode->style_)
-                ANode->style_ = std::make_unique<TBaseElementStyle>();
-            Compute(ANode, AParent, *ANode->style_);
-            parentStyle = ANode->style_.get();
+        const TBaseElementStyle* parentStyle = &parent;
+        if (node->IsElement()) {
+            if (!node->style_)
+                node->style_ = std::make_unique<TBaseElementStyle>();
+            Compute(node, parent, *node->style_);
+            parentStyle = node->style_.get();
         }
-        for (int i = 0; i < ANode->ChildCount(); ++i) {
-            THtNode* c = ANode->Child(i);
+        for (int i = 0; i < node->ChildCount(); ++i) {
+            THtNode* c = node->Child(i);
             if (c->IsElement() || c->IsDocument())
-                Visit(c, *parentStyle, ADepth + 1);
+                Visit(c, *parentStyle, depth + 1);
         }
-        for (int i = 0; i < ANode->ChildCount(); ++i)
-            if (ANode->Child(i)->IsTextNode())
-                PrepareText(ANode->Child(i), *parentStyle);
+        for (int i = 0; i < node->ChildCount(); ++i)
+            if (node->Child(i)->IsTextNode())
+                PrepareText(node->Child(i), *parentStyle);
     }
 
-    static bool SiblingIsBlock(const THtNode* ANode, bool ANext, bool& AFound)
+    static bool SiblingIsBlock(const THtNode* node, bool next, bool& found)
     {
-        AFound = false;
-        for (const THtNode* s = ANext ? ANode->NextSibling() : ANode->PrevSibling(); s;
-             s = ANext ? s->NextSibling() : s->PrevSibling()) {
+        found = false;
+        for (const THtNode* s = next ? node->NextSibling() : node->PrevSibling(); s;
+             s = next ? s->NextSibling() : s->PrevSibling()) {
             if (s->IsComment())
                 continue;
             if (s->IsElement() && s->style_ && s->style_->Display == dsNone)
                 continue;
-            AFound = true;
+            found = true;
             return s->IsElement() && s->style_ && IsBlockDisplay(s->style_->Display);
         }
         return false;
     }
 
-    static void PrepareText(THtNode* AText, const TBaseElementStyle& AParent)
+    static void PrepareText(THtNode* text, const TBaseElementStyle& parent)
     {
-        const THtNode* parent = AText->Parent();
-        const QString& data = AText->Data();
-        const QString& ptag = parent ? parent->Tag() : QString();
-        if (!parent || parent->IsDocument() || ptag == u"style" || ptag == u"script" || ptag == u"title"
-            || ptag == u"template" || ptag == u"noscript" || AParent.Display == dsNone
-            || (parent->IsElement() && ptag == u"head")) {
-            AText->textElement_ = false;
-            AText->prepared_.clear();
+        const THtNode* textParent = text->Parent();
+        const QString& data = text->Data();
+        const QString& ptag = textParent ? textParent->Tag() : QString();
+        if (!textParent || textParent->IsDocument() || ptag == u"style" || ptag == u"script" || ptag == u"title"
+            || ptag == u"template" || ptag == u"noscript" || parent.Display == dsNone
+            || (textParent->IsElement() && ptag == u"head")) {
+            text->textElement_ = false;
+            text->prepared_.clear();
             return;
         }
-        const bool keepSpaces = AParent.WhiteSpace == wsPre || AParent.WhiteSpace == wsPreWrap;
-        const bool keepBreaks = keepSpaces || AParent.WhiteSpace == wsPreLine;
+        const bool keepSpaces = parent.WhiteSpace == wsPre || parent.WhiteSpace == wsPreWrap;
+        const bool keepBreaks = keepSpaces || parent.WhiteSpace == wsPreLine;
         auto isWs = [](QChar c) {
             return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
         };
@@ -394,22 +394,22 @@ private:
             }
         bool element = true;
         if (allWs && !keepSpaces && !(keepBreaks && data.contains(u'\n'))) {
-            const TDisplayStyle pd = AParent.Display;
+            const TDisplayStyle pd = parent.Display;
             if (pd == dsTable || pd == dsTableRow || pd == dsTableRowGroup || pd == dsTableColumnGroup
                 || pd == dsInlineTable) {
                 element = false;
             } else {
                 bool foundPrev = false, foundNext = false;
-                const bool prevBlock = SiblingIsBlock(AText, false, foundPrev);
-                const bool nextBlock = SiblingIsBlock(AText, true, foundNext);
-                const bool parentBlock = IsBlockDisplay(pd) || parent->Tag() == u"body" || parent->Tag() == u"html";
+                const bool prevBlock = SiblingIsBlock(text, false, foundPrev);
+                const bool nextBlock = SiblingIsBlock(text, true, foundNext);
+                const bool parentBlock = IsBlockDisplay(pd) || textParent->Tag() == u"body" || textParent->Tag() == u"html";
                 if (prevBlock || nextBlock || (parentBlock && (!foundPrev || !foundNext)))
                     element = false;
             }
         }
-        AText->textElement_ = element;
+        text->textElement_ = element;
         if (!element) {
-            AText->prepared_.clear();
+            text->prepared_.clear();
             return;
         }
         QString out;
@@ -446,7 +446,7 @@ private:
             else if (space)
                 out += u' ';
         }
-        AText->prepared_ = out;
+        text->prepared_ = out;
     }
 
     struct TMatch {
@@ -478,10 +478,10 @@ private:
         bool colorSet[4] = {false, false, false, false};
 
         matches_.clear();
-        auto collect = [&](const TCssRules& R, int ALevel) {
+        auto collect = [&](const TCssRules& R, int level) {
             for (const TCssRule& r : R.Rules())
                 if (r.Selector.Matches(E))
-                    matches_.push_back({r.Declarations.get(), ALevel, r.Selector.Specificity, r.Order});
+                    matches_.push_back({r.Declarations.get(), level, r.Selector.Specificity, r.Order});
         };
         collect(DefaultRules(), 0);
         hints_ = Hints(E);
@@ -642,10 +642,10 @@ private:
         return h;
     }
 
-    static void ApplyFontShorthand(const QString& AValue, const TBaseElementStyle& P, TBaseElementStyle& S,
-                                   bool ASizeOnly)
+    static void ApplyFontShorthand(const QString& value, const TBaseElementStyle& P, TBaseElementStyle& S,
+                                   bool sizeOnly)
     {
-        const QList<QStringView> words = TCSSStyleSheet::SplitTopLevel(AValue, u' ');
+        const QList<QStringView> words = TCSSStyleSheet::SplitTopLevel(value, u' ');
         int i = 0;
         bool italic = false;
         int weight = 400;
@@ -688,7 +688,7 @@ private:
         if (family.isEmpty())
             return;
         S.FontSizePx = size;
-        if (ASizeOnly)
+        if (sizeOnly)
             return;
         S.Italic = italic;
         S.FontWeight = weight;
@@ -713,9 +713,9 @@ private:
     }
 
     // "1px 2px" style lists for margin, padding, border-width/style/color.
-    static QList<QStringView> Sides(QStringView AValue)
+    static QList<QStringView> Sides(QStringView value)
     {
-        QList<QStringView> w = TCSSStyleSheet::SplitTopLevel(AValue, u' ');
+        QList<QStringView> w = TCSSStyleSheet::SplitTopLevel(value, u' ');
         if (w.isEmpty() || w.size() > 4)
             return {};
         if (w.size() == 1)
@@ -727,12 +727,12 @@ private:
         return w;
     }
 
-    static void ApplyBorderSide(QStringView AValue, TBaseElementStyle& S, int ASide, bool* AColorSet)
+    static void ApplyBorderSide(QStringView value, TBaseElementStyle& S, int side, bool* colorSet)
     {
         THtBorderSide b;
         b.Width = 3; // medium
-        bool colorSet = false;
-        for (QStringView w : TCSSStyleSheet::SplitTopLevel(AValue, u' ')) {
+        bool colorFound = false;
+        for (QStringView w : TCSSStyleSheet::SplitTopLevel(value, u' ')) {
             TLineStyle ls;
             float px = 0;
             TAlphaColor c = 0;
@@ -742,30 +742,30 @@ private:
                 b.Width = px;
             else if (CssParseColor(w, c)) {
                 b.Color = c;
-                colorSet = true;
+                colorFound = true;
             }
         }
-        S.Border[ASide] = b;
-        AColorSet[ASide] = colorSet;
+        S.Border[side] = b;
+        colorSet[side] = colorFound;
     }
 
-    static int SideOf(QStringView ASide)
+    static int SideOf(QStringView side)
     {
-        if (ASide == u"top")
+        if (side == u"top")
             return sdTop;
-        if (ASide == u"right")
+        if (side == u"right")
             return sdRight;
-        if (ASide == u"bottom")
+        if (side == u"bottom")
             return sdBottom;
-        if (ASide == u"left")
+        if (side == u"left")
             return sdLeft;
         return -1;
     }
 
-    void Apply(const QString& N, const QString& AValue, const TBaseElementStyle& P, TBaseElementStyle& S,
-               bool* AColorSet)
+    void Apply(const QString& N, const QString& value, const TBaseElementStyle& P, TBaseElementStyle& S,
+               bool* colorSet)
     {
-        const QString V = AValue.trimmed();
+        const QString V = value.trimmed();
         const QString lv = V.toLower();
         const bool inherit = lv == u"inherit";
         if (N == u"font-size") {
@@ -901,18 +901,18 @@ private:
                 ApplyBoxSide(N.left(dash), side, lv, S);
         } else if (N == u"border") {
             for (int side = 0; side < 4; ++side)
-                ApplyBorderSide(lv, S, side, AColorSet);
+                ApplyBorderSide(lv, S, side, colorSet);
         } else if (N == u"border-width" || N == u"border-style" || N == u"border-color") {
             const QList<QStringView> sides = Sides(lv);
             for (int i = 0; i < sides.size(); ++i)
-                ApplyBorderPart(N.mid(7), i, sides[i], S, AColorSet);
+                ApplyBorderPart(N.mid(7), i, sides[i], S, colorSet);
         } else if (N.startsWith(u"border-") && SideOf(QStringView(N).mid(7).split(u'-').front()) >= 0) {
             const QList<QStringView> parts = QStringView(N).mid(7).split(u'-');
             const int side = SideOf(parts.front());
             if (parts.size() == 1)
-                ApplyBorderSide(lv, S, side, AColorSet);
+                ApplyBorderSide(lv, S, side, colorSet);
             else if (parts.size() == 2)
-                ApplyBorderPart(parts[1].toString(), side, lv, S, AColorSet);
+                ApplyBorderPart(parts[1].toString(), side, lv, S, colorSet);
         } else if (N == u"border-collapse") {
             S.BorderCollapse = lv == u"collapse";
         } else if (N == u"border-spacing") {
@@ -956,48 +956,48 @@ private:
         }
     }
 
-    static void ApplyBoxSide(QStringView ABox, int ASide, QStringView AValue, TBaseElementStyle& S)
+    static void ApplyBoxSide(QStringView box, int side, QStringView value, TBaseElementStyle& S)
     {
-        const bool margin = ABox == u"margin";
+        const bool margin = box == u"margin";
         float px = 0;
-        if (margin && AValue == u"auto") {
-            S.Margin[ASide] = 0;
-            S.MarginAuto[ASide] = true;
+        if (margin && value == u"auto") {
+            S.Margin[side] = 0;
+            S.MarginAuto[side] = true;
             return;
         }
         // Percentages of the containing block's width are not resolved: 0.
-        if (AValue.endsWith(u'%'))
+        if (value.endsWith(u'%'))
             px = 0;
-        else if (!HtParseLength(AValue, S.FontSizePx, 0, px))
+        else if (!HtParseLength(value, S.FontSizePx, 0, px))
             return;
         if (margin) {
-            S.Margin[ASide] = px;
-            S.MarginAuto[ASide] = false;
+            S.Margin[side] = px;
+            S.MarginAuto[side] = false;
         } else {
-            S.Padding[ASide] = std::max(0.0f, px);
+            S.Padding[side] = std::max(0.0f, px);
         }
     }
 
-    static void ApplyBorderPart(const QString& APart, int ASide, QStringView AValue, TBaseElementStyle& S,
-                                bool* AColorSet)
+    static void ApplyBorderPart(const QString& part, int side, QStringView value, TBaseElementStyle& S,
+                                bool* colorSet)
     {
-        if (APart == u"width") {
+        if (part == u"width") {
             float px = 0;
-            if (ParseBorderWidth(AValue, S.FontSizePx, px))
-                S.Border[ASide].Width = px;
-        } else if (APart == u"style") {
+            if (ParseBorderWidth(value, S.FontSizePx, px))
+                S.Border[side].Width = px;
+        } else if (part == u"style") {
             TLineStyle ls;
-            if (ParseLineStyle(AValue, ls)) {
+            if (ParseLineStyle(value, ls)) {
                 // A style without a width gives the initial medium width.
-                if (S.Border[ASide].Style == lsNone && S.Border[ASide].Width == 0)
-                    S.Border[ASide].Width = 3;
-                S.Border[ASide].Style = ls;
+                if (S.Border[side].Style == lsNone && S.Border[side].Width == 0)
+                    S.Border[side].Width = 3;
+                S.Border[side].Style = ls;
             }
-        } else if (APart == u"color") {
+        } else if (part == u"color") {
             TAlphaColor c = 0;
-            if (CssParseColor(AValue, c)) {
-                S.Border[ASide].Color = c;
-                AColorSet[ASide] = true;
+            if (CssParseColor(value, c)) {
+                S.Border[side].Color = c;
+                colorSet[side] = true;
             }
         }
     }
@@ -1041,9 +1041,9 @@ QFont TBaseElementStyle::Font() const
     return f;
 }
 
-bool HtParseLength(QStringView AText, float AFontSize, float APercentBase, float& APixels)
+bool HtParseLength(QStringView text, float fontSize, float percentBase, float& pixels)
 {
-    const QString t = AText.trimmed().toString().toLower();
+    const QString t = text.trimmed().toString().toLower();
     if (t.isEmpty())
         return false;
     qsizetype i = 0;
@@ -1080,23 +1080,23 @@ bool HtParseLength(QStringView AText, float AFontSize, float APercentBase, float
     else if (unit == u"q")
         px = n * 96.0 / 101.6;
     else if (unit == u"em")
-        px = n * AFontSize;
+        px = n * fontSize;
     else if (unit == u"rem")
         px = n * 16.0;
     else if (unit == u"ex" || unit == u"ch")
-        px = n * AFontSize / 2;
+        px = n * fontSize / 2;
     else if (unit == u"%")
-        px = n * APercentBase / 100.0;
+        px = n * percentBase / 100.0;
     else
         return false;
     if (!std::isfinite(px))
         return false;
-    APixels = float(std::clamp(px, -1e6, 1e6));
+    pixels = float(std::clamp(px, -1e6, 1e6));
     return true;
 }
 
-void HtComputeStyles(THtNode* ARoot, const TCssRules* AAuthorRules)
+void HtComputeStyles(THtNode* root, const TCssRules* authorRules)
 {
-    THtCascade cascade(AAuthorRules);
-    cascade.Run(ARoot);
+    THtCascade cascade(authorRules);
+    cascade.Run(root);
 }

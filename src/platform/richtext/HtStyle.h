@@ -81,10 +81,10 @@ public:
     QFont Font() const;
 };
 
-// Computes the styles of every element below ARoot, and prepares the text
+// Computes the styles of every element below root, and prepares the text
 // nodes (text element or not, collapsed text).
-void HtComputeStyles(THtNode* ARoot, const TCssRules* AAuthorRules);
+void HtComputeStyles(THtNode* root, const TCssRules* authorRules);
 
 // A length in pixels ("12px", "1.5em", "10pt", "0"); percentages of
-// APercentBase. False for anything else.
-bool HtParseLength(QStringView AText, float AFontSize, float APercentBase, float& APixels);
+// percentBase. False for anything else.
+bool HtParseLength(QStringView text, float fontSize, float percentBase, float& pixels);

@@ -10,10 +10,10 @@ namespace {
 
 constexpr int kMaxSpan = 1000;
 
-int SpanAttribute(const THtNode* ACell, QStringView AName)
+int SpanAttribute(const THtNode* cell, QStringView name)
 {
     bool ok = false;
-    const int v = ACell->GetAttribute(AName).trimmed().toInt(&ok);
+    const int v = cell->GetAttribute(name).trimmed().toInt(&ok);
     return ok ? std::clamp(v, 1, kMaxSpan) : 1;
 }
 
@@ -22,11 +22,11 @@ bool IsRowGroup(const THtNode* N)
     return N->IsElement() && (N->Tag() == u"tbody" || N->Tag() == u"thead" || N->Tag() == u"tfoot");
 }
 
-std::unique_ptr<THtNode> NewCell(const QString& AHtml)
+std::unique_ptr<THtNode> NewCell(const QString& html)
 {
     auto cell = THtNode::CreateElement(QStringLiteral("td"));
-    if (!AHtml.isEmpty())
-        cell->SetInnerHTML(AHtml);
+    if (!html.isEmpty())
+        cell->SetInnerHTML(html);
     return cell;
 }
 
@@ -82,18 +82,18 @@ const TTableElement::TGrid& TTableElement::Grid() const
 int TTableElement::RowCount() const { return int(Grid().rows.size()); }
 int TTableElement::ColCount() const { return Grid().cols; }
 
-TTableRow* TTableElement::Row(int ARow) const
+TTableRow* TTableElement::Row(int row) const
 {
     const TGrid& g = Grid();
-    return ARow >= 0 && ARow < int(g.rows.size()) ? g.rows[size_t(ARow)] : nullptr;
+    return row >= 0 && row < int(g.rows.size()) ? g.rows[size_t(row)] : nullptr;
 }
 
-TTableCell* TTableElement::CellAt(int ARow, int ACol) const
+TTableCell* TTableElement::CellAt(int row, int col) const
 {
     const TGrid& g = Grid();
-    if (ARow < 0 || ARow >= int(g.rows.size()) || ACol < 0 || ACol >= g.cols)
+    if (row < 0 || row >= int(g.rows.size()) || col < 0 || col >= g.cols)
         return nullptr;
-    return g.slots[size_t(ARow)][size_t(ACol)];
+    return g.slots[size_t(row)][size_t(col)];
 }
 
 std::vector<TTableCell*> TTableElement::Cells() const
@@ -105,32 +105,32 @@ std::vector<TTableCell*> TTableElement::Cells() const
     return out;
 }
 
-void TTableElement::SetRowCount(int ACount)
+void TTableElement::SetRowCount(int count)
 {
-    ACount = std::max(0, ACount);
+    count = std::max(0, count);
     const int n = RowCount();
-    if (ACount < n) {
+    if (count < n) {
         std::vector<TTableRow*> rows = Grid().rows;
-        for (int r = n - 1; r >= ACount; --r)
+        for (int r = n - 1; r >= count; --r)
             rows[size_t(r)]->Parent()->DeleteChild(rows[size_t(r)]);
         // Spans reaching past the new last row end there.
         for (TTableCell* cell : Cells())
-            if (cell->Row() + cell->RowSpan() > ACount)
-                cell->SetRowSpan(ACount - cell->Row());
+            if (cell->Row() + cell->RowSpan() > count)
+                cell->SetRowSpan(count - cell->Row());
         return;
     }
-    for (int r = n; r < ACount; ++r)
+    for (int r = n; r < count; ++r)
         InsertRow(RowCount());
 }
 
-void TTableElement::SetColCount(int ACount)
+void TTableElement::SetColCount(int count)
 {
-    ACount = std::max(0, ACount);
+    count = std::max(0, count);
     const int n = ColCount();
-    if (ACount == n)
+    if (count == n)
         return;
     const TGrid g = Grid(); // a copy: the loop changes the tree
-    if (ACount > n) {
+    if (count > n) {
         if (g.rows.empty())
             return;
         for (size_t r = 0; r < g.rows.size(); ++r) {
@@ -138,7 +138,7 @@ void TTableElement::SetColCount(int ACount)
             int last = g.cols;
             while (last > 0 && !g.slots[r][size_t(last - 1)])
                 --last;
-            for (int c = last; c < ACount; ++c)
+            for (int c = last; c < count; ++c)
                 g.rows[r]->AppendChild(NewCell(QString()));
         }
         return;
@@ -146,64 +146,64 @@ void TTableElement::SetColCount(int ACount)
     for (size_t r = 0; r < g.rows.size(); ++r) {
         for (TTableCell* cell : g.rows[r]->RowCells()) {
             const int col = cell->Col();
-            if (col >= ACount)
+            if (col >= count)
                 cell->Parent()->DeleteChild(cell);
-            else if (col + cell->ColSpan() > ACount)
-                cell->SetColSpan(ACount - col);
+            else if (col + cell->ColSpan() > count)
+                cell->SetColSpan(count - col);
         }
     }
 }
 
-TTableRow* TTableElement::InsertRow(int ARow, const QString& ACellHtml)
+TTableRow* TTableElement::InsertRow(int row, const QString& cellHtml)
 {
     const TGrid g = Grid();
     const int rows = int(g.rows.size());
-    ARow = std::clamp(ARow, 0, rows);
+    row = std::clamp(row, 0, rows);
     auto rowNode = THtNode::CreateElement(QStringLiteral("tr"));
-    TTableRow* row = rowNode->AsRow();
+    TTableRow* tableRow = rowNode->AsRow();
     int cols = std::max(1, g.cols);
     for (int c = 0; c < cols; ++c) {
-        TTableCell* above = ARow > 0 && ARow < rows ? g.slots[size_t(ARow)][size_t(c)] : nullptr;
-        if (above && above->Row() < ARow) {
-            // A cell spanning across the new row grows by it.
+        TTableCell* above = row > 0 && row < rows ? g.slots[size_t(row)][size_t(c)] : nullptr;
+        if (above && above->Row() < row) {
+            // A cell spanning across the new tableRow grows by it.
             if (above->Col() == c)
                 above->SetRowSpan(above->RowSpan() + 1);
             c = above->Col() + above->ColSpan() - 1;
             continue;
         }
-        row->AppendChild(NewCell(ACellHtml));
+        tableRow->AppendChild(NewCell(cellHtml));
     }
     THtNode* container = this;
     int index = ChildCount();
-    if (ARow < rows) {
-        container = g.rows[size_t(ARow)]->Parent();
-        index = g.rows[size_t(ARow)]->Index();
+    if (row < rows) {
+        container = g.rows[size_t(row)]->Parent();
+        index = g.rows[size_t(row)]->Index();
     } else if (rows > 0) {
         container = g.rows.back()->Parent();
         index = g.rows.back()->Index() + 1;
     }
     container->InsertChild(index, std::move(rowNode));
-    return row;
+    return tableRow;
 }
 
-void TTableElement::InsertCol(int ACol, const QString& ACellHtml, const QString& AWidth)
+void TTableElement::InsertCol(int col, const QString& cellHtml, const QString& width)
 {
     const TGrid g = Grid();
-    ACol = std::clamp(ACol, 0, g.cols);
+    col = std::clamp(col, 0, g.cols);
     for (size_t r = 0; r < g.rows.size(); ++r) {
-        TTableCell* across = ACol > 0 && ACol < g.cols ? g.slots[r][size_t(ACol)] : nullptr;
-        if (across && across->Col() < ACol) {
+        TTableCell* across = col > 0 && col < g.cols ? g.slots[r][size_t(col)] : nullptr;
+        if (across && across->Col() < col) {
             if (across->Row() == int(r))
                 across->SetColSpan(across->ColSpan() + 1);
             continue;
         }
-        auto cell = NewCell(ACellHtml);
-        if (!AWidth.isEmpty())
-            cell->SetAttribute(QStringLiteral("width"), AWidth);
+        auto cell = NewCell(cellHtml);
+        if (!width.isEmpty())
+            cell->SetAttribute(QStringLiteral("width"), width);
         // Before the first cell of the row that starts at or after the column.
         int index = g.rows[r]->ChildCount();
         for (TTableCell* c : g.rows[r]->RowCells())
-            if (c->Col() >= ACol) {
+            if (c->Col() >= col) {
                 index = c->Index();
                 break;
             }
@@ -211,44 +211,44 @@ void TTableElement::InsertCol(int ACol, const QString& ACellHtml, const QString&
     }
 }
 
-void TTableElement::DeleteRow(int ARow)
+void TTableElement::DeleteRow(int row)
 {
     const TGrid g = Grid();
-    if (ARow < 0 || ARow >= int(g.rows.size()))
+    if (row < 0 || row >= int(g.rows.size()))
         return;
-    TTableRow* row = g.rows[size_t(ARow)];
-    TTableRow* next = ARow + 1 < int(g.rows.size()) ? g.rows[size_t(ARow + 1)] : nullptr;
+    TTableRow* tableRow = g.rows[size_t(row)];
+    TTableRow* next = row + 1 < int(g.rows.size()) ? g.rows[size_t(row + 1)] : nullptr;
     for (int c = 0; c < g.cols; ++c) {
-        TTableCell* cell = g.slots[size_t(ARow)][size_t(c)];
+        TTableCell* cell = g.slots[size_t(row)][size_t(c)];
         if (!cell || cell->Col() != c)
             continue;
-        if (cell->RowSpan() > 1 && cell->Row() < ARow) {
+        if (cell->RowSpan() > 1 && cell->Row() < row) {
             cell->SetRowSpan(cell->RowSpan() - 1);
         } else if (cell->RowSpan() > 1 && next) {
-            // A cell starting here moves down into the next row.
+            // A cell starting here moves down into the next tableRow.
             int index = next->ChildCount();
             for (TTableCell* n : next->RowCells())
                 if (n->Col() > c) {
                     index = n->Index();
                     break;
                 }
-            auto moved = row->TakeChild(cell);
+            auto moved = tableRow->TakeChild(cell);
             TTableCell* m = next->InsertChild(index, std::move(moved))->AsCell();
-            m->SetRowSpan(std::min(m->RowSpan(), int(g.rows.size()) - ARow) - 1);
+            m->SetRowSpan(std::min(m->RowSpan(), int(g.rows.size()) - row) - 1);
         }
     }
-    row->Parent()->DeleteChild(row);
+    tableRow->Parent()->DeleteChild(tableRow);
 }
 
-void TTableElement::DeleteCol(int ACol)
+void TTableElement::DeleteCol(int col)
 {
     const TGrid g = Grid();
-    if (ACol < 0 || ACol >= g.cols)
+    if (col < 0 || col >= g.cols)
         return;
     // Each cell once (a cell spanning rows fills several slots of the column).
     std::vector<TTableCell*> cells;
     for (size_t r = 0; r < g.rows.size(); ++r)
-        if (TTableCell* cell = g.slots[r][size_t(ACol)];
+        if (TTableCell* cell = g.slots[r][size_t(col)];
             cell && std::find(cells.begin(), cells.end(), cell) == cells.end())
             cells.push_back(cell);
     for (TTableCell* cell : cells) {
@@ -259,11 +259,11 @@ void TTableElement::DeleteCol(int ACol)
     }
 }
 
-bool TTableElement::MergeCells(int ARow1, int ACol1, int ARow2, int ACol2)
+bool TTableElement::MergeCells(int row1, int col1, int row2, int col2)
 {
     const TGrid g = Grid();
-    const int r1 = std::max(0, std::min(ARow1, ARow2)), r2 = std::min(int(g.rows.size()) - 1, std::max(ARow1, ARow2));
-    const int c1 = std::max(0, std::min(ACol1, ACol2)), c2 = std::min(g.cols - 1, std::max(ACol1, ACol2));
+    const int r1 = std::max(0, std::min(row1, row2)), r2 = std::min(int(g.rows.size()) - 1, std::max(row1, row2));
+    const int c1 = std::max(0, std::min(col1, col2)), c2 = std::min(g.cols - 1, std::max(col1, col2));
     if (r1 > r2 || c1 > c2)
         return false;
     std::vector<TTableCell*> cells;
@@ -305,16 +305,16 @@ float TTableElement::CellSpacingV() const
     return s.BorderCollapse ? 0 : s.BorderSpacingV;
 }
 
-float TTableElement::ColumnLeft(int ACol) const
+float TTableElement::ColumnLeft(int col) const
 {
     THtDocument* d = Document();
-    return d && d->Layout() ? d->Layout()->ColumnGeometry(this, ACol).first : 0;
+    return d && d->Layout() ? d->Layout()->ColumnGeometry(this, col).first : 0;
 }
 
-float TTableElement::ColumnWidth(int ACol) const
+float TTableElement::ColumnWidth(int col) const
 {
     THtDocument* d = Document();
-    return d && d->Layout() ? d->Layout()->ColumnGeometry(this, ACol).second : 0;
+    return d && d->Layout() ? d->Layout()->ColumnGeometry(this, col).second : 0;
 }
 
 // --- rows -------------------------------------------------------------------
@@ -337,14 +337,14 @@ int TTableRow::RowIndex() const
     return it == rows.end() ? -1 : int(it - rows.begin());
 }
 
-TTableCell* TTableRow::Cells(int ACol) const
+TTableCell* TTableRow::Cells(int col) const
 {
     const TTableElement* t = Table();
     const int r = RowIndex();
     if (!t || r < 0)
         return nullptr;
-    TTableCell* c = t->CellAt(r, ACol);
-    return c && c->RowElement() == this && c->Col() == ACol ? c : nullptr;
+    TTableCell* c = t->CellAt(r, col);
+    return c && c->RowElement() == this && c->Col() == col ? c : nullptr;
 }
 
 std::vector<TTableCell*> TTableRow::RowCells() const
@@ -399,20 +399,20 @@ int TTableCell::Col() const
 int TTableCell::RowSpan() const { return SpanAttribute(this, u"rowspan"); }
 int TTableCell::ColSpan() const { return SpanAttribute(this, u"colspan"); }
 
-void TTableCell::SetRowSpan(int ASpan)
+void TTableCell::SetRowSpan(int span)
 {
-    if (ASpan <= 1)
+    if (span <= 1)
         RemoveAttribute(u"rowspan");
     else
-        SetAttribute(QStringLiteral("rowspan"), QString::number(std::min(ASpan, kMaxSpan)));
+        SetAttribute(QStringLiteral("rowspan"), QString::number(std::min(span, kMaxSpan)));
 }
 
-void TTableCell::SetColSpan(int ASpan)
+void TTableCell::SetColSpan(int span)
 {
-    if (ASpan <= 1)
+    if (span <= 1)
         RemoveAttribute(u"colspan");
     else
-        SetAttribute(QStringLiteral("colspan"), QString::number(std::min(ASpan, kMaxSpan)));
+        SetAttribute(QStringLiteral("colspan"), QString::number(std::min(span, kMaxSpan)));
 }
 
 QRectF TTableCell::CellRect() const { return BoundsRect(); }

@@ -15,38 +15,38 @@ class TTableElement : public THtNode {
 public:
     int RowCount() const;
     int ColCount() const;
-    TTableRow* Row(int ARow) const;
+    TTableRow* Row(int row) const;
     // The cell that covers a grid slot (also a spanned one); null for an
     // empty slot.
-    TTableCell* CellAt(int ARow, int ACol) const;
+    TTableCell* CellAt(int row, int col) const;
     // Every cell in document order.
     std::vector<TTableCell*> Cells() const;
 
     // Adds rows of empty cells at the end, or removes rows from the end (spans
     // crossing the new end are shortened).
-    void SetRowCount(int ACount);
+    void SetRowCount(int count);
     // Adds empty cells at the end of each row, or removes the cells beyond
     // the new last column (spans crossing it are shortened).
-    void SetColCount(int ACount);
-    // Inserts a row before ARow (RowCount appends) whose new cells get
-    // ACellHtml as content; spans crossing the new row grow. Answers the row.
-    TTableRow* InsertRow(int ARow, const QString& ACellHtml = QString());
-    // Inserts a column before ACol; new cells get ACellHtml and, when given,
-    // the width attribute AWidth.
-    void InsertCol(int ACol, const QString& ACellHtml = QString(), const QString& AWidth = QString());
-    void DeleteRow(int ARow);
-    void DeleteCol(int ACol);
+    void SetColCount(int count);
+    // Inserts a row before row (RowCount appends) whose new cells get
+    // cellHtml as content; spans crossing the new row grow. Answers the row.
+    TTableRow* InsertRow(int row, const QString& cellHtml = QString());
+    // Inserts a column before col; new cells get cellHtml and, when given,
+    // the width attribute width.
+    void InsertCol(int col, const QString& cellHtml = QString(), const QString& width = QString());
+    void DeleteRow(int row);
+    void DeleteCol(int col);
     // Joins the cells of the grid rectangle into its top-left cell: the
     // others' content moves into it and they are removed. False when the
     // rectangle cuts a cell that reaches out of it.
-    bool MergeCells(int ARow1, int ACol1, int ARow2, int ACol2);
+    bool MergeCells(int row1, int col1, int row2, int col2);
 
     // Spacing between cells (0 with collapsed borders).
     float CellSpacingH() const;
     float CellSpacingV() const;
     // Laid-out column geometry in document coordinates.
-    float ColumnLeft(int ACol) const;
-    float ColumnWidth(int ACol) const;
+    float ColumnLeft(int col) const;
+    float ColumnWidth(int col) const;
 
 private:
     friend class THtNode;
@@ -69,9 +69,9 @@ public:
     TTableElement* Table() const;
     // Index among the table's rows; -1 outside a table.
     int RowIndex() const;
-    // The cell whose top-left slot is at column ACol of this row; null when
+    // The cell whose top-left slot is at column col of this row; null when
     // the slot is empty or spanned from another cell.
-    TTableCell* Cells(int ACol) const;
+    TTableCell* Cells(int col) const;
     // The cells of the row in source order.
     std::vector<TTableCell*> RowCells() const;
     // The laid-out height of the row.
@@ -93,12 +93,12 @@ public:
     int RowSpan() const;
     int ColSpan() const;
     // 1 removes the attribute.
-    void SetRowSpan(int ASpan);
-    void SetColSpan(int ASpan);
+    void SetRowSpan(int span);
+    void SetColSpan(int span);
     // The laid-out cell box (border box) in document coordinates.
     QRectF CellRect() const;
 
 private:
     friend class THtNode;
-    explicit TTableCell(const QString& ATag) : THtNode(THtNodeKind::Element, ATag) {}
+    explicit TTableCell(const QString& tag) : THtNode(THtNodeKind::Element, tag) {}
 };

@@ -7,16 +7,16 @@
 THtNode* TDocSelection::StartElement() const { return start_ ? editor_.Doc()->NodeById(start_) : nullptr; }
 THtNode* TDocSelection::EndElement() const { return end_ ? editor_.Doc()->NodeById(end_) : nullptr; }
 
-void TDocSelection::SetStart(const THtNode* AElement, int APos)
+void TDocSelection::SetStart(const THtNode* element, int pos)
 {
-    start_ = AElement && AElement->Document() == editor_.Doc() ? AElement->Id() : 0;
-    StartPos = APos;
+    start_ = element && element->Document() == editor_.Doc() ? element->Id() : 0;
+    StartPos = pos;
 }
 
-void TDocSelection::SetEnd(const THtNode* AElement, int APos)
+void TDocSelection::SetEnd(const THtNode* element, int pos)
 {
-    end_ = AElement && AElement->Document() == editor_.Doc() ? AElement->Id() : 0;
-    EndPos = APos;
+    end_ = element && element->Document() == editor_.Doc() ? element->Id() : 0;
+    EndPos = pos;
 }
 
 bool TDocSelection::IsEmpty() const
@@ -48,21 +48,21 @@ std::pair<int, int> TDocSelection::Range() const
     return {a, b};
 }
 
-bool TDocSelection::InSelection(const THtNode* ANode) const
+bool TDocSelection::InSelection(const THtNode* node) const
 {
     const auto [a, b] = Range();
-    if (a < 0 || a == b || !ANode)
+    if (a < 0 || a == b || !node)
         return false;
-    const auto [first, last] = editor_.Doc()->RangeOf(ANode);
+    const auto [first, last] = editor_.Doc()->RangeOf(node);
     return first >= 0 && first >= a && last <= b;
 }
 
-bool TDocSelection::PartiallyInSelection(const THtNode* ANode) const
+bool TDocSelection::PartiallyInSelection(const THtNode* node) const
 {
     const auto [a, b] = Range();
-    if (a < 0 || a == b || !ANode)
+    if (a < 0 || a == b || !node)
         return false;
-    const auto [first, last] = editor_.Doc()->RangeOf(ANode);
+    const auto [first, last] = editor_.Doc()->RangeOf(node);
     return first >= 0 && first < b && last > a;
 }
 
@@ -117,27 +117,27 @@ void TDocSelection::RestoreSelection()
 
 // --- editor -----------------------------------------------------------------
 
-THtmlEditor::THtmlEditor(TComponent* AOwner) : THtPanel(AOwner), selection_(*this) {}
+THtmlEditor::THtmlEditor(TComponent* owner) : THtPanel(owner), selection_(*this) {}
 
 THtmlEditor::~THtmlEditor() = default;
 
-int THtmlEditor::LayoutPosition(const THtNode* AElement, int APos) const
+int THtmlEditor::LayoutPosition(const THtNode* element, int pos) const
 {
-    if (!AElement || AElement->Document() != Doc())
+    if (!element || element->Document() != Doc())
         return -1;
-    if (AElement->IsTextNode())
-        return Doc()->PositionOf(AElement, std::clamp(APos - 1, 0, int(AElement->Text().size())));
-    const auto [first, last] = Doc()->RangeOf(AElement);
-    return APos > 1 && last >= 0 ? last : first;
+    if (element->IsTextNode())
+        return Doc()->PositionOf(element, std::clamp(pos - 1, 0, int(element->Text().size())));
+    const auto [first, last] = Doc()->RangeOf(element);
+    return pos > 1 && last >= 0 ? last : first;
 }
 
 THtNode* THtmlEditor::Current() const { return current_ ? Doc()->NodeById(current_) : nullptr; }
 
 int THtmlEditor::CaretPosition() const { return LayoutPosition(Current(), caretPos_); }
 
-THtNode* THtmlEditor::FirstTextFrom(THtNode* ANode)
+THtNode* THtmlEditor::FirstTextFrom(THtNode* node)
 {
-    for (THtNode* n = ANode; n; n = n->NextElement())
+    for (THtNode* n = node; n; n = n->NextElement())
         if (n->IsText())
             return n;
     return nullptr;
@@ -150,20 +150,20 @@ void THtmlEditor::CaretMoved()
         OnCaretMoved(this);
 }
 
-void THtmlEditor::CarettoElement(THtNode* AElement, int APos, bool, bool)
+void THtmlEditor::CarettoElement(THtNode* element, int pos, bool, bool)
 {
-    if (AElement && AElement->Document() != Doc())
-        AElement = nullptr;
-    current_ = AElement ? AElement->Id() : 0;
-    const int length = AElement && AElement->IsTextNode() ? int(AElement->Text().size()) : 0;
-    caretPos_ = std::clamp(APos, 1, length + 1);
+    if (element && element->Document() != Doc())
+        element = nullptr;
+    current_ = element ? element->Id() : 0;
+    const int length = element && element->IsTextNode() ? int(element->Text().size()) : 0;
+    caretPos_ = std::clamp(pos, 1, length + 1);
     CaretMoved();
 }
 
-void THtmlEditor::CarettoStartof(THtNode* AElement)
+void THtmlEditor::CarettoStartof(THtNode* element)
 {
-    THtNode* t = FirstTextFrom(AElement);
-    CarettoElement(t ? t : AElement, 1);
+    THtNode* t = FirstTextFrom(element);
+    CarettoElement(t ? t : element, 1);
 }
 
 void THtmlEditor::CaretStart() { CarettoStartof(Doc()->Body()); }
@@ -177,9 +177,9 @@ void THtmlEditor::CaretEnd()
     CarettoElement(last, last && last->IsTextNode() ? int(last->Text().size()) + 1 : 1);
 }
 
-void THtmlEditor::SetCarettoPoint(const QPointF& APoint)
+void THtmlEditor::SetCarettoPoint(const QPointF& point)
 {
-    const int pos = Doc()->HitTest(APoint);
+    const int pos = Doc()->HitTest(point);
     THtNode* node = nullptr;
     int offset = 0;
     if (pos >= 0 && Doc()->PositionToNode(pos, node, offset))
@@ -188,10 +188,10 @@ void THtmlEditor::SetCarettoPoint(const QPointF& APoint)
         CarettoElement(node, 1);
 }
 
-void THtmlEditor::SelectRange(THtNode* AStart, int AStartPos, THtNode* AEnd, int AEndPos)
+void THtmlEditor::SelectRange(THtNode* start, int startPos, THtNode* end, int endPos)
 {
-    selection_.SetStart(AStart, AStartPos);
-    selection_.SetEnd(AEnd, AEndPos);
+    selection_.SetStart(start, startPos);
+    selection_.SetEnd(end, endPos);
     Repaint();
 }
 
@@ -204,9 +204,9 @@ void THtmlEditor::SelectAll()
     SelectRange(first, 1, last, last && last->IsTextNode() ? int(last->Text().size()) + 1 : 1);
 }
 
-TTableCell* THtmlEditor::TableGetCell(const THtNode* AElement)
+TTableCell* THtmlEditor::TableGetCell(const THtNode* element)
 {
-    THtNode* p = AElement ? AElement->AncestorByTag({"td", "th"}) : nullptr;
+    THtNode* p = element ? element->AncestorByTag({"td", "th"}) : nullptr;
     return p ? p->AsCell() : nullptr;
 }
 
@@ -221,12 +221,12 @@ std::vector<TTableCell*> THtmlEditor::SelectedCells() const
     return {};
 }
 
-void THtmlEditor::SetVerticalAlignment(const QString& AValue)
+void THtmlEditor::SetVerticalAlignment(const QString& value)
 {
     const std::vector<TTableCell*> cells = SelectedCells();
     for (TTableCell* c : cells) {
         c->ClearCSS(QStringLiteral("vertical-align"));
-        c->AddCSS(QStringLiteral("vertical-align:%1;").arg(AValue));
+        c->AddCSS(QStringLiteral("vertical-align:%1;").arg(value));
     }
     if (!cells.empty())
         Recalc();

@@ -16,24 +16,24 @@ class THtmlEditor;
 
 class TDocSelection {
 public:
-    explicit TDocSelection(THtmlEditor& AEditor) : editor_(AEditor) {}
+    explicit TDocSelection(THtmlEditor& editor) : editor_(editor) {}
 
     // Start and end by node; a node that left the document reads as null.
     THtNode* StartElement() const;
     THtNode* EndElement() const;
     int StartPos = 1;
     int EndPos = 1;
-    void SetStart(const THtNode* AElement, int APos);
-    void SetEnd(const THtNode* AElement, int APos);
+    void SetStart(const THtNode* element, int pos);
+    void SetEnd(const THtNode* element, int pos);
 
     bool IsEmpty() const;
     void Clear();
     // Layout positions of start and end, in document order; (-1, -1) when empty.
     std::pair<int, int> Range() const;
     // The node's content lies wholly inside the selection.
-    bool InSelection(const THtNode* ANode) const;
+    bool InSelection(const THtNode* node) const;
     // The node's content and the selection overlap.
-    bool PartiallyInSelection(const THtNode* ANode) const;
+    bool PartiallyInSelection(const THtNode* node) const;
     // Start and end lie in different cells of one table.
     bool CellMode() const;
     // Start and end lie in cells of one table.
@@ -54,7 +54,7 @@ private:
 
 class THtmlEditor : public THtPanel {
 public:
-    explicit THtmlEditor(TComponent* AOwner = nullptr);
+    explicit THtmlEditor(TComponent* owner = nullptr);
     ~THtmlEditor() override;
     QString ClassName() const override { return QStringLiteral("THtmlEditor"); }
 
@@ -68,28 +68,28 @@ public:
     // The caret as a layout position; -1 without a caret.
     int CaretPosition() const;
 
-    void CarettoElement(THtNode* AElement, int APos, bool AUpdateUserX = true, bool AAfterPrevious = false);
+    void CarettoElement(THtNode* element, int pos, bool updateUserX = true, bool afterPrevious = false);
     // The caret before the first text at or below the element.
-    void CarettoStartof(THtNode* AElement);
+    void CarettoStartof(THtNode* element);
     void CaretStart();
     void CaretEnd();
     // The caret at the text nearest to a point in the panel's coordinates.
-    void SetCarettoPoint(const QPointF& APoint);
+    void SetCarettoPoint(const QPointF& point);
     void DisableCaret() { caretVisible_ = false; }
     void EnableCaret() { caretVisible_ = true; }
 
-    void SelectRange(THtNode* AStart, int AStartPos, THtNode* AEnd, int AEndPos);
+    void SelectRange(THtNode* start, int startPos, THtNode* end, int endPos);
     void SelectAll();
     void ClearSelection() { selection_.Clear(); Repaint(); }
 
     // The cell holding the caret (nearest "td" or "th"); null outside tables.
     TTableCell* CaretCell() const;
     // The nearest "td" or "th" ancestor of an element, starting at its parent.
-    static TTableCell* TableGetCell(const THtNode* AElement);
+    static TTableCell* TableGetCell(const THtNode* element);
     // The selected cells in cell mode, else the caret's cell alone.
     std::vector<TTableCell*> SelectedCells() const;
     // Sets "vertical-align" ("top", "middle", "bottom") on the selected cells.
-    void SetVerticalAlignment(const QString& AValue);
+    void SetVerticalAlignment(const QString& value);
 
     // Raised after the caret moved.
     std::function<void(THtmlEditor*)> OnCaretMoved;
@@ -100,9 +100,9 @@ protected:
 private:
     friend class TDocSelection;
     void CaretMoved();
-    // The first text element at or after ANode in document order; null when none.
-    static THtNode* FirstTextFrom(THtNode* ANode);
-    int LayoutPosition(const THtNode* AElement, int APos) const;
+    // The first text element at or after node in document order; null when none.
+    static THtNode* FirstTextFrom(THtNode* node);
+    int LayoutPosition(const THtNode* element, int pos) const;
 
     TDocSelection selection_;
     uint32_t current_ = 0;

@@ -24,11 +24,11 @@ const char* const kBodyCss = "body { font-family: Arial,sans-serif; font-size: 3
 
 struct TLaidOut {
     THtDocument doc;
-    TLaidOut(const QString& AHtml, float AWidth, const char* ACss = kBodyCss)
+    TLaidOut(const QString& html, float width, const char* css = kBodyCss)
     {
-        doc.SetStyles(QString::fromLatin1(ACss));
-        doc.SetHTML(AHtml);
-        doc.SetWidth(AWidth);
+        doc.SetStyles(QString::fromLatin1(css));
+        doc.SetHTML(html);
+        doc.SetWidth(width);
     }
     std::vector<THtNode*> Texts()
     {

@@ -11,21 +11,21 @@
 namespace {
 
 // Well-formed XML once wrapped in one root element (as the SVG export does).
-bool IsWellFormed(const QString& AMarkup, QString* AError = nullptr)
+bool IsWellFormed(const QString& markup, QString* error = nullptr)
 {
-    QXmlStreamReader r(QStringLiteral("<body xmlns=\"http://www.w3.org/1999/xhtml\">") + AMarkup
+    QXmlStreamReader r(QStringLiteral("<body xmlns=\"http://www.w3.org/1999/xhtml\">") + markup
                        + QStringLiteral("</body>"));
     while (!r.atEnd())
         r.readNext();
-    if (r.hasError() && AError)
-        *AError = r.errorString();
+    if (r.hasError() && error)
+        *error = r.errorString();
     return !r.hasError();
 }
 
-QString Serialise(const QString& AHtml)
+QString Serialise(const QString& html)
 {
     THtDocument d;
-    d.SetHTML(AHtml);
+    d.SetHTML(html);
     return d.HTML();
 }
 
