@@ -181,11 +181,14 @@ double TBinaryOp::Arithmetic(double (TExpression::*getter)() const) const
     return CheckedFloat(result);
 }
 
-double TBinaryOp::AsFloat() const
+double TBinaryOp::FloatValue(TExprType arithmeticType, double (TExpression::*getter)() const) const
 {
-    switch (ExprType()) {
+    const TExprType type = ExprType();
+    if (type == arithmeticType)
+        return Arithmetic(getter);
+    switch (type) {
     case ttFloat:
-        return Arithmetic(&TExpression::AsFloat);
+        return AsFloat();
     case ttDateTime:
         return AsDateTime();
     case ttInteger:
@@ -197,21 +200,9 @@ double TBinaryOp::AsFloat() const
     }
 }
 
-double TBinaryOp::AsDateTime() const
-{
-    switch (ExprType()) {
-    case ttDateTime:
-        return Arithmetic(&TExpression::AsDateTime);
-    case ttFloat:
-        return AsFloat();
-    case ttInteger:
-        return AsInteger();
-    case ttBoolean:
-        return AsBoolean() ? 1 : 0;
-    default:
-        return 0;
-    }
-}
+double TBinaryOp::AsFloat() const { return FloatValue(ttFloat, &TExpression::AsFloat); }
+
+double TBinaryOp::AsDateTime() const { return FloatValue(ttDateTime, &TExpression::AsDateTime); }
 
 int32_t TBinaryOp::IntegerArithmetic() const
 {

@@ -44,6 +44,9 @@ public:
 private:
     // The float or date-time arithmetic on the operands read through getter.
     double Arithmetic(double (TExpression::*getter)() const) const;
+    // Float or DateTime reading: the arithmetic when the node has
+    // arithmeticType, otherwise its value in its own type (0 for String).
+    double FloatValue(TExprType arithmeticType, double (TExpression::*getter)() const) const;
     int32_t IntegerArithmetic() const;
 
     std::unique_ptr<TExpression> operand1_;
