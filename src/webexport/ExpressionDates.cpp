@@ -114,7 +114,7 @@ QString DateTimeText(double value)
 
 std::optional<double> ReadDateText(const QString& input)
 {
-    const QString text = input.trimmed();
+    const QString& text = input;
     qsizetype pos = 0;
     int year = 0;
     int month = 0;

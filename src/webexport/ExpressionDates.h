@@ -14,8 +14,8 @@
 QString DateTimeText(double value);
 
 // A date literal's text: "dd.mm.yyyy" (day and month of one or two digits)
-// or "yyyy-mm-dd", a real date in the years 1 to 9999, blanks around it
-// allowed. Anything else answers nothing.
+// or "yyyy-mm-dd", a real date in the years 1 to 9999. Anything else
+// answers nothing.
 std::optional<double> ReadDateText(const QString& text);
 
 // The date number of a day of the calendar (no check).

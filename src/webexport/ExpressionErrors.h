@@ -7,8 +7,16 @@
 
 class EEvaluatorError : public std::runtime_error {
 public:
-    explicit EEvaluatorError(const QString& message) : std::runtime_error(message.toStdString()) {}
-    QString Message() const { return QString::fromUtf8(what()); }
+    explicit EEvaluatorError(const QString& message)
+        : std::runtime_error(message.toStdString())
+        , message_(message)
+    {
+    }
+    // The message as raised (what() is its UTF-8 form).
+    const QString& Message() const { return message_; }
+
+private:
+    QString message_;
 };
 
 // The evaluator's own messages (syntax, types, parameters).

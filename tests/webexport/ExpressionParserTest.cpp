@@ -75,7 +75,7 @@ TEST_P(ExpressionParser, Literals)
         {"#15.03.2023#", TRead::Float, 45000},
         {"#2023-03-15#", TRead::Float, 45000},
         {"#1.1.2000#", TRead::Float, 36526},
-        {"# 29.02.2024 #", TRead::Float, 45351},
+        {"#29.02.2024#", TRead::Float, 45351},
         {"#9999-12-31#", TRead::Float, 2958465},
         {"#0001-01-01#", TRead::Float, -693593},
     });
@@ -145,6 +145,7 @@ TEST_P(ExpressionParser, SyntaxErrors)
         {"#00.01.2000#", TRead::Parse, "Invalid char in date value"},
         {"#0000-01-01#", TRead::Parse, "Invalid char in date value"},
         {"#15.03.23#", TRead::Parse, "Invalid char in date value"},
+        {"# 15.03.2023#", TRead::Parse, "Invalid char in date value"},
         {"##", TRead::Parse, "Invalid char in date value"},
         {"#1.1.2000", TRead::Parse, "Unterminated date"},
         {"#", TRead::Parse, "Unterminated date"},
