@@ -16,6 +16,7 @@
 // which is therefore protected rather than private.
 #include "files/KRVReader.h"
 #include "platform/Component.h"
+#include "platform/Types.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -37,6 +38,11 @@ struct TKRVAnimationItem;
 class TKRVCustomImage;
 class TKRVSvgImage;
 class TKRVWebFrame;
+class TKRVTextShape;
+class TKRVTable;
+class TKRVCurvedText;
+class THtNode;
+enum class TFillType;
 
 // A picture source that an SVG file holds: the picture's file bytes or,
 // when it has none, its bitmap. Not owned: the document's objects (or the
@@ -339,4 +345,33 @@ protected:
         QSize Shown;
     };
     std::vector<TSvgPictureNeed> pictureNeeds_;
+
+    // --- text, tables and curved text (KRVExporterText.cpp) -------------------
+    // The text of a text shape, written after its primitives. Curved text:
+    // its path (with StrokeText, the object's stroke attributes) and the text
+    // on it. Plain text, or any text with ExportHtmlPlaintext: the SVG text
+    // lines alone. Rich text with non-blank text: a switch holding its HTML
+    // in a foreignObject (read under the rules for markup from outside) and
+    // then the SVG text lines, or for a table the drawn table.
+    void WriteSVGTextShape(QIODevice& body, TKRVTextShape& obj, const QString& strokeText, TSvgDocumentParts& parts);
+    // One "g" of "text" lines, a tspan for each run that differs from the
+    // base format (that of the first text from StartElement or the body).
+    // TextRect null: the object's text area. VAlign 0 top, 1 middle, 2
+    // bottom. UseLayout: each line on its laid-out baseline; otherwise the
+    // lines 1.2 font sizes apart from the vertical start. StartElement (a
+    // table cell) limits the text to its subtree.
+    QString WriteSVGText(TKRVTextShape& obj, const QString& extraAttributes, QRectF textRect, int vAlign,
+                         bool useLayout, THtNode* startElement) const;
+    // The table's group: its fill, the cells' fills and texts, one border path.
+    void WriteSVGTable(QIODevice& body, TKRVTable& obj, TSvgDocumentParts& parts);
+    // The fill attribute of a table or cell element ("" without background);
+    // a gradient goes to Defs under IdPrefix + "gradient".
+    static QString CellFillToSvg(const THtNode* element, const QString& idPrefix, TSvgDocumentParts& parts);
+    // The same for a fill read from an element: a colour, or a gradient
+    // between the two colours (linear ones in the 45-degree sector of
+    // Direction, brought into 0 to 359 first).
+    static QString CellFillToSvg(TFillType type, TAlphaColor color, TAlphaColor color2, int direction,
+                                 const QString& idPrefix, TSvgDocumentParts& parts);
+    // The text element of a curved text on its path "<name>-path".
+    QString CurvedTextToSVG(TKRVCurvedText& obj) const;
 };

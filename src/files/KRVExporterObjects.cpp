@@ -290,6 +290,9 @@ void TKRVExporter::WriteSVGObject(QIODevice& body, TKRVObject* obj, TSvgDocument
     if (!title.isEmpty())
         WriteLine(body, xmlIndent_ + title);
     WritePrimitives(body, *obj, parts);
+    // Text, after the primitives, for every kind of text shape.
+    if (auto* text = dynamic_cast<TKRVTextShape*>(obj))
+        WriteSVGTextShape(body, *text, StrokeText(*obj), parts);
     for (TControl* c : obj->Controls())
         if (auto* child = dynamic_cast<TKRVObject*>(c))
             WriteSVGObject(body, child, parts);
