@@ -14,6 +14,7 @@ PACKAGES=(
   zip unzip python3 libxml2-utils
   clang libclang-rt-14-dev
   libimage-exiftool-perl
+  librsvg2-bin
 )
 
 missing=()
