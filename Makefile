@@ -1,7 +1,7 @@
 # make run   - install what is missing, build, start Pictova
 # make test  - install what is missing, build with sanitizers, run every test
 # make bench - build and run the benchmarks (optimised build)
-# make fuzz  - build the fuzz programs (document reader, expression evaluator) with clang's libFuzzer
+# make fuzz  - build the fuzz programs (document reader, expression evaluator, rich text) with clang's libFuzzer
 JOBS ?= $(shell nproc)
 
 .PHONY: deps build run test bench fuzz clean
@@ -32,10 +32,11 @@ bench: deps
 fuzz: deps
 	cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
 	  -DCMAKE_CXX_COMPILER=clang++ -DPICTOVA_FUZZ=ON -DPICTOVA_TESTS=OFF
-	cmake --build build/fuzz -j $(JOBS) --target fuzz_document_reader fuzz_expression
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_document_reader fuzz_expression fuzz_rich_text
 	@echo "Run by hand, for example:"
 	@echo "  mkdir -p build/fuzz/corpus && QT_QPA_PLATFORM=offscreen build/fuzz/tests/fuzz/fuzz_document_reader -max_len=65536 -timeout=20 -dict=tests/fuzz/document.dict build/fuzz/corpus tests/fuzz/corpus"
 	@echo "  mkdir -p build/fuzz/expression-corpus && QT_QPA_PLATFORM=offscreen build/fuzz/tests/fuzz/fuzz_expression -max_len=4096 -timeout=5 -dict=tests/fuzz/expression.dict build/fuzz/expression-corpus tests/fuzz/expression-corpus"
+	@echo "  mkdir -p build/fuzz/richtext-corpus && QT_QPA_PLATFORM=offscreen build/fuzz/tests/fuzz/fuzz_rich_text -max_len=16384 -timeout=2 build/fuzz/richtext-corpus tests/fuzz/richtext-corpus"
 
 clean:
 	rm -rf build

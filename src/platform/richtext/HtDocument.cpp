@@ -108,8 +108,7 @@ void THtDocument::EnsureLayout()
         layoutDirty_ = true;
     }
     if (layoutDirty_) {
-        layout_->Build();
-        layout_->SetWidth(width_);
+        layout_->Build(width_);
         layoutDirty_ = false;
     }
 }

@@ -234,7 +234,8 @@ private:
             Image(N, S);
         } else if (N->Tag() == u"hr") {
             Rule(N, S);
-        } else if (N->AsTable() && (S.Display == dsTable || S.Display == dsInlineTable)) {
+        } else if (N->AsTable() && (S.Display == dsTable || S.Display == dsInlineTable)
+                   && tableDepth_ < THtLayout::kMaxTableDepth) {
             Table(N->AsTable(), S);
         } else if (S.IsBlockLevel()) {
             Block(N, S);
@@ -623,12 +624,14 @@ private:
                 if (rs > 1 || cs > 1)
                     table->mergeCells(r, c, rs, cs);
             }
+        ++tableDepth_;
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < cols; ++c) {
                 TTableCell* cell = T->CellAt(r, c);
                 if (cell && cell->Row() == r && cell->Col() == c)
                     Cell(table, cell, r, c, S.BorderCollapse);
             }
+        --tableDepth_;
         cur = table->lastCursorPosition();
         cur.movePosition(QTextCursor::NextBlock);
         // The block Qt keeps after a table serves the next content; unused
@@ -749,6 +752,7 @@ private:
     std::vector<int> spacers_;
     QTextTable* afterTable_ = nullptr; // the table just written, and the block after it
     int afterTablePos_ = -1;
+    int tableDepth_ = 0; // tables laid out as tables around the cursor
 };
 
 // --- layout -------------------------------------------------------------------
@@ -757,11 +761,21 @@ THtLayout::THtLayout(THtDocument* document) : owner_(document) {}
 
 THtLayout::~THtLayout() = default;
 
-void THtLayout::Build()
+namespace {
+uint64_t gLayoutsMade = 0;
+} // namespace
+
+uint64_t THtLayout::LayoutsMade() { return gLayoutsMade; }
+
+void THtLayout::Build(float width)
 {
-    const qreal width = doc_ ? doc_->textWidth() : 1;
     doc_ = std::make_unique<TSealedTextDocument>();
     doc_->documentLayout()->setPaintDevice(LayoutDevice96());
+    // A null page size keeps Qt from laying out after every insertion while
+    // the document is written (each cell's content would lay its table out
+    // again, which compounds with nesting); the width set at the end lays
+    // the whole document out once.
+    doc_->setPageSize(QSizeF(0, 0));
     doc_->setDocumentMargin(0);
     doc_->setUndoRedoEnabled(false);
     QTextOption opt = doc_->defaultTextOption();
@@ -769,7 +783,6 @@ void THtLayout::Build()
     doc_->setDefaultTextOption(opt);
     if (THtNode* body = owner_->Body(); body && body->IsElement())
         doc_->setDefaultFont(body->Style().Font());
-    doc_->setTextWidth(width);
     runs_.clear();
     ranges_.clear();
     tables_.clear();
@@ -779,6 +792,8 @@ void THtLayout::Build()
     THtLayoutBuilder builder(*this, *doc_);
     builder.Run(owner_->Root());
     std::sort(runs_.begin(), runs_.end(), [](const TRun& a, const TRun& b) { return a.Position < b.Position; });
+    doc_->setTextWidth(std::max<qreal>(1, width));
+    ++gLayoutsMade;
 }
 
 void THtLayout::SetWidth(float width)
@@ -786,6 +801,7 @@ void THtLayout::SetWidth(float width)
     const qreal w = std::max<qreal>(1, width);
     if (doc_ && doc_->textWidth() != w) {
         doc_->setTextWidth(w);
+        ++gLayoutsMade;
         geometry_.clear();
         lines_.clear();
         linesValid_ = false;

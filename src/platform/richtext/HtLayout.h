@@ -27,11 +27,20 @@ public:
     explicit THtLayout(THtDocument* document);
     ~THtLayout();
 
-    // Rebuilds the laid-out document from the tree (styles must be current).
-    void Build();
+    // Tables nested deeper are laid out as plain blocks (their rows and cells
+    // as blocks, the text kept): Qt measures a nested table's cells again for
+    // every level around it, so the cost of a layout doubles with each level.
+    static constexpr int kMaxTableDepth = 8;
+
+    // Rebuilds the laid-out document from the tree (styles must be current)
+    // and lays it out at width.
+    void Build(float width);
     void SetWidth(float width);
 
     QTextDocument* TextDocument() const { return doc_.get(); }
+    // Layouts made in this process: every Build and every change of width
+    // (for tests that count them).
+    static uint64_t LayoutsMade();
     QSizeF ContentSize() const;
     void Paint(QPainter& painter, const QPointF& origin, const THtPaintExtras* extras);
     int HitTest(const QPointF& point) const;

@@ -1,0 +1,99 @@
+// Rich-text layout against Qt's own QTextDocument for the same markup.
+//
+//   BM_NestedTables/d       "<table><tr><td>" nested d deep around one letter,
+//                           laid out by the engine (tables deeper than the
+//                           engine's cap are laid out as plain blocks); the
+//                           counter qt_ms is QTextDocument::setHtml plus its
+//                           layout, ratio the engine's time over Qt's
+//   BM_LargeBody/kind       bodies of about 100 KB: paragraphs, lists, tables
+//                           nested 8 deep, and mixed broken markup
+#include "BenchMain.h"
+#include "platform/richtext/HtDocument.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
+#include <QTextDocument>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QString Nested(int depth, const QString& inner = QStringLiteral("x"))
+{
+    return QStringLiteral("<table><tr><td>").repeated(depth) + inner + QStringLiteral("</td></tr></table>").repeated(depth);
+}
+
+double QtLayoutMs(const QString& html, int runs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < runs; ++i) {
+        QTextDocument doc;
+        doc.setHtml(html);
+        doc.setTextWidth(300);
+        benchmark::DoNotOptimize(doc.documentLayout()->documentSize());
+    }
+    return double(timer.nsecsElapsed()) / 1e6 / runs;
+}
+
+void LayOut(benchmark::State& state, const QString& html)
+{
+    for (auto _ : state) {
+        THtDocument doc;
+        doc.SetHTML(html);
+        doc.SetWidth(300);
+        benchmark::DoNotOptimize(doc.ContentSize());
+    }
+}
+
+void BM_NestedTables(benchmark::State& state)
+{
+    const QString html = Nested(int(state.range(0)));
+    QElapsedTimer timer;
+    timer.start();
+    LayOut(state, html);
+    const double ours = double(timer.nsecsElapsed()) / 1e6 / double(state.iterations());
+    const double qt = QtLayoutMs(html, 3);
+    state.counters["qt_ms"] = qt;
+    state.counters["ratio"] = qt > 0 ? ours / qt : 0;
+}
+
+QString LargeBody(int kind)
+{
+    QString html;
+    for (int i = 0; html.size() < 100 * 1024; ++i) {
+        switch (kind) {
+        case 0:
+            html += QStringLiteral("<p>Paragraph %1 with <b>bold</b>, <i>italic</i> and <span style=\"color:#c00\">red</span> "
+                                   "words that wrap over a few lines of the text box.</p>")
+                        .arg(i);
+            break;
+        case 1:
+            html += QStringLiteral("<ul><li>item %1<ol><li>inner</li><li>second</li></ol></li><li>next</li></ul>").arg(i);
+            break;
+        case 2:
+            html += Nested(8, QStringLiteral("cell %1").arg(i));
+            break;
+        default:
+            html += QStringLiteral("<table border=1><tr><td>a%1<ul><li>b<table><tr><td>c<p>d</td><td>e</table>"
+                                   "<li>f</ul><td>g<ol><li><table><tr><td>h")
+                        .arg(i);
+            break;
+        }
+    }
+    return html;
+}
+
+void BM_LargeBody(benchmark::State& state)
+{
+    const QString html = LargeBody(int(state.range(0)));
+    LayOut(state, html);
+    state.counters["KB"] = double(html.size()) / 1024;
+    state.counters["qt_ms"] = QtLayoutMs(html, 1);
+}
+
+} // namespace
+
+BENCHMARK(BM_NestedTables)->DenseRange(1, 20, 1)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LargeBody)->DenseRange(0, 3, 1)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

@@ -1,0 +1,80 @@
+// Tables nested in tables: laid out as tables up to the depth cap, as plain
+// blocks below it, with the text laid out and the stored markup unchanged;
+// a document is laid out once per change of markup or width.
+#include "platform/richtext/HtDocument.h"
+#include "platform/richtext/HtLayout.h"
+#include "platform/richtext/HtTable.h"
+
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Nested(int depth, const QString& inner)
+{
+    return QStringLiteral("<table><tr><td>").repeated(depth) + inner + QStringLiteral("</td></tr></table>").repeated(depth);
+}
+
+int QtTables(QTextFrame* frame)
+{
+    int n = 0;
+    for (QTextFrame* child : frame->childFrames())
+        n += (qobject_cast<QTextTable*>(child) ? 1 : 0) + QtTables(child);
+    return n;
+}
+
+} // namespace
+
+TEST(HtNestedTables, DeepTablesBecomePlainBlocksAndKeepTheirText)
+{
+    for (int depth : {2, 9, 20}) {
+        SCOPED_TRACE(depth);
+        const QString markup = Nested(depth, QStringLiteral("deep <b>word</b>"));
+        THtDocument doc;
+        doc.SetHTML(markup);
+        doc.SetWidth(400);
+        EXPECT_GT(doc.ContentHeight(), 0);
+        EXPECT_EQ(QtTables(doc.TextDocument()->rootFrame()), std::min(depth, THtLayout::kMaxTableDepth));
+        // Every text is laid out, and the markup is the one stored.
+        int texts = 0;
+        for (THtNode* n = doc.Root(); n; n = n->NextElement())
+            if (n->IsText()) {
+                ++texts;
+                ASSERT_EQ(doc.LineBlocksOf(n).Count(), 1);
+                EXPECT_GT(doc.LineBlocksOf(n).GetBlock(0).Width, 0);
+            }
+        EXPECT_EQ(texts, 2);
+        EXPECT_EQ(doc.BodyHTML(), markup);
+        // The plain tables still answer their model; only the laid-out
+        // geometry is missing.
+        TTableElement* deepest = nullptr;
+        for (THtNode* n = doc.Root(); n; n = n->NextElement())
+            if (n->AsTable())
+                deepest = n->AsTable();
+        ASSERT_TRUE(deepest);
+        EXPECT_EQ(deepest->RowCount(), 1);
+        EXPECT_EQ(deepest->ColumnWidth(0) > 0, depth <= THtLayout::kMaxTableDepth);
+    }
+}
+
+TEST(HtNestedTables, LaysOutOncePerChangeOfMarkupOrWidth)
+{
+    THtDocument doc;
+    doc.SetHTML(QStringLiteral("<p>one</p><table><tr><td>a</td><td>b</td></tr></table>"));
+    doc.SetWidth(300);
+    const uint64_t before = THtLayout::LayoutsMade();
+    (void)doc.ContentSize();
+    (void)doc.LineBlocksOf(doc.Body());
+    EXPECT_EQ(THtLayout::LayoutsMade() - before, 1u);
+    doc.SetWidth(300);
+    (void)doc.ContentSize();
+    EXPECT_EQ(THtLayout::LayoutsMade() - before, 1u);
+    doc.SetWidth(200);
+    EXPECT_EQ(THtLayout::LayoutsMade() - before, 2u);
+    doc.SetHTML(QStringLiteral("<p>two</p>"));
+    doc.SetWidth(250);
+    (void)doc.ContentSize();
+    EXPECT_EQ(THtLayout::LayoutsMade() - before, 3u);
+}
