@@ -1,8 +1,10 @@
 #include "platform/filters/Shadow.h"
 
+#include "platform/filters/BoxBlur.h"
 #include "platform/filters/GaussianBlur.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -30,21 +32,27 @@ QImage RenderShadow(const QImage& content, TAlphaColor color, float opacity, flo
         for (int x = 0; x < src.width(); ++x)
             out[x] = float(qAlpha(line[x]));
     }
-    if (softness > 0)
-        GaussianBlurPlanes(alpha.data(), w, h, 1, softness * 20.0f);
+    const float radius = softness * 20.0f;
+    if (radius >= MinBoxShadowRadius)
+        BoxBlurPlane(alpha.data(), w, h, radius);
+    else if (radius > 0)
+        GaussianBlurPlanes(alpha.data(), w, h, 1, radius);
 
+    // Every blurred level has one tinted pixel.
     const float k = float(AlphaOf(color)) / 255.0f * std::clamp(std::isnan(opacity) ? 0.0f : opacity, 0.0f, 1.0f);
+    std::array<QRgb, 256> tinted;
+    for (int level = 0; level < 256; ++level) {
+        const int a = int(std::nearbyint(float(level) * k));
+        auto tint = [a](int c) { return int(std::nearbyint(float(c * a) / 255.0f)); };
+        tinted[size_t(level)] = qRgba(tint(RedOf(color)), tint(GreenOf(color)), tint(BlueOf(color)), a);
+    }
     QImage shadow(w, h, QImage::Format_ARGB32_Premultiplied);
     shadow.setDevicePixelRatio(content.devicePixelRatio());
     for (int y = 0; y < h; ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(shadow.scanLine(y));
         const float* in = alpha.data() + size_t(y) * size_t(w);
-        for (int x = 0; x < w; ++x) {
-            const int blurred = std::clamp(int(std::nearbyint(in[x])), 0, 255);
-            const int a = int(std::nearbyint(float(blurred) * k));
-            auto tint = [a](int c) { return int(std::nearbyint(float(c * a) / 255.0f)); };
-            line[x] = qRgba(tint(RedOf(color)), tint(GreenOf(color)), tint(BlueOf(color)), a);
-        }
+        for (int x = 0; x < w; ++x)
+            line[x] = tinted[size_t(std::clamp(int(std::nearbyint(in[x])), 0, 255))];
     }
     return shadow;
 }

@@ -10,9 +10,14 @@ namespace Filters {
 // Trunc(softness x 20), at least 0 and at most MaxBlurRadius.
 int ShadowMargin(float softness);
 
+// Blur radii from this one on are blurred by three box passes (BoxBlur.h),
+// whose cost does not grow with the radius; smaller ones by the Gaussian.
+constexpr float MinBoxShadowRadius = 6.0f;
+
 // The shadow of content: its alpha channel on a picture grown by
-// ShadowMargin(softness) on every side, blurred by GaussianBlur with the
-// radius softness x 20, rounded to bytes, and tinted: every pixel has the
+// ShadowMargin(softness) on every side, blurred with the radius
+// softness x 20 (as GaussianBlur does, within a few levels for radii from
+// MinBoxShadowRadius on), rounded to bytes, and tinted: every pixel has the
 // colour's red, green and blue and the alpha
 // blurred alpha x colour alpha / 255 x opacity (opacity clamped to 0..1),
 // premultiplied; each rounding is halves to even.
