@@ -1,10 +1,13 @@
 # make run   - install what is missing, build, start Pictova
 # make test  - install what is missing, build with sanitizers, run every test
 # make bench - build and run the benchmarks (optimised build)
+# make install - build and install into PREFIX (/usr/local); DESTDIR stages it for packaging
 # make fuzz  - build the fuzz programs (document reader, expression evaluator, rich text) with clang's libFuzzer
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: deps build run test bench fuzz clean
+.PHONY: deps build run test bench fuzz install clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -16,8 +19,8 @@ build: deps
 run: build
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 	  echo "No display found: starting Pictova under a virtual X server (xvfb-run)."; \
-	  xvfb-run -a ./build/release/src/app/pictova; \
-	else ./build/release/src/app/pictova; fi
+	  xvfb-run -a ./build/release/bin/pictova; \
+	else ./build/release/bin/pictova; fi
 
 test: deps
 	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DPICTOVA_SANITIZE=ON -DPICTOVA_TESTS=ON
@@ -37,6 +40,9 @@ fuzz: deps
 	@echo "  mkdir -p build/fuzz/corpus && QT_QPA_PLATFORM=offscreen build/fuzz/tests/fuzz/fuzz_document_reader -max_len=65536 -timeout=20 -dict=tests/fuzz/document.dict build/fuzz/corpus tests/fuzz/corpus"
 	@echo "  mkdir -p build/fuzz/expression-corpus && QT_QPA_PLATFORM=offscreen build/fuzz/tests/fuzz/fuzz_expression -max_len=4096 -timeout=5 -dict=tests/fuzz/expression.dict build/fuzz/expression-corpus tests/fuzz/expression-corpus"
 	@echo "  mkdir -p build/fuzz/richtext-corpus && QT_QPA_PLATFORM=offscreen build/fuzz/tests/fuzz/fuzz_rich_text -max_len=16384 -timeout=2 build/fuzz/richtext-corpus tests/fuzz/richtext-corpus"
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"
 
 clean:
 	rm -rf build

@@ -14,6 +14,7 @@ PACKAGES=(
   zip unzip python3 libxml2-utils
   clang libclang-rt-14-dev
   libimage-exiftool-perl
+  desktop-file-utils shared-mime-info qt6-l10n-tools dbus-daemon
   librsvg2-bin
 )
 

@@ -1,0 +1,74 @@
+#include "panels/PanelDialogs.h"
+
+#include "panels/AboutDialog.h"
+#include "panels/ConfirmCloseDialog.h"
+#include "panels/PanelServices.h"
+#include "panels/PreferencesDialog.h"
+
+#include "shell/ShellServices.h"
+
+#include <QMessageBox>
+
+bool TPanelDialogs::Offers(TShellDialog dialog) const
+{
+    switch (dialog) {
+    case TShellDialog::Preferences:
+    case TShellDialog::About:
+    case TShellDialog::ConfirmClose:
+        return true;
+    }
+    return false;
+}
+
+bool TPanelDialogs::RunPreferences(QWidget* parent, TUserdata& settings)
+{
+    TFrmPreferences dialog(parent);
+    dialog.Init(settings);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    dialog.Save(settings);
+    return true;
+}
+
+void TPanelDialogs::RunAbout(QWidget* parent, int tab)
+{
+    TFrmAbout dialog(parent);
+    dialog.ShowTab(tab);
+    dialog.exec();
+}
+
+TConfirmCloseResult TPanelDialogs::RunConfirmClose(QWidget* parent, const TConfirmCloseRequest& request)
+{
+    TFrmConfirmClose dialog(parent);
+    dialog.Init(request.fileName, request.canvas, request.allViewsClosing);
+    const int answer = dialog.exec();
+    TConfirmCloseResult result;
+    result.answer = answer == int(TConfirmCloseAnswer::Save)       ? TConfirmCloseAnswer::Save
+                    : answer == int(TConfirmCloseAnswer::DontSave) ? TConfirmCloseAnswer::DontSave
+                                                                   : TConfirmCloseAnswer::Cancel;
+    result.applyToAll = result.answer != TConfirmCloseAnswer::Cancel && dialog.ApplyToAll();
+    return result;
+}
+
+void TMessagePrompts::Inform(QWidget* parent, const QString& text)
+{
+    QMessageBox::information(parent, QStringLiteral("Pictova"), text);
+}
+
+void TMessagePrompts::Error(QWidget* parent, const QString& text)
+{
+    QMessageBox::critical(parent, QStringLiteral("Pictova"), text);
+}
+
+bool TMessagePrompts::Confirm(QWidget* parent, const QString& text)
+{
+    return QMessageBox::question(parent, QStringLiteral("Pictova"), text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::Yes)
+        == QMessageBox::Yes;
+}
+
+void InstallPanelServices(TShellServices& services)
+{
+    services.dialogs = std::make_unique<TPanelDialogs>();
+    services.prompts = std::make_unique<TMessagePrompts>();
+}

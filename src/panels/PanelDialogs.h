@@ -1,0 +1,20 @@
+#pragma once
+// The shell's dialogs as the panels library builds them.
+#include "shell/ShellDialogs.h"
+#include "shell/UserPrompts.h"
+
+class TPanelDialogs : public ShellDialogs {
+public:
+    bool Offers(TShellDialog dialog) const override;
+    bool RunPreferences(QWidget* parent, TUserdata& settings) override;
+    void RunAbout(QWidget* parent, int tab) override;
+    TConfirmCloseResult RunConfirmClose(QWidget* parent, const TConfirmCloseRequest& request) override;
+};
+
+// Message boxes.
+class TMessagePrompts : public UserPrompts {
+public:
+    void Inform(QWidget* parent, const QString& text) override;
+    void Error(QWidget* parent, const QString& text) override;
+    bool Confirm(QWidget* parent, const QString& text) override;
+};

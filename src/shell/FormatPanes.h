@@ -1,0 +1,26 @@
+#pragma once
+// The side panels of the tools pane, as the main window drives them. The
+// panels library supplies the implementation; without one the tools pane
+// stays empty.
+#include <QString>
+
+class QObject;
+class QWidget;
+
+enum class TFormatPaneKind { None, Slide, Object, Picture, Animation };
+
+class FormatPanes {
+public:
+    virtual ~FormatPanes() = default;
+    // Creates the panels inside the tools pane (once, at the first show).
+    virtual void Create(QWidget* toolsPane) = 0;
+    // Shows the panel of one kind for a document view (nullptr: none).
+    virtual void Show(TFormatPaneKind kind, QObject* view) = 0;
+    // Reloads the shown panel from its view.
+    virtual void Refresh() = 0;
+    // What the close question stores: the heights of the quick-format list
+    // and of the animation details, and the chosen colour theme.
+    virtual int QuickFormatHeight() const = 0;
+    virtual int AniDetailsHeight() const = 0;
+    virtual QString ColorTheme() const = 0;
+};

@@ -1,0 +1,39 @@
+#pragma once
+// The work area of the main window: the document tabs and, to their right
+// behind a splitter, the tools pane (side panels above the zoom controls).
+// Dragging the splitter past the pane's width of 205 folds the pane away;
+// dragging it back out restores it at 205.
+#include <QSplitter>
+
+class QMenu;
+class QSlider;
+class QTabWidget;
+class QToolButton;
+
+class TToolsPane : public QSplitter {
+    Q_OBJECT
+public:
+    static constexpr int kDesignedWidth = 205;
+
+    TToolsPane(QMenu* zoomMenu, QWidget* parent = nullptr);
+
+    QTabWidget* Tabs() const { return tabWorkarea_; }
+    // The pane the side panels live in (above the zoom controls).
+    QWidget* PanelArea() const { return panelArea_; }
+    QWidget* Pane() const { return pnlTools_; }
+    QToolButton* ZoomButton() const { return btnZoom_; }
+    QSlider* ZoomSlider() const { return trackZoom_; }
+
+    // The pane's width, 0 when folded.
+    int PaneWidth() const;
+    // A width of 0 or less keeps the designed width.
+    void SetPaneWidth(int width);
+    bool IsFolded() const { return PaneWidth() == 0; }
+
+private:
+    QTabWidget* tabWorkarea_;
+    QWidget* pnlTools_;
+    QWidget* panelArea_;
+    QToolButton* btnZoom_;
+    QSlider* trackZoom_;
+};

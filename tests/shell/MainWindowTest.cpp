@@ -1,0 +1,153 @@
+#include "ShellTestSupport.h"
+#include "TestSupport.h"
+
+#include "shell/MainToolbar.h"
+#include "shell/ToolsPane.h"
+
+#include "model/KRVCanvas.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QSplitterHandle>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <set>
+
+TEST(MainWindow, EveryCommandExistsDisabledUntilConnectedAndNoShortcutTwice)
+{
+    TWindowFixture f;
+    TfrmMAIN& w = f.Make();
+    const TMainActions& a = w.Actions();
+    // A sample of the command table with shortcuts.
+    const std::pair<const char*, const char*> keys[] = {
+        {"actNew", "Ctrl+N"},          {"actOpen", "Ctrl+O"},          {"actSave", "Ctrl+S"},
+        {"actSaveAs", "Ctrl+Shift+S"}, {"actClose", "Ctrl+W"},         {"actCloseNoSave", "Ctrl+Shift+W"},
+        {"actCopy", "Ctrl+C"},         {"actCopyImage", "Ctrl+Shift+C"}, {"actCut", "Ctrl+X"},
+        {"actPaste", "Ctrl+V"},        {"actPasteNew", "Ctrl+Shift+V"}, {"actSelectAll", "Ctrl+A"},
+        {"actUndo", "Ctrl+Z"},         {"actRedo", "Ctrl+Shift+Z"},    {"actAutosize", "Ctrl+R"},
+        {"actFind", "Ctrl+F"},         {"actFormatTextBold", "Ctrl+B"}, {"actFormatTextItalic", "Ctrl+I"},
+        {"actFormatTextUnderline", "Ctrl+U"}, {"actGroupObjects", "Ctrl+Shift+G"},
+        {"actUngroupObjects", "Ctrl+Shift+U"}, {"actMoveObjectFront", "Ctrl+Shift+F"},
+        {"actMoveObjectBack", "Ctrl+Shift+B"}, {"actZoomIn", "Ctrl+="}, {"actZoomOut", "Ctrl+-"},
+        {"actZoom100", "Ctrl+0"},      {"actZoomFit", "Ctrl+1"},       {"actHelp", "F1"},
+        {"mnuFileExit", "Ctrl+Q"}};
+    for (const auto& [name, key] : keys) {
+        QAction* action = a[name];
+        ASSERT_TRUE(action) << name;
+        EXPECT_TRUE(action->shortcuts().contains(QKeySequence(QString::fromLatin1(key)))) << name;
+    }
+    EXPECT_TRUE(a["actZoomIn"]->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl++"))));
+    EXPECT_TRUE(a["actHelp"]->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+?"))));
+
+    std::set<QString> seen;
+    for (const auto& [name, action] : a.All()) {
+        EXPECT_FALSE(action->text().isEmpty()) << qPrintable(name);
+        for (const QKeySequence& k : action->shortcuts())
+            EXPECT_TRUE(seen.insert(k.toString()).second) << qPrintable(k.toString()) << " twice";
+    }
+    // Commands of later work stay disabled; what this window handles works.
+    for (const char* name : {"actNew", "actSave", "actUndo", "actPaste", "actZoomIn", "actHelp", "btnShare",
+                             "mnuFilePreferences", "mnuHelpAbout"})
+        EXPECT_FALSE(a[name]->isEnabled()) << name;
+    for (const char* name : {"mnuFileExit", "mnuFileCapture", "mnuViewUIDark", "mnuViewToolbarIconText"})
+        EXPECT_TRUE(a[name]->isEnabled()) << name;
+    EXPECT_EQ(a["mnuFileCapture"]->text(), QStringLiteral("Start Screenshot Tool"));
+    // The view's context menu holds the Edit menu's own actions.
+    EXPECT_EQ(a.ViewContextMenu()->actions(), a.Menu(QStringLiteral("mnuEdit"))->actions());
+    EXPECT_EQ(w.Toolbar()->Items().size(), 13);
+    EXPECT_EQ(w.Toolbar()->Items()[10], a["actAnimate"]);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Pictova"));
+    EXPECT_EQ(DefaultCanvasCSS().size(), 7);
+    EXPECT_EQ(DefaultCanvasCSS()[1], QStringLiteral("body { margin:0; padding:0 }"));
+    EXPECT_EQ(DefaultCanvasCSS()[6], QStringLiteral("li { line-height: 1.2em }"));
+}
+
+TEST(MainWindow, ToolsPaneWidthFromSettingsFoldsAndRestoresAt205)
+{
+    TWindowFixture f;
+    f.settings.SetToolsPanelWidth(0);
+    TfrmMAIN& w = f.Make();
+    w.resize(1000, 600);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    TToolsPane* pane = w.ToolsPane();
+    EXPECT_EQ(pane->PaneWidth(), 205);
+
+    // Drag the handle right, past the pane's width: the pane folds away.
+    QSplitterHandle* handle = pane->handle(1);
+    const QPoint start = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, start);
+    QTest::mouseMove(handle, start + QPoint(180, 0));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, start + QPoint(180, 0));
+    EXPECT_EQ(pane->PaneWidth(), 0);
+    // Dragging it back out brings it back at 205.
+    QSplitterHandle* folded = pane->handle(1);
+    const QPoint from = folded->rect().center();
+    QTest::mousePress(folded, Qt::LeftButton, {}, from);
+    QTest::mouseMove(folded, from - QPoint(150, 0));
+    QTest::mouseRelease(folded, Qt::LeftButton, {}, from - QPoint(150, 0));
+    EXPECT_EQ(pane->PaneWidth(), 205);
+
+    TWindowFixture g;
+    g.settings.SetToolsPanelWidth(300);
+    TfrmMAIN& wider = g.Make();
+    wider.resize(1000, 600);
+    wider.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wider));
+    EXPECT_EQ(wider.ToolsPane()->PaneWidth(), 300);
+}
+
+TEST(MainWindow, StoredMaximisedAppliesOnFirstShowOnly)
+{
+    TWindowFixture f;
+    f.settings.Windows() << QStringLiteral("frmMAIN=20,30,620,530,1");
+    TfrmMAIN& w = f.Make();
+    EXPECT_FALSE(w.isMaximized());
+    w.show();
+    EXPECT_TRUE(w.isMaximized());
+    w.showNormal();
+    w.hide();
+    w.show();
+    EXPECT_FALSE(w.isMaximized());
+}
+
+TEST(MainWindow, FirstShowOpensAcceptedArgumentsInOrder)
+{
+    TWindowFixture f;
+    const QString a = f.dir.filePath(QStringLiteral("a.pictx")), b = f.dir.filePath(QStringLiteral("b.PNG"));
+    for (const QString& name : {a, b, f.dir.filePath(QStringLiteral("c.txt"))}) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    TfrmMAIN& w = f.Make({b, f.dir.filePath(QStringLiteral("c.txt")), f.dir.filePath(QStringLiteral("gone.svg")),
+                          QStringLiteral("relative.pictx"), a});
+    QSignalSpy opened(&w, &TfrmMAIN::openRequested);
+    w.show();
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[0][0].toString(), b);
+    EXPECT_EQ(opened[1][0].toString(), a);
+    w.hide();
+    w.show();
+    EXPECT_EQ(opened.size(), 2);
+}
+
+TEST(MainWindow, ThemeAndToolbarTextMenus)
+{
+    TWindowFixture f;
+    f.settings.SetToolbarIconsText(false);
+    TfrmMAIN& w = f.Make();
+    EXPECT_EQ(w.Toolbar()->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_TRUE(w.Actions()["mnuViewUIAuto"]->isChecked());
+    w.Actions()["mnuViewToolbarIconText"]->trigger();
+    EXPECT_TRUE(f.settings.ToolbarIconsText());
+    EXPECT_EQ(w.Toolbar()->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    w.Actions()["mnuViewUIDark"]->trigger();
+    EXPECT_EQ(f.settings.UserTheme(), TSystemThemeKind::Dark);
+    EXPECT_LT(QApplication::palette().color(QPalette::Window).lightness(), 128);
+    w.Actions()["mnuViewUIAuto"]->trigger();
+    EXPECT_EQ(f.settings.UserTheme(), TSystemThemeKind::Unspecified);
+    EXPECT_GT(QApplication::palette().color(QPalette::Window).lightness(), 128);
+}

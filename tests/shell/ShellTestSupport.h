@@ -1,0 +1,45 @@
+#pragma once
+// Scripted stand-ins for the shell's services and a main window on settings
+// of its own in a temporary folder.
+#include "shell/MainWindow.h"
+#include "shell/ShellServices.h"
+#include "shell/Userdata.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+class TScriptedPrompts : public UserPrompts {
+public:
+    QStringList messages;
+    int confirms = 0;
+    bool confirmAnswer = false;
+    void Inform(QWidget*, const QString& text) override { messages << text; }
+    void Error(QWidget*, const QString& text) override { messages << text; }
+    bool Confirm(QWidget*, const QString& text) override
+    {
+        messages << text;
+        ++confirms;
+        return confirmAnswer;
+    }
+};
+
+struct TWindowFixture {
+    QTemporaryDir dir;
+    TUserdata settings;
+    TShellServices services;
+    TScriptedPrompts* prompts;
+    std::unique_ptr<TfrmMAIN> window;
+
+    TWindowFixture()
+    {
+        settings.SetConfigFile(dir.filePath(QStringLiteral("config/Pictova.ini")));
+        auto p = std::make_unique<TScriptedPrompts>();
+        prompts = p.get();
+        services.prompts = std::move(p);
+    }
+    TfrmMAIN& Make(const QStringList& arguments = {})
+    {
+        window = std::make_unique<TfrmMAIN>(settings, services, arguments);
+        return *window;
+    }
+};
