@@ -71,7 +71,7 @@ void Encode(const TBitmap& picture, QIODevice& stream, const QString& encoderNam
 {
     if (offsets)
         offsets->push_back(stream.pos());
-    SaveBitmapToStream(picture, stream, encoderName);
+    SaveRenderToStream(picture, stream, encoderName);
 }
 
 } // namespace
@@ -349,7 +349,7 @@ bool TKRVCanvas::FetchSelectedObjects(int, int, const std::vector<TKRVObject*>& 
             }
         }
     }
-    SaveBitmapToStream(picture, resultStream, SaveFormat);
+    SaveRenderToStream(picture, resultStream, SaveFormat);
     return true;
 }
 

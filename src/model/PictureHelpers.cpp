@@ -1,5 +1,7 @@
 #include "model/PictureHelpers.h"
 
+#include "platform/FastPng.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QRegularExpression>
@@ -22,6 +24,14 @@ EResNotFound::EResNotFound(const QString& name)
 void SaveBitmapToStream(const TBitmap& bitmap, QIODevice& stream, const QString& fileName, int quality)
 {
     bitmap.SaveToStream(stream, fileName, quality);
+}
+
+void SaveRenderToStream(const TBitmap& picture, QIODevice& stream, const QString& fileName)
+{
+    if (BitmapCodec::ExtensionOf(fileName) == QLatin1String("png") && !picture.IsEmpty())
+        BitmapCodec::EncodePngFast(picture.Image(), stream, BitmapCodec::RenderPngLevel);
+    else
+        SaveBitmapToStream(picture, stream, fileName);
 }
 
 namespace {

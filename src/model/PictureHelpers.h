@@ -26,6 +26,10 @@ public:
 // encoder's default. Raises EBitmapSavingFailed ("Saving bitmap failed.")
 // when no encoder takes the extension.
 void SaveBitmapToStream(const TBitmap& bitmap, QIODevice& stream, const QString& fileName, int quality = -1);
+// The same for renders of the document (previews of slides and objects): PNG
+// goes through the fast PNG writer at its render level, every other format
+// as SaveBitmapToStream writes it.
+void SaveRenderToStream(const TBitmap& picture, QIODevice& stream, const QString& fileName);
 
 // Flips encoded picture data and the bitmap shown from it the same way, so
 // that they stay equal: the data is decoded, flipped and encoded again by the

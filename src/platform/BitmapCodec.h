@@ -54,11 +54,9 @@ void Encode(const QImage& image, QIODevice& device, const QString& fileNameOrExt
 bool HasTransparentPixels(const QImage& image);
 
 // A PNG written for speed, for pictures that are only looked at (document
-// previews): rows without a filter, deflated at zlib level 2, about three
-// times as fast as the general PNG writer on screenshots and no larger. An
-// image without transparent pixels is written as RGB, any other as RGBA.
-// Raises EBitmapSavingFailed for an empty image or a failing device
-// (FastPng.cpp).
+// previews): the fast PNG writer (FastPng.h) at its preview level. An image
+// without transparent pixels is written as RGB, any other as RGBA. Raises
+// EBitmapSavingFailed for an empty image or a failing device.
 void EncodePngFast(const QImage& image, QIODevice& device);
 
 } // namespace BitmapCodec

@@ -1,16 +1,27 @@
-// The fast PNG writer of BitmapCodec: signature, IHDR, one IDAT and IEND,
-// with the rows unfiltered and deflated by zlib.
+// The fast PNG writer of BitmapCodec: signature, IHDR, pHYs, IDAT and IEND.
+//
+// The rows are cut into bands that are filtered and deflated on several
+// threads at once, each band a raw deflate stream ended by a sync flush (the
+// last one finished), so that the bands joined behind one zlib header, with
+// their Adler-32 sums combined, are one valid zlib stream. Each row gets the
+// filter whose output has the smallest sum of magnitudes, the usual
+// heuristic, which keeps rendered pictures near the size the general writer
+// gives.
 #include "BitmapCodec.h"
+#include "FastPng.h"
 
 #include <QByteArray>
 #include <QIODevice>
+#include <QThread>
+#include <algorithm>
+#include <cstdlib>
+#include <future>
+#include <system_error>
 #include <vector>
 #include <zlib.h>
 
 namespace BitmapCodec {
 namespace {
-
-constexpr int DeflateLevel = 2;
 
 void AppendBigEndian(QByteArray& bytes, uint32_t v)
 {
@@ -27,9 +38,123 @@ void AppendChunk(QByteArray& out, const char (&type)[5], const QByteArray& data)
     AppendBigEndian(out, uint32_t(crc32(0, typed, uInt(out.size() - start))));
 }
 
+// One row of the picture as PNG samples (RGB or RGBA, straight alpha).
+void ReadRow(const QImage& image, int y, bool alpha, uint8_t* d)
+{
+    const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    const int width = image.width();
+    for (int x = 0; x < width; ++x) {
+        *d++ = uint8_t(qRed(pixels[x]));
+        *d++ = uint8_t(qGreen(pixels[x]));
+        *d++ = uint8_t(qBlue(pixels[x]));
+        if (alpha)
+            *d++ = uint8_t(qAlpha(pixels[x]));
+    }
+}
+
+int Paeth(int a, int b, int c)
+{
+    const int p = a + b - c;
+    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return pa <= pb && pa <= pc ? a : (pb <= pc ? b : c);
+}
+
+// One filter type over a row: out[i] = cur[i] - predicted; answers the sum
+// of the magnitudes of the output bytes taken as signed.
+template <int Type>
+uint64_t ApplyFilter(const uint8_t* cur, const uint8_t* prev, size_t n, int bpp, uint8_t* out)
+{
+    uint64_t cost = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const bool first = i < size_t(bpp);
+        const int a = first ? 0 : cur[i - bpp];
+        const int b = prev[i];
+        int predicted = 0;
+        if constexpr (Type == 1)
+            predicted = a;
+        else if constexpr (Type == 2)
+            predicted = b;
+        else if constexpr (Type == 3)
+            predicted = (a + b) >> 1;
+        else if constexpr (Type == 4)
+            predicted = Paeth(a, b, first ? 0 : prev[i - bpp]);
+        const uint8_t v = uint8_t(cur[i] - predicted);
+        out[i] = v;
+        cost += v < 128 ? v : 256 - v;
+    }
+    return cost;
+}
+
+// Filters `cur` (n samples, bpp per pixel) against the row above into out
+// (1 + n bytes, the filter type first) with the filter whose output has the
+// smallest sum of magnitudes.
+void FilterRow(const uint8_t* cur, const uint8_t* prev, size_t n, int bpp, std::vector<uint8_t>& out,
+               std::vector<uint8_t>& trial)
+{
+    using TFilter = uint64_t (*)(const uint8_t*, const uint8_t*, size_t, int, uint8_t*);
+    static constexpr TFilter filters[5] = {ApplyFilter<0>, ApplyFilter<1>, ApplyFilter<2>, ApplyFilter<3>,
+                                           ApplyFilter<4>};
+    uint64_t best = UINT64_MAX;
+    for (int type = 0; type <= 4; ++type) {
+        trial[0] = uint8_t(type);
+        const uint64_t cost = filters[type](cur, prev, n, bpp, trial.data() + 1);
+        if (cost < best) {
+            best = cost;
+            out.swap(trial);
+        }
+    }
+}
+
+struct TBand {
+    QByteArray deflated;
+    uLong adler = 1;
+    uLong length = 0;
+    bool ok = false;
+};
+
+// Rows first..last-1, filtered and deflated as a raw stream.
+TBand DeflateBand(const QImage& image, bool alpha, int first, int last, bool final, int level)
+{
+    TBand band;
+    const int bpp = alpha ? 4 : 3;
+    const size_t n = size_t(image.width()) * size_t(bpp);
+    std::vector<uint8_t> prev(n, 0), cur(n), out(n + 1), trial(n + 1);
+    if (first > 0)
+        ReadRow(image, first - 1, alpha, prev.data());
+    z_stream z{};
+    if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return band;
+    constexpr size_t Step = 1 << 16;
+    band.deflated.reserve(qsizetype((n + 1) * size_t(last - first) / 3 + Step));
+    bool ok = true;
+    for (int y = first; y < last && ok; ++y) {
+        ReadRow(image, y, alpha, cur.data());
+        FilterRow(cur.data(), prev.data(), n, bpp, out, trial);
+        band.adler = adler32(band.adler, out.data(), uInt(n + 1));
+        band.length += uLong(n + 1);
+        z.next_in = out.data();
+        z.avail_in = uInt(n + 1);
+        const int flush = y == last - 1 ? (final ? Z_FINISH : Z_SYNC_FLUSH) : Z_NO_FLUSH;
+        do {
+            const qsizetype used = band.deflated.size();
+            band.deflated.resize(used + qsizetype(Step));
+            z.next_out = reinterpret_cast<Bytef*>(band.deflated.data() + used);
+            z.avail_out = uInt(Step);
+            const int status = deflate(&z, flush);
+            band.deflated.resize(used + qsizetype(Step - z.avail_out));
+            if (status == Z_STREAM_ERROR)
+                ok = false;
+        } while (ok && z.avail_out == 0);
+        prev.swap(cur);
+    }
+    deflateEnd(&z);
+    band.ok = ok;
+    return band;
+}
+
 } // namespace
 
-void EncodePngFast(const QImage& source, QIODevice& device)
+void EncodePngFast(const QImage& source, QIODevice& device, int level)
 {
     if (source.isNull() || source.width() <= 0 || source.height() <= 0)
         throw EBitmapSavingFailed();
@@ -38,73 +163,64 @@ void EncodePngFast(const QImage& source, QIODevice& device)
     const QImage image = source.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     const int width = image.width();
     const int height = image.height();
-    const int channels = alpha ? 4 : 3;
-    const size_t rowBytes = 1 + size_t(width) * size_t(channels);
 
     QByteArray out("\x89PNG\r\n\x1a\n", 8);
     QByteArray header;
     AppendBigEndian(header, uint32_t(width));
     AppendBigEndian(header, uint32_t(height));
-    header.append(char(8));              // bits per channel
-    header.append(char(alpha ? 6 : 2));  // RGBA or RGB
-    header.append(3, char(0));           // deflate, per-row filters (none used), no interlace
+    header.append(char(8));             // bits per channel
+    header.append(char(alpha ? 6 : 2)); // RGBA or RGB
+    header.append(3, char(0));          // deflate, adaptive filters, no interlace
     AppendChunk(out, "IHDR", header);
+    if (image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0) {
+        QByteArray phys;
+        AppendBigEndian(phys, uint32_t(image.dotsPerMeterX()));
+        AppendBigEndian(phys, uint32_t(image.dotsPerMeterY()));
+        phys.append(char(1)); // per metre
+        AppendChunk(out, "pHYs", phys);
+    }
 
-    // The deflated rows go out in IDAT chunks of at most ChunkBytes, so the
-    // memory used does not grow with the picture.
-    constexpr qsizetype ChunkBytes = 1 << 18;
-    z_stream z{};
-    if (deflateInit(&z, DeflateLevel) != Z_OK)
-        throw EBitmapSavingFailed();
-    QByteArray chunk(ChunkBytes, Qt::Uninitialized);
-    const auto flushChunk = [&] {
-        const qsizetype used = ChunkBytes - qsizetype(z.avail_out);
-        if (used > 0)
-            AppendChunk(out, "IDAT", chunk.left(used));
-        z.next_out = reinterpret_cast<Bytef*>(chunk.data());
-        z.avail_out = uInt(ChunkBytes);
-    };
-    z.next_out = reinterpret_cast<Bytef*>(chunk.data());
-    z.avail_out = uInt(ChunkBytes);
-    std::vector<Bytef> row(rowBytes, 0); // row[0] = 0: no filter
-    bool ok = true;
-    for (int y = 0; y < height && ok; ++y) {
-        const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        Bytef* d = row.data() + 1;
-        for (int x = 0; x < width; ++x) {
-            *d++ = Bytef(qRed(pixels[x]));
-            *d++ = Bytef(qGreen(pixels[x]));
-            *d++ = Bytef(qBlue(pixels[x]));
-            if (alpha)
-                *d++ = Bytef(qAlpha(pixels[x]));
-        }
-        z.next_in = row.data();
-        z.avail_in = uInt(rowBytes);
-        const bool last = y == height - 1;
-        for (;;) {
-            const int status = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
-            if (status == Z_STREAM_END)
-                break;
-            if (status == Z_BUF_ERROR && !last && z.avail_in == 0)
-                break; // the row is taken in and nothing is pending
-            if (status != Z_OK) {
-                ok = false;
-                break;
-            }
-            if (z.avail_out == 0)
-                flushChunk();
-            else if (z.avail_in == 0 && !last)
-                break;
+    // Bands of at least 64 rows, one per available thread.
+    const int threads = std::max(1, QThread::idealThreadCount());
+    const int bands = std::clamp(height / 64, 1, threads);
+    std::vector<std::future<TBand>> work;
+    const int clamped = std::clamp(level, 1, 9);
+    for (int b = 0; b < bands; ++b) {
+        const int first = int(qint64(height) * b / bands), last = int(qint64(height) * (b + 1) / bands);
+        const bool final = b == bands - 1;
+        // The first band is done on this thread; so are the others when no
+        // thread can be started.
+        std::launch how = b == 0 ? std::launch::deferred : std::launch::async;
+        try {
+            work.push_back(std::async(how, DeflateBand, std::cref(image), alpha, first, last, final, clamped));
+        } catch (const std::system_error&) {
+            how = std::launch::deferred;
+            work.push_back(std::async(how, DeflateBand, std::cref(image), alpha, first, last, final, clamped));
         }
     }
-    if (ok)
-        flushChunk();
-    deflateEnd(&z);
+    QByteArray stream;
+    stream.append(char(0x78)).append(char(0x5E)); // deflate, 32 KB window, no dictionary
+    uLong adler = 1;
+    bool ok = true;
+    for (auto& w : work) {
+        const TBand band = w.get();
+        ok = ok && band.ok;
+        stream.append(band.deflated);
+        adler = adler32_combine(adler, band.adler, z_off_t(band.length));
+    }
     if (!ok)
         throw EBitmapSavingFailed();
+    AppendBigEndian(stream, uint32_t(adler));
+
+    // IDAT chunks of at most 256 KB.
+    constexpr qsizetype ChunkBytes = 1 << 18;
+    for (qsizetype at = 0; at < stream.size(); at += ChunkBytes)
+        AppendChunk(out, "IDAT", stream.mid(at, ChunkBytes));
     AppendChunk(out, "IEND", QByteArray());
     if (device.write(out) != out.size())
         throw EBitmapSavingFailed();
 }
+
+void EncodePngFast(const QImage& image, QIODevice& device) { EncodePngFast(image, device, PreviewPngLevel); }
 
 } // namespace BitmapCodec
