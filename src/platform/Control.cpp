@@ -2,6 +2,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/Effect.h"
+#include "platform/PointerRouting.h"
 
 #include <algorithm>
 
@@ -11,6 +12,8 @@ TControl::~TControl()
 {
     MarkDestroying();
     DeleteChildren();
+    if (pointerTracked_)
+        TPointerRouter::ControlDestroyed(this);
 }
 
 // ---------------------------------------------------------------- geometry

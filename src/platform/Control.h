@@ -5,15 +5,19 @@
 // rotation centre of the scaled box, then the move to Position. Stored
 // documents depend on it. Matrices use Qt's row-vector convention
 // (a point p maps to p * M; A * B applies A first).
+#include "platform/Cursor.h"
 #include "platform/FmxObject.h"
 #include "platform/Types.h"
 
 #include <QMarginsF>
 #include <QTransform>
 #include <functional>
+#include <memory>
 
 class TCanvas;
 class TEffect;
+struct TPointerEvent;
+struct TPointerHandlers;
 
 class TControl : public TFmxObject {
 public:
@@ -122,6 +126,20 @@ public:
     // Called after the size changed.
     std::function<void()> OnResized;
 
+    // --- pointer input (routed by TPointerRouter, PointerRouting.h) ------------
+    // The cursor shown over this control; crDefault leaves it to the parent.
+    TCursor Cursor() const { return cursor_; }
+    void SetCursor(TCursor c) { cursor_ = c; }
+    // The control's pointer handlers, made on first use; a control with
+    // handlers takes pointer events.
+    TPointerHandlers& PointerHandlers();
+    virtual bool TakesPointer() const { return pointerHandlers_ != nullptr; }
+    virtual void PointerDown(const TPointerEvent& e);
+    virtual void PointerMove(const TPointerEvent& e);
+    virtual void PointerUp(const TPointerEvent& e);
+    virtual void PointerEnter();
+    virtual void PointerLeave();
+
 protected:
     // Own drawing, in local coordinates.
     virtual void Paint(TCanvas& canvas) {}
@@ -155,4 +173,9 @@ private:
     TAlignLayout align_ = TAlignLayout::None;
     int updating_ = 0;
     quint64 version_ = 1;
+    TCursor cursor_ = crDefault;
+    std::unique_ptr<TPointerHandlers> pointerHandlers_;
+    // A pointer router holds this control (hovered or captured).
+    bool pointerTracked_ = false;
+    friend class TPointerRouter;
 };

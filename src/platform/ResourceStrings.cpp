@@ -19,6 +19,9 @@ const Entry kStrings[] = {
     {"crDefaultDescription",
      QT_TRANSLATE_NOOP("Pictova", "A short description of this file. When you share it on social media sites, this "
                                   "text will describe the link.")},
+    // Editing view
+    {"dlgPictureResized", QT_TRANSLATE_NOOP("Pictova", "Picture has been physically resized to fit.")},
+    {"crCouldNotOpenImage", QT_TRANSLATE_NOOP("Pictova", "Could not open image file %1")},
 };
 } // namespace
 
