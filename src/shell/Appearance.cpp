@@ -66,6 +66,8 @@ QPalette DarkPalette()
     p.setColor(QPalette::PlaceholderText, QColor(0x90, 0x90, 0x90));
     for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         p.setColor(QPalette::Disabled, role, QColor(0x7A, 0x7A, 0x7A));
+    // Fusion etches disabled texts with the light colour: none on dark.
+    p.setColor(QPalette::Disabled, QPalette::Light, window);
     return p;
 }
 
