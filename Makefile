@@ -2,11 +2,8 @@
 # make test  - install what is missing, build with sanitizers, run every test
 # make bench - build and run the benchmarks (optimised build)
 # make install - build and install into PREFIX (/usr/local); DESTDIR stages it for packaging
-# make install - build and install into PREFIX (/usr/local); DESTDIR stages it for packaging
 # make fuzz  - build the fuzz programs (document reader, expression evaluator, rich text) with clang's libFuzzer
 JOBS ?= $(shell nproc)
-PREFIX ?= /usr/local
-DESTDIR ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
@@ -43,9 +40,6 @@ fuzz: deps
 	@echo "  mkdir -p build/fuzz/corpus && QT_QPA_PLATFORM=offscreen build/fuzz/tests/fuzz/fuzz_document_reader -max_len=65536 -timeout=20 -dict=tests/fuzz/document.dict build/fuzz/corpus tests/fuzz/corpus"
 	@echo "  mkdir -p build/fuzz/expression-corpus && QT_QPA_PLATFORM=offscreen build/fuzz/tests/fuzz/fuzz_expression -max_len=4096 -timeout=5 -dict=tests/fuzz/expression.dict build/fuzz/expression-corpus tests/fuzz/expression-corpus"
 	@echo "  mkdir -p build/fuzz/richtext-corpus && QT_QPA_PLATFORM=offscreen build/fuzz/tests/fuzz/fuzz_rich_text -max_len=16384 -timeout=2 build/fuzz/richtext-corpus tests/fuzz/richtext-corpus"
-
-install: build
-	DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"

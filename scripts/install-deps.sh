@@ -15,7 +15,6 @@ PACKAGES=(
   clang libclang-rt-14-dev
   libimage-exiftool-perl
   desktop-file-utils shared-mime-info qt6-l10n-tools dbus-daemon
-  desktop-file-utils shared-mime-info qt6-l10n-tools dbus-daemon
   librsvg2-bin
 )
 
