@@ -27,7 +27,6 @@
 namespace {
 
 const QLatin1String XhtmlNamespace("http://www.w3.org/1999/xhtml");
-constexpr float NoLine = -1000000;
 
 QString Num(double value) { return FloatToSvgStr(2, float(value)); }
 
@@ -103,7 +102,8 @@ struct TFallbackLine {
     QString Markup;        // runs as tspan elements and escaped text
     QString Text;          // the same without markup, to skip blank lines
     float Baseline = 0;    // from the layout, in the panel's coordinates
-    bool Placed = false;   // Baseline is set
+    bool Placed = false;   // Baseline and Align are set
+    int32_t Align = -1;    // of the line's paragraph, as in the text format
 };
 
 // Walks the laid-out document from start (its subtree only when it is not
@@ -190,8 +190,9 @@ private:
             const QString mark = ItemMarkMarkup(pendingBlock_, n);
             Append(mark, mark);
         }
-        const float halfSize = float(base_.FontSize) / 2;
         const QString style = RunStyle(n->Style());
+        const THtNode* paragraph = n->NearestBlockParent();
+        const int32_t align = paragraph ? AlignFromHAlign(paragraph->Style().TextAlign) : base_.Align;
         const THtLineBlocks& blocks = n->LineBlocks();
         for (int i = 0; i < blocks.Count(); ++i) {
             const THtLineBlock& block = blocks.GetBlock(i);
@@ -201,8 +202,8 @@ private:
             }
             if (freshLine) {
                 freshLine = false;
-            } else if (block.Top > lastTop_ + halfSize && lastTop_ > NoLine) {
-                // A new visual line: the open run goes on with it.
+            } else if (block.Line != lastLine_) {
+                // A new visual line of the layout: the open run goes on with it.
                 CloseRun();
                 NewLine();
                 if (!run_.isEmpty())
@@ -211,9 +212,10 @@ private:
             TFallbackLine& line = lines_.back();
             if (!line.Placed) {
                 line.Baseline = block.Baseline;
+                line.Align = align;
                 line.Placed = true;
             }
-            lastTop_ = std::max(lastTop_, block.Top);
+            lastLine_ = block.Line;
             if (!run_.isEmpty() && !line.Markup.isEmpty() && style != run_) {
                 CloseRun();
                 run_.clear();
@@ -239,7 +241,7 @@ private:
     QString run_;
     bool pending_ = false;
     const THtNode* pendingBlock_ = nullptr;
-    float lastTop_ = NoLine;
+    int lastLine_ = -1;
 };
 
 } // namespace
@@ -266,13 +268,15 @@ void TKRVExporter::WriteSVGTextShape(QIODevice& body, TKRVTextShape& obj, const 
     THtPanel* panel = obj.HtPanel();
     if (!panel || obj.GetPlainText(0).trimmed().isEmpty())
         return;
-    // Only the first text of a file brings its style sheet, and only when
-    // nothing else has been added before.
-    if (parts.Styles.isEmpty())
-        for (QString line : panel->Styles().split(u'\n')) {
-            line.remove(u'\r');
-            parts.Styles.append(line);
-        }
+    // The panel's style sheet (the model's body rules, the document's CSS
+    // and the theme's) styles the HTML as the editor shows it. Texts of one
+    // document share it, so it goes into the file once; the document's CSS
+    // that the frame put there before does not keep it out.
+    QStringList sheet = panel->Styles().split(u'\n');
+    for (QString& line : sheet)
+        line.remove(u'\r');
+    if (!parts.Styles.join(u'\n').contains(sheet.join(u'\n')))
+        parts.Styles.append(sheet);
 
     WriteLine(body, xmlIndent_ + QStringLiteral("<switch>"));
     IndentMore();
@@ -314,14 +318,15 @@ QString TKRVExporter::WriteSVGText(TKRVTextShape& obj, const QString& extraAttri
         lines = TFallbackLines(*this, f, base).Walk(start, !startElement);
     }
 
-    double x = textRect.left();
-    if (f.Align == 1) {
-        base += QStringLiteral(";text-anchor:middle");
-        x = textRect.left() + textRect.width() / 2;
-    } else if (f.Align == 2) {
-        base += QStringLiteral(";text-anchor:end");
-        x = textRect.right();
-    }
+    // The anchor of the base format is the group's; a line of a paragraph
+    // aligned otherwise carries its own.
+    auto anchorX = [&textRect](int32_t align) {
+        return align == 1 ? textRect.left() + textRect.width() / 2 : align == 2 ? textRect.right() : textRect.left();
+    };
+    static const char* const Anchors[] = {"start", "middle", "end"};
+    auto anchorOf = [](int32_t align) { return align == 1 || align == 2 ? align : 0; };
+    if (anchorOf(f.Align) != 0)
+        base += QStringLiteral(";text-anchor:") + QLatin1String(Anchors[anchorOf(f.Align)]);
 
     // Without the layout the lines stack 1.2 font sizes apart from the
     // vertical start. With it every line sits on its laid-out baseline in
@@ -341,9 +346,14 @@ QString TKRVExporter::WriteSVGText(TKRVTextShape& obj, const QString& extraAttri
     for (const TFallbackLine& line : lines) {
         if (useLayout)
             y = line.Placed ? panelTop + line.Baseline + 0.12 * s : y + 1.2 * s;
-        if (!line.Text.trimmed().isEmpty())
-            texts += QStringLiteral("<text x=\"%1\" y=\"%2\" dy=\"-0.12em\" style=\"white-space:pre\">%3</text>")
-                         .arg(Num(x), Num(y), line.Markup);
+        if (!line.Text.trimmed().isEmpty()) {
+            const int32_t align = line.Placed && useLayout ? line.Align : f.Align;
+            QString style = QStringLiteral("white-space:pre");
+            if (anchorOf(align) != anchorOf(f.Align))
+                style += QStringLiteral(";text-anchor:") + QLatin1String(Anchors[anchorOf(align)]);
+            texts += QStringLiteral("<text x=\"%1\" y=\"%2\" dy=\"-0.12em\" style=\"%3\">%4</text>")
+                         .arg(Num(anchorX(align)), Num(y), style, line.Markup);
+        }
         if (!useLayout)
             y += 1.2 * s;
     }
