@@ -9,6 +9,7 @@ PACKAGES=(
   librsvg2-dev zlib1g-dev libpugixml-dev libzip-dev libpolyclipping-dev libgif-dev libgumbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  chromium
   fonts-dejavu-core fonts-liberation2
   locales
   zip unzip python3 libxml2-utils
@@ -41,4 +42,21 @@ if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   $SUDO sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen
   grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
   $SUDO locale-gen >/dev/null
+fi
+
+# The browser tests drive chromium through playwright-core (tests/browser),
+# which needs Node 18 or newer: Debian's nodejs and npm only when no such
+# node is present, then the pinned packages of the lock file.
+node_major() { node -p 'process.versions.node.split(".")[0]' 2>/dev/null || echo 0; }
+if [ "$(node_major)" -lt 18 ] || ! command -v npm >/dev/null 2>&1; then
+  echo "Installing: nodejs npm"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends nodejs npm
+fi
+BROWSER_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")/../tests/browser" && pwd)"
+if [ "$(cd "$BROWSER_DIR" && node -p 'require("playwright-core/package.json").version' 2>/dev/null)" != \
+     "$(cd "$BROWSER_DIR" && node -p 'require("./package.json").dependencies["playwright-core"]')" ]; then
+  echo "Installing the browser test packages (npm ci)"
+  (cd "$BROWSER_DIR" && npm ci --ignore-scripts --no-audit --no-fund)
 fi

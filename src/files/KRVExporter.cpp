@@ -35,22 +35,6 @@ QString CDataSafe(QString line)
     return line.replace(QLatin1String("]]>"), QLatin1String("]]]]><![CDATA[>"));
 }
 
-// The model's font stacks as name=value rows.
-QStringList FontStackRows()
-{
-    static const char* const names[] = {
-        "Arial", "Arial Black", "Avant Garde", "Baskerville", "Book Antiqua", "Brush Script MT", "Calibri",
-        "Cambria", "Candara", "Consolas", "Copperplate", "Courier", "Courier New", "Comic Sans MS", "Garamond",
-        "Georgia", "Geneva", "Helvetica", "Impact", "Lucida Bright", "Lucida Console", "Lucida Sans",
-        "Lucida Sans Unicode", "JetBrains Mono", "JetBrains Mono Light", "MS Sans Serif", "MS Serif", "Optima",
-        "Palatino", "Palatino Linotype", "Tahoma", "Times New Roman", "Times", "Trebuchet MS", "Segoe UI",
-        "Segoe UI Semibold", "Segoe Script", "Verdana", "Wingdings"};
-    QStringList rows;
-    for (const char* name : names)
-        rows.append(QLatin1String(name) + QLatin1Char('=') + GetCSSFontFamily(QLatin1String(name)));
-    return rows;
-}
-
 } // namespace
 
 // --- TSvgToggleMap ------------------------------------------------------------

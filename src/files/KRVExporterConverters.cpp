@@ -106,14 +106,8 @@ QString TKRVExporter::PathDataToSvgText(const TPathData& path)
 
 QString TKRVExporter::CssFontFamily(const QString& fontName) const
 {
-    // Font names come from documents and end up in CSS: characters that
-    // could end the declaration or the style element go.
-    QString name;
-    name.reserve(fontName.size());
-    for (const QChar ch : fontName)
-        if (ch.category() != QChar::Other_Control && ch != u';' && ch != u'{' && ch != u'}' && ch != u'<'
-            && ch != u'>' && ch != u'"' && ch != u'\\')
-            name += ch;
+    // Font names come from documents and end up in CSS.
+    const QString name = CssSafeFontList(fontName);
     for (const QString& row : fontAlternatives_) {
         const qsizetype eq = row.indexOf(QLatin1Char('='));
         if (eq >= 0 && QStringView(row).left(eq).compare(name, Qt::CaseInsensitive) == 0)

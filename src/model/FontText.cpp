@@ -65,6 +65,28 @@ QString GetCSSFontFamily(const QString& FontName)
     return FontName;
 }
 
+QStringList FontStackRows()
+{
+    QStringList rows;
+    for (const TFontStack& row : FontStacks)
+        rows.append(QLatin1String(row.Name) + QLatin1Char('=') + QLatin1String(row.Stack));
+    return rows;
+}
+
+QString CssSafeFontList(const QString& fonts)
+{
+    QString out;
+    out.reserve(fonts.size());
+    for (QChar ch : fonts) {
+        // Control characters: C0, DEL and C1 (Unicode category Cc).
+        if (ch.category() == QChar::Other_Control || ch == u';' || ch == u'{' || ch == u'}' || ch == u'<'
+            || ch == u'>' || ch == u'"' || ch == u'\\')
+            continue;
+        out += ch;
+    }
+    return out;
+}
+
 QString QuoteFontFamilyList(const QString& List)
 {
     if (List.startsWith(QLatin1Char('\'')))

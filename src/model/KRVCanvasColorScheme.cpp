@@ -46,22 +46,6 @@ const TKRVCanvasStyleset& TKRVCanvasColorScheme::GetStyleset(const QString& clas
 namespace {
 const QString CR = QStringLiteral("\r\n");
 
-// Font lists come from documents and end up in CSS inside exported SVG:
-// characters that could end the declaration or the style element go.
-QString CssSafeFontList(const QString& fonts)
-{
-    QString out;
-    out.reserve(fonts.size());
-    for (QChar ch : fonts) {
-        // Control characters: C0, DEL and C1 (Unicode category Cc).
-        if (ch.category() == QChar::Other_Control || ch == u';' || ch == u'{' || ch == u'}' || ch == u'<'
-            || ch == u'>' || ch == u'"' || ch == u'\\')
-            continue;
-        out += ch;
-    }
-    return out;
-}
-
 QString WeightText(int32_t w) { return w == 1 ? QStringLiteral("bold") : QStringLiteral("normal"); }
 
 // The font-family line; none when nothing of the list is left to write.

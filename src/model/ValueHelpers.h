@@ -17,6 +17,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 // --- numbers (NumberText.cpp) -------------------------------------------------
@@ -66,6 +67,12 @@ TAlphaColor HtmlToColor(const QString& Text);
 // The CSS font stack of the 39-row table for FontName (letter case ignored);
 // FontName itself when the table has no row for it.
 QString GetCSSFontFamily(const QString& FontName);
+// The same table as "name=stack" rows, in its order.
+QStringList FontStackRows();
+// A font name or list from a document, safe inside CSS: ; { } < > " \ and
+// control characters, which could end a declaration or a style element,
+// are dropped.
+QString CssSafeFontList(const QString& fonts);
 // Quotes the items of a comma list that contain a blank:
 // "Arial Black, Gadget, sans-serif" -> "'Arial Black',Gadget,sans-serif".
 QString QuoteFontFamilyList(const QString& List);
