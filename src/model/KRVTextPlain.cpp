@@ -17,9 +17,9 @@ bool StartsBlock(TDisplayStyle d)
 }
 
 QString Unbroken(QString s) { return s.replace(NoBreakSpace, u' '); }
+} // namespace
 
-// The number or bullet in front of a list item's first line.
-QString ItemMark(const THtNode* block, const THtNode* text)
+QString ListItemMark(const THtNode* block, const THtNode* text)
 {
     switch (block->Style().ListStyleType) {
     case lstCircle:
@@ -36,7 +36,6 @@ QString ItemMark(const THtNode* block, const THtNode* text)
     }
     }
 }
-} // namespace
 
 THtNode* FindTextElement(const TKRVTextShape* shape, THtNode* start)
 {
@@ -104,7 +103,7 @@ bool TKRVTextShape::SplitPlainText(QStringList& lines, const THtNode* bodyElemen
                 lines.append(QString());
                 lastTop = NoLine;
                 if (lastBlock)
-                    lines.last() += ItemMark(lastBlock, n);
+                    lines.last() += ListItemMark(lastBlock, n);
             }
             // Text before any block still gets a line.
             if (lines.isEmpty())

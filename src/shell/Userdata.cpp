@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QStringConverter>
 #include <QStringDecoder>
+#include <optional>
 
 namespace {
 
@@ -144,58 +145,40 @@ const std::vector<TUserdata::TKey>& TUserdata::Keys()
                 return !(omitEmpty && out.isEmpty());
             }};
     };
-    // A decimal with a fallback when the value is not a number.
-    auto decimal = [](int TUserdata::*m, int fallback) {
+    // A decimal; a value that is not a number gives the fallback, or leaves
+    // the field unchanged without one.
+    auto decimal = [](int TUserdata::*m, std::optional<int> fallback) {
         return std::pair<TKeyRead, TKeyWrite>{
             [m, fallback](TUserdata& u, const QString& v) {
                 int32_t n;
-                u.*m = ParseSettingsInt(v, n) ? n : fallback;
-            },
-            [m](const TUserdata& u, QString& out) {
-                out = QString::number(u.*m);
-                return true;
-            }};
-    };
-    // A decimal that stays unchanged when the value is not a number.
-    auto decimalOrKeep = [](int TUserdata::*m) {
-        return std::pair<TKeyRead, TKeyWrite>{
-            [m](TUserdata& u, const QString& v) {
-                int32_t n;
                 if (ParseSettingsInt(v, n))
                     u.*m = n;
+                else if (fallback)
+                    u.*m = *fallback;
             },
             [m](const TUserdata& u, QString& out) {
                 out = QString::number(u.*m);
                 return true;
             }};
     };
-    // "1"/"0"; read true when the number is above 0 (not a number: false).
-    auto positive = [](bool TUserdata::*m) {
+    // "1"/"0"; read by Rule from the number (a value that is not a number
+    // reads as 0 when NotANumberIsZero, else leaves the field unchanged).
+    auto flag = [](bool TUserdata::*m, bool (*rule)(int32_t), bool notANumberIsZero) {
         return std::pair<TKeyRead, TKeyWrite>{
-            [m](TUserdata& u, const QString& v) {
+            [m, rule, notANumberIsZero](TUserdata& u, const QString& v) {
                 int32_t n = 0;
-                if (!ParseSettingsInt(v, n))
-                    n = 0;
-                u.*m = n > 0;
+                if (ParseSettingsInt(v, n) || notANumberIsZero)
+                    u.*m = rule(n);
             },
             [m](const TUserdata& u, QString& out) {
                 out = BoolText(u.*m);
                 return true;
             }};
     };
-    // "1"/"0"; read true only for exactly 1 (not a number: unchanged).
-    auto exactlyOne = [](bool TUserdata::*m) {
-        return std::pair<TKeyRead, TKeyWrite>{
-            [m](TUserdata& u, const QString& v) {
-                int32_t n;
-                if (ParseSettingsInt(v, n))
-                    u.*m = n == 1;
-            },
-            [m](const TUserdata& u, QString& out) {
-                out = BoolText(u.*m);
-                return true;
-            }};
-    };
+    // True when the number is above 0 (not a number: false).
+    auto positive = [&](bool TUserdata::*m) { return flag(m, [](int32_t n) { return n > 0; }, true); };
+    // True only for exactly 1 (not a number: unchanged).
+    auto exactlyOne = [&](bool TUserdata::*m) { return flag(m, [](int32_t n) { return n == 1; }, false); };
     auto key = [](const char* name, std::pair<TKeyRead, TKeyWrite> rw) {
         return TKey{QString::fromLatin1(name), std::move(rw.first), std::move(rw.second)};
     };
@@ -258,11 +241,11 @@ const std::vector<TUserdata::TKey>& TUserdata::Keys()
         k.push_back(key("QuickFormatHeight", decimal(&TUserdata::quickFormatHeight_, 0)));
         k.push_back(key("AniDetailsHeight", decimal(&TUserdata::aniDetailsHeight_, 0)));
         k.push_back(key("CanvasAutosizeOnSave", exactlyOne(&TUserdata::canvasAutosizeOnSave_)));
-        k.push_back(key("CanvasDefWidth", decimalOrKeep(&TUserdata::canvasDefWidth_)));
-        k.push_back(key("CanvasDefHeight", decimalOrKeep(&TUserdata::canvasDefHeight_)));
+        k.push_back(key("CanvasDefWidth", decimal(&TUserdata::canvasDefWidth_, std::nullopt)));
+        k.push_back(key("CanvasDefHeight", decimal(&TUserdata::canvasDefHeight_, std::nullopt)));
         k.push_back(key("CanvasLockAspectRatio", exactlyOne(&TUserdata::canvasLockAspectRatio_)));
         k.push_back(key("CanvasDefFontName", text(&TUserdata::canvasDefFontName_)));
-        k.push_back(key("CanvasDefFontSize", decimalOrKeep(&TUserdata::canvasDefFontSize_)));
+        k.push_back(key("CanvasDefFontSize", decimal(&TUserdata::canvasDefFontSize_, std::nullopt)));
         k.push_back(key("CheckClipboardOnNew", exactlyOne(&TUserdata::checkClipboardOnNew_)));
         k.push_back(key("DefaultSaveExt", text(&TUserdata::defaultSaveExt_)));
         k.push_back(key("DefaultSaveShowCode", exactlyOne(&TUserdata::defaultSaveShowCode_)));

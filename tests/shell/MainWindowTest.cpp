@@ -76,19 +76,18 @@ TEST(MainWindow, ToolsPaneWidthFromSettingsFoldsAndRestoresAt205)
     TToolsPane* pane = w.ToolsPane();
     EXPECT_EQ(pane->PaneWidth(), 205);
 
-    // Drag the handle right, past the pane's width: the pane folds away.
-    QSplitterHandle* handle = pane->handle(1);
-    const QPoint start = handle->rect().center();
-    QTest::mousePress(handle, Qt::LeftButton, {}, start);
-    QTest::mouseMove(handle, start + QPoint(180, 0));
-    QTest::mouseRelease(handle, Qt::LeftButton, {}, start + QPoint(180, 0));
+    auto drag = [pane](int dx) {
+        QSplitterHandle* handle = pane->handle(1);
+        const QPoint start = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, start);
+        QTest::mouseMove(handle, start + QPoint(dx, 0));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, start + QPoint(dx, 0));
+    };
+    // Dragging the handle right, past the pane's width, folds the pane away;
+    // dragging it back out brings it back at 205.
+    drag(180);
     EXPECT_EQ(pane->PaneWidth(), 0);
-    // Dragging it back out brings it back at 205.
-    QSplitterHandle* folded = pane->handle(1);
-    const QPoint from = folded->rect().center();
-    QTest::mousePress(folded, Qt::LeftButton, {}, from);
-    QTest::mouseMove(folded, from - QPoint(150, 0));
-    QTest::mouseRelease(folded, Qt::LeftButton, {}, from - QPoint(150, 0));
+    drag(-150);
     EXPECT_EQ(pane->PaneWidth(), 205);
 
     TWindowFixture g;
