@@ -70,38 +70,7 @@ bool TKRVExporter::ResourcesEqual(const TSvgResource& a, const TSvgResource& b)
 
 QString TKRVExporter::PathDataToSvgText(const TPathData& path)
 {
-    QString out;
-    auto appendPoint = [&out](const QPointF& p) {
-        out += FloatToSvgStr(2, float(p.x()));
-        out += QLatin1Char(',');
-        out += FloatToSvgStr(2, float(p.y()));
-        out += QLatin1Char(' ');
-    };
-    const std::vector<TPathPoint>& points = path.Points();
-    const size_t n = points.size();
-    for (size_t i = 0; i < n; ++i) {
-        switch (points[i].Kind) {
-        case TPathPointKind::MoveTo:
-            out += QLatin1Char('M');
-            appendPoint(points[i].Point);
-            break;
-        case TPathPointKind::LineTo:
-            out += QLatin1Char('L');
-            appendPoint(points[i].Point);
-            break;
-        case TPathPointKind::CurveTo:
-            // This point and the next two are the curve's three points.
-            out += QLatin1Char('C');
-            for (size_t k = i; k < n && k < i + 3; ++k)
-                appendPoint(points[k].Point);
-            i += 2;
-            break;
-        case TPathPointKind::Close:
-            out += QLatin1String("Z ");
-            break;
-        }
-    }
-    return out;
+    return PathDataToSvg(path, [](float v) { return FloatToSvgStr(2, v); });
 }
 
 QString TKRVExporter::CssFontFamily(const QString& fontName) const

@@ -17,11 +17,11 @@ QTransform RotationMatrix(double degrees)
     return QTransform(c, s, -s, c, 0, 0);
 }
 
-void AppendPoint(QString& out, QPointF p)
+void AppendPoint(QString& out, QPointF p, QString (*numberText)(float))
 {
-    out += PathNumberToStr(float(p.x()));
+    out += numberText(float(p.x()));
     out += QLatin1Char(',');
-    out += PathNumberToStr(float(p.y()));
+    out += numberText(float(p.y()));
     out += QLatin1Char(' ');
 }
 
@@ -61,7 +61,9 @@ void GradientDirectionPoints(int Angle, QPointF& StartPoint, QPointF& StopPoint)
     StopPoint = stops[a / 45];
 }
 
-QString PathDataToSvg(const TPathData& Path)
+QString PathDataToSvg(const TPathData& Path) { return PathDataToSvg(Path, PathNumberToStr); }
+
+QString PathDataToSvg(const TPathData& Path, QString (*NumberText)(float))
 {
     QString out;
     const std::vector<TPathPoint>& pts = Path.Points();
@@ -70,17 +72,17 @@ QString PathDataToSvg(const TPathData& Path)
         switch (pts[i].Kind) {
         case TPathPointKind::MoveTo:
             out += QLatin1Char('M');
-            AppendPoint(out, pts[i].Point);
+            AppendPoint(out, pts[i].Point, NumberText);
             break;
         case TPathPointKind::LineTo:
             out += QLatin1Char('L');
-            AppendPoint(out, pts[i].Point);
+            AppendPoint(out, pts[i].Point, NumberText);
             break;
         case TPathPointKind::CurveTo:
             // This point and the next two are the curve's three points.
             out += QLatin1Char('C');
             for (size_t k = i; k < n && k < i + 3; ++k)
-                AppendPoint(out, pts[k].Point);
+                AppendPoint(out, pts[k].Point, NumberText);
             i += 2;
             break;
         case TPathPointKind::Close:

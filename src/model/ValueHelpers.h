@@ -96,6 +96,8 @@ void GradientDirectionPoints(int Angle, QPointF& StartPoint, QPointF& StopPoint)
 // "M" x "," y " ", "L" x "," y " ", "C" + three points, "Z "; numbers by
 // PathNumberToStr (so coordinates pass through single precision).
 QString PathDataToSvg(const TPathData& Path);
+// The same path text with each number written by NumberText.
+QString PathDataToSvg(const TPathData& Path, QString (*NumberText)(float));
 // Flattens Path in place (flatness 0.25) and sums its line-to segments and
 // closing segments.
 double PathLength(TPathData& Path);
