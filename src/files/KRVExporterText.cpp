@@ -49,40 +49,6 @@ bool StartsBlock(TDisplayStyle d)
     return d == dsBlock || d == dsTable || d == dsTableRow || d == dsListItem || d == dsFlex;
 }
 
-// The number or bullet in front of a list item's first line, as markup.
-QString ItemMarkMarkup(const THtNode* block, const THtNode* text)
-{
-    switch (block->Style().ListStyleType) {
-    case lstCircle:
-    case lstDisc:
-    case lstSquare:
-        if (text->Display() != dsListItem)
-            return QString();
-        return QString(2, QChar(0xA0)) + QChar(0x2022) + u' ';
-    case lstNone:
-        return QString();
-    default: {
-        // Numbers are always decimal.
-        const int index = block->TagIndex();
-        return (index <= 9 ? QStringLiteral("&#160;&#160;") : QStringLiteral("&#160;")) + QString::number(index + 1)
-            + QStringLiteral(". ");
-    }
-    }
-}
-
-// " font-weight:bold" and its kin for the flags of a base format.
-QString FormatFlagsCss(const TKRVTextFormat& f)
-{
-    QString css;
-    if (f.bold == 1)
-        css += QStringLiteral(";font-weight:bold");
-    if (f.italic == 1)
-        css += QStringLiteral(";font-style:italic");
-    if (f.underline == 1)
-        css += QStringLiteral(";text-decoration:underline");
-    return css;
-}
-
 // The body of the object's document for the foreignObject. Document HTML is
 // outside input: it is read again under the rules for markup from outside,
 // so that scripts, event handlers and script links a crafted document holds
@@ -187,8 +153,8 @@ private:
             run_.clear();
             NewLine();
             freshLine = true;
-            const QString mark = ItemMarkMarkup(pendingBlock_, n);
-            Append(mark, mark);
+            const QString mark = ListItemMark(pendingBlock_, n);
+            Append(HtmlEncode(mark), mark);
         }
         const QString style = RunStyle(n->Style());
         const THtNode* paragraph = n->NearestBlockParent();
@@ -309,7 +275,7 @@ QString TKRVExporter::WriteSVGText(TKRVTextShape& obj, const QString& extraAttri
     }
     QString base = QStringLiteral("font-family:%1;font-size:%2px;fill:%3")
                        .arg(CssFontFamily(f.FontName), QString::number(f.FontSize), ColorToHtml(TAlphaColor(f.Color)))
-        + FormatFlagsCss(f);
+        + TextStyleFlagsCss(f);
 
     std::vector<TFallbackLine> lines;
     THtPanel* panel = obj.HtPanel();
@@ -541,7 +507,7 @@ QString TKRVExporter::CurvedTextToSVG(TKRVCurvedText& obj) const
     obj.GetPlainTextFormat(f, nullptr);
     QString style = QStringLiteral("font-family:%1;font-size:%2px;fill:%3")
                         .arg(CssFontFamily(f.FontName), QString::number(f.FontSize), ColorToHtml(TAlphaColor(f.Color)))
-        + FormatFlagsCss(f);
+        + TextStyleFlagsCss(f);
     QString offset;
     if (f.Align == 1) {
         offset = QStringLiteral(" startOffset=\"50%\"");

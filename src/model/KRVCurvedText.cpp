@@ -11,14 +11,7 @@
 
 namespace {
 // A font name that cannot end the CSS string it is written into.
-QString QuotableFontName(const QString& name)
-{
-    QString out;
-    for (QChar c : name)
-        if (c != u'\'' && c != u'"' && c != u'\\' && c.category() != QChar::Other_Control)
-            out += c;
-    return out;
-}
+QString QuotableFontName(const QString& name) { return CssSafeFontList(name).remove(u'\''); }
 
 QFont CurvedTextFont(const QString& name, int size, bool bold, bool italic)
 {
@@ -98,13 +91,8 @@ void TKRVCurvedText::BuildCurvedTextSvg()
     const int s = std::max(f.FontSize, 0);
     const TAlphaColor color = TAlphaColor(f.Color) | 0xFF000000u;
     QString style = QStringLiteral("font-family:'%1';font-size:%2px;fill:%3")
-                        .arg(QuotableFontName(f.FontName), QString::number(s), ColorToHtml(color));
-    if (f.bold == 1)
-        style += QStringLiteral(";font-weight:bold");
-    if (f.italic == 1)
-        style += QStringLiteral(";font-style:italic");
-    if (f.underline == 1)
-        style += QStringLiteral(";text-decoration:underline");
+                        .arg(QuotableFontName(f.FontName), QString::number(s), ColorToHtml(color))
+        + TextStyleFlagsCss(f);
     QString anchorText;
     TTextOnPathAnchor anchor = TTextOnPathAnchor::Start;
     if (f.Align == 1) {

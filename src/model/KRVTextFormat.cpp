@@ -62,3 +62,15 @@ QString AlignCss(int32_t align)
         return QString();
     }
 }
+
+QString TextStyleFlagsCss(const TKRVTextFormat& format)
+{
+    QString css;
+    if (format.bold == 1)
+        css += QStringLiteral(";font-weight:bold");
+    if (format.italic == 1)
+        css += QStringLiteral(";font-style:italic");
+    if (format.underline == 1)
+        css += QStringLiteral(";text-decoration:underline");
+    return css;
+}

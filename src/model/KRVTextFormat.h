@@ -63,3 +63,6 @@ int32_t AlignFromHAlign(THAlign align);
 // "text-align:center;", "text-align:right;", "text-align:justify;"; the
 // empty text for left and for anything not set.
 QString AlignCss(int32_t align);
+// ";font-weight:bold", ";font-style:italic" and ";text-decoration:underline"
+// for the styles the format has on, in this order (SVG text styles).
+QString TextStyleFlagsCss(const TKRVTextFormat& format);

@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                   QRectF(0, 0, 400, 100));
                               return e.TextOf(*t);
                           },
-                          {QStringLiteral(">\u00A0\u00A0\u2022 dot</text>")},
+                          {QStringLiteral(">&#160;&#160;\u2022 dot</text>")},
                           {}},
         SvgTextAnchorCase{"OnePixelBorderInsetZero",
                           [](SvgTextFixture& f, TTextTestExporter& e) {
