@@ -44,13 +44,6 @@ void CollectTextFormat(TKRVTextFormat& format, const THtNode* node);
 // spaces, "\u2022" and a blank; nothing for lists without marks. Block is
 // the item's block, text its first text element.
 QString ListItemMark(const THtNode* block, const THtNode* text);
-// The number or bullet in front of a list item's first line, as plain text:
-// for numbered lists (any type; the number is always decimal) two no-break
-// spaces (one from item 11 on), the item's number, a full stop and a blank;
-// for bullets, only when text stands in the item itself, two no-break
-// spaces, "\u2022" and a blank; nothing for lists without marks. Block is
-// the item's block, text its first text element.
-QString ListItemMark(const THtNode* block, const THtNode* text);
 
 class TKRVTextShape : public TKRVCustomShape {
 public:
