@@ -107,6 +107,10 @@ TEST(MainWindow, StoredMaximisedAppliesOnFirstShowOnly)
     EXPECT_FALSE(w.isMaximized());
     w.show();
     EXPECT_TRUE(w.isMaximized());
+    // Maximised on the display of its normal place: that place is kept, so
+    // un-maximising after the next start brings back the normal size.
+    f.settings.StoreWindow(w);
+    EXPECT_EQ(f.settings.Windows(), QStringList{QStringLiteral("frmMAIN=20,30,620,530,1")});
     w.showNormal();
     w.hide();
     w.show();
