@@ -119,8 +119,13 @@ void TKRVExporter::WriteNestedSvg(QIODevice& body, const TKRVSvgImage& obj)
         SetAttribute(root, "width", w);
         SetAttribute(root, "height", h);
         if (!obj.SVGDocHasViewbox()) {
-            const QRectF b = obj.SVGDocBounds();
-            SetAttribute(root, "viewBox", QStringLiteral("0 0 %1 %2").arg(F2(b.width()), F2(b.height())));
+            // The drawing's own size, as the picture is drawn in the
+            // document: plain numbers count as pixels there too.
+            QSizeF size = obj.SVGDocBounds().size();
+            if (const TSvgImageControl* control = obj.SVGImage())
+                if (const std::optional<QSizeF> natural = control->Renderer().NaturalSize(); natural && !natural->isEmpty())
+                    size = *natural;
+            SetAttribute(root, "viewBox", QStringLiteral("0 0 %1 %2").arg(F2(size.width()), F2(size.height())));
         }
         std::ostringstream out;
         root.print(out, "", pugi::format_raw, pugi::encoding_utf8);

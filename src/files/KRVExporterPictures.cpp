@@ -282,6 +282,10 @@ void TKRVExporter::WriteSVGPicture(QIODevice& body, const TKRVCustomImage& obj, 
     const bool moved = !SameRect(r, y);
     const bool scaled = !SamePoint(QPointF(sx, sy), QPointF(1, 1));
     const TStrokeBrush& stroke = obj.Stroke();
+    // The crop's corner lands inside the border: half the border, in
+    // pixels of the picture before its scale.
+    const double insetX = sx != 0 ? bw / 2 / sx : 0;
+    const double insetY = sy != 0 ? bw / 2 / sy : 0;
 
     QString clipAttribute;
     QString clipShape;
@@ -304,7 +308,7 @@ void TKRVExporter::WriteSVGPicture(QIODevice& body, const TKRVCustomImage& obj, 
         // picture's transform brings it there.
         QString clipTransform;
         if (moved)
-            clipTransform = QStringLiteral("translate(%1,%2)").arg(F2(y.left() - bw / 2), F2(y.top() - bw / 2));
+            clipTransform = QStringLiteral("translate(%1,%2)").arg(F2(y.left() - insetX), F2(y.top() - insetY));
         if (scaled)
             clipTransform = (clipTransform + QStringLiteral(" scale(%1,%2)").arg(F6(1 / sx), F6(1 / sy))).trimmed();
         parts.Defs.append(QStringLiteral("<clipPath id=\"%1:clippath\"").arg(name)
@@ -316,7 +320,7 @@ void TKRVExporter::WriteSVGPicture(QIODevice& body, const TKRVCustomImage& obj, 
     if (scaled)
         transform = QStringLiteral("scale(%1,%2)").arg(F6(sx), F6(sy));
     if (moved)
-        transform = (transform + QStringLiteral(" translate(%1,%2)").arg(F2(-y.left() + bw / 2), F2(-y.top() + bw / 2)))
+        transform = (transform + QStringLiteral(" translate(%1,%2)").arg(F2(-y.left() + insetX), F2(-y.top() + insetY)))
                         .trimmed();
     const QString transformAttribute = transform.isEmpty() ? QString() : QStringLiteral(" transform=\"%1\"").arg(transform);
     WriteLine(body, xmlIndent_

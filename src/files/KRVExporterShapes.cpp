@@ -207,7 +207,6 @@ void TKRVExporter::WritePrimitives(QIODevice& body, TKRVObject& obj, TSvgDocumen
         if (obj.Stroke().Kind() != TBrushKind::None)
             line(QStringLiteral("<rect fill=\"none\" %1 x=\"0\" y=\"0\" width=\"%2\" height=\"%3\"></rect>")
                      .arg(StrokeText(obj), F2(w), F2(h)));
-        body.write(xmlIndent_.toUtf8());
         WriteNestedSvg(body, *svg);
         WriteLine(body, QString());
         return;
@@ -246,8 +245,13 @@ void TKRVExporter::WritePrimitives(QIODevice& body, TKRVObject& obj, TSvgDocumen
         return;
     }
     if (auto* spot = dynamic_cast<TKRVSpotlight*>(&obj)) {
-        line(QStringLiteral("<path %1 fill-rule=\"evenodd\" %2 d=\"%3\"></path>")
-                 .arg(fill, stroke, PathDataToSvgText(spot->Current())));
+        // The darkened area reaches far beyond the object, which shows only
+        // the part inside its rectangle.
+        const QString name = obj.Name();
+        parts.Defs.append(QStringLiteral("<clipPath id=\"%1:spotclip\"><rect width=\"%2\" height=\"%3\"></rect></clipPath>")
+                              .arg(name, F2(w), F2(h)));
+        line(QStringLiteral("<path %1 fill-rule=\"evenodd\" %2 clip-path=\"url(#%3:spotclip)\" d=\"%4\"></path>")
+                 .arg(fill, stroke, name, PathDataToSvgText(spot->Current())));
         return;
     }
     const TShape* inner = shape->Shape();
