@@ -201,7 +201,8 @@ bool TKRVExporter::SaveToSVG(QIODevice& stream, int frameIndex, bool writeBOMHea
 void TKRVExporter::WriteFrame(QIODevice& stream, const TKRVObject& frame, bool writeBOMHeader)
 {
     if (writeBOMHeader) {
-        stream.write("\xEF\xBB\xBF", 3);
+        if (stream.write("\xEF\xBB\xBF", 3) != 3)
+            throw std::runtime_error("Writing the SVG output failed: " + stream.errorString().toStdString());
         WriteLine(stream, QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>") + CRLF + Banner);
     }
     const int w = RoundEven(frame.Width());

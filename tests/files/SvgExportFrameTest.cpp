@@ -283,6 +283,11 @@ TEST_F(SvgFrame, FileFormReplacesOnlyOnSuccess)
     sink.open(QIODevice::WriteOnly);
     EXPECT_THROW(exporter.SaveToSVG(sink, 1, false), std::out_of_range);
     EXPECT_TRUE(sink.data().isEmpty());
+    // A stream that takes no bytes: the error passes out of the stream form.
+    QByteArray fixed;
+    QBuffer readOnly(&fixed);
+    readOnly.open(QIODevice::ReadOnly);
+    EXPECT_THROW(exporter.SaveToSVG(readOnly, 0, true), std::runtime_error);
     EXPECT_FALSE(exporter.SaveToSVG(path, 1));
     EXPECT_FALSE(exporter.SaveToSVG(path, -1));
     exporter.failInBody = true;
