@@ -107,11 +107,13 @@ void TKRVExporter::WriteNestedSvg(QIODevice& body, const TKRVSvgImage& obj)
 {
     const QString w = F2(obj.Width());
     const QString h = F2(obj.Height());
-    const QByteArray& source = obj.Source();
+    // The text the picture shows, as UTF-8 whatever the file's encoding was.
+    const TSvgImageControl* control = obj.SVGImage();
+    const QByteArray source = control ? TSvgImageControl::SvgBytes(control->Svg()) : obj.Source();
 
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed = doc.load_buffer(source.constData(), size_t(source.size()),
-                                                          pugi::parse_default | pugi::parse_doctype, pugi::encoding_auto);
+                                                          pugi::parse_default | pugi::parse_doctype, pugi::encoding_utf8);
     pugi::xml_node root = doc.document_element();
     if (parsed && root && LocalName(root.name()) == "svg" && !DeclaresEntities(doc)) {
         if (StripActiveContent(root) > 0)
@@ -122,7 +124,7 @@ void TKRVExporter::WriteNestedSvg(QIODevice& body, const TKRVSvgImage& obj)
             // The drawing's own size, as the picture is drawn in the
             // document: plain numbers count as pixels there too.
             QSizeF size = obj.SVGDocBounds().size();
-            if (const TSvgImageControl* control = obj.SVGImage())
+            if (control)
                 if (const std::optional<QSizeF> natural = control->Renderer().NaturalSize(); natural && !natural->isEmpty())
                     size = *natural;
             SetAttribute(root, "viewBox", QStringLiteral("0 0 %1 %2").arg(F2(size.width()), F2(size.height())));
@@ -142,9 +144,12 @@ void TKRVExporter::WriteNestedSvg(QIODevice& body, const TKRVSvgImage& obj)
     const int side = TSvgRenderer::MaxRenderSide;
     const QSize size(std::clamp(RoundEven(obj.Width() * m), 1, side), std::clamp(RoundEven(obj.Height() * m), 1, side));
     QString image;
-    TSvgRenderer renderer;
-    if (renderer.LoadFromData(source)) {
-        const QImage picture = renderer.Render(size);
+    TSvgRenderer own;
+    const TSvgRenderer* renderer = control && control->IsParsed() ? &control->Renderer() : nullptr;
+    if (!renderer && own.LoadFromData(source))
+        renderer = &own;
+    if (renderer) {
+        const QImage picture = renderer->Render(size);
         if (!picture.isNull()) {
             QBuffer png;
             png.open(QIODevice::WriteOnly);

@@ -328,7 +328,13 @@ TEST(SvgObjectExport, NestedSvgKeepsItsNamespacesAndGetsAViewBoxWhenItHasNone)
                                    "height=\"5\"><rect width=\"10\" height=\"5\"/></svg>",
                                    QStringLiteral("boxed.svg")));
     with->SetSize(80, 40);
+    // A file in another encoding is copied as the UTF-8 text it shows.
+    auto* latin = s.Add<TKRVSvgImage>(QStringLiteral("Latin"), QRectF(0, 0, 80, 40));
+    ASSERT_TRUE(latin->LoadFromData("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                                    "width=\"10\" height=\"5\"><title>Gr\xFC\xDFe</title><rect width=\"10\" height=\"5\"/></svg>",
+                                    QStringLiteral("latin.svg")));
     const QString svg = s.Export();
+    EXPECT_TRUE(GroupBody(svg, QStringLiteral("Latin")).value(0).startsWith(QLatin1String("<svg ")));
     const QStringList plain = GroupBody(svg, QStringLiteral("Plain"));
     ASSERT_FALSE(plain.isEmpty());
     EXPECT_EQ(plain[0], QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:foo=\"urn:foo\" foo:bar=\"1\" "
