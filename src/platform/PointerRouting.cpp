@@ -89,14 +89,17 @@ TControl* TPointerRouter::Find(TControl* c, const QPointF& absolute) const
 {
     if (!c->Visible() || !c->Enabled())
         return nullptr;
-    const bool inside = c->PointInObject(absolute);
+    // Controls that take no pointer events and clip nothing (document
+    // objects) are passed through without testing their own area.
+    const bool takes = c->HitTest() && c->TakesPointer();
+    const bool inside = (takes || c->ClipChildren()) && c->PointInObject(absolute);
     if (!c->ClipChildren() || inside) {
         const auto controls = c->Controls();
         for (auto it = controls.rbegin(); it != controls.rend(); ++it)
             if (TControl* hit = Find(*it, absolute))
                 return hit;
     }
-    return (inside && c->HitTest() && c->TakesPointer()) ? c : nullptr;
+    return (inside && takes) ? c : nullptr;
 }
 
 bool TPointerRouter::InTree(TControl* c) const
