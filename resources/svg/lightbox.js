@@ -95,13 +95,17 @@ function ztoShowLightbox(t,e,i,n){
     a.appendChild(g);
   }
   var l=function(){
-    var w=o?parseFloat(r.getAttribute("width")):h.innerWidth;
-    var v=o?parseFloat(r.getAttribute("height")):h.innerHeight;
-    if(isNaN(w)){
-      w=h.innerWidth;
-    }
-    if(isNaN(v)){
-      v=h.innerHeight;
+    var w=h.innerWidth;
+    var v=h.innerHeight;
+    if(o){
+      var aw=r.getAttribute("width")||"";
+      var ah=r.getAttribute("height")||"";
+      if(aw.indexOf("%")<0&&!isNaN(parseFloat(aw))){
+        w=parseFloat(aw);
+      }
+      if(ah.indexOf("%")<0&&!isNaN(parseFloat(ah))){
+        v=parseFloat(ah);
+      }
     }
     var bl=40;
     var bt=40;
