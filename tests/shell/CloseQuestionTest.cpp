@@ -11,10 +11,7 @@
 TEST(CloseQuestion, SettingsAreWrittenBeforeDocumentsAreAskedAlsoWhenCancelled)
 {
     TWindowFixture f;
-    TfrmMAIN& w = f.Make();
-    w.resize(900, 600);
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    TfrmMAIN& w = f.Shown(900, 600);
     int asked = 0;
     bool fileThere = false;
     bool closingDuringStep = false;

@@ -69,11 +69,7 @@ TEST(MainWindow, ToolsPaneWidthFromSettingsFoldsAndRestoresAt205)
 {
     TWindowFixture f;
     f.settings.SetToolsPanelWidth(0);
-    TfrmMAIN& w = f.Make();
-    w.resize(1000, 600);
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    TToolsPane* pane = w.ToolsPane();
+    TToolsPane* pane = f.Shown(1000, 600).ToolsPane();
     EXPECT_EQ(pane->PaneWidth(), 205);
 
     auto drag = [pane](int dx) {
@@ -92,11 +88,7 @@ TEST(MainWindow, ToolsPaneWidthFromSettingsFoldsAndRestoresAt205)
 
     TWindowFixture g;
     g.settings.SetToolsPanelWidth(300);
-    TfrmMAIN& wider = g.Make();
-    wider.resize(1000, 600);
-    wider.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wider));
-    EXPECT_EQ(wider.ToolsPane()->PaneWidth(), 300);
+    EXPECT_EQ(g.Shown(1000, 600).ToolsPane()->PaneWidth(), 300);
 }
 
 TEST(MainWindow, StoredMaximisedAppliesOnFirstShowOnly)

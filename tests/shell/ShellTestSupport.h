@@ -6,6 +6,8 @@
 #include "shell/Userdata.h"
 
 #include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
 #include <memory>
 
 class TScriptedPrompts : public UserPrompts {
@@ -41,5 +43,14 @@ struct TWindowFixture {
     {
         window = std::make_unique<TfrmMAIN>(settings, services, arguments);
         return *window;
+    }
+    // A window shown at a size, once it is on the screen.
+    TfrmMAIN& Shown(int width, int height)
+    {
+        TfrmMAIN& w = Make();
+        w.resize(width, height);
+        w.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+        return w;
     }
 };
