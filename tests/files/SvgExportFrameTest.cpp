@@ -163,7 +163,9 @@ TEST_F(SvgFrame, RootAndTitleEdgeCases)
         canvas.Config().MetaTitle = QString::fromUtf8(c.title);
         exporter.SetExportKRVAttributes(c.attributes);
         exporter.SetExportSVGFullWidth(c.fullWidth);
-        const QString text = Text(Export(exporter));
+        const QByteArray svg = Export(exporter);
+        ExpectWellFormed(dir, svg);
+        const QString text = Text(svg);
         EXPECT_TRUE(text.startsWith(QLatin1String(c.root) + QLatin1String(" xmlns="))) << text.left(200).toStdString();
         EXPECT_EQ(text.contains(QLatin1String("xmlns:zto=")), c.attributes);
         EXPECT_EQ(text.contains(QLatin1String("<title>")), c.titleWritten);
@@ -242,7 +244,9 @@ TEST_F(SvgFrame, ToggleMapOrderAndDuplicates)
               QStringLiteral("ztoToggleClass('a','btn-hover');ztoToggleClass('b','btn-hover');"));
     EXPECT_EQ(map.Value(QStringLiteral("b.onclick")), QStringLiteral("ztoToggleClass('b','b-click');"));
 
-    const QString text = Text(Export(exporter));
+    const QByteArray svg = Export(exporter);
+    ExpectWellFormed(dir, svg);
+    const QString text = Text(svg);
     EXPECT_TRUE(text.contains(QLatin1String("<g id=\"btn\" class=\"ztoitem shape\" style=\"--zto-w:10;--zto-h:10;--zto-ani:I,0.5,0,0,0,;\" "
                                             "onmouseenter=\"ztoToggleClass('a','btn-hover');ztoToggleClass('b','btn-hover');\"")));
 }
