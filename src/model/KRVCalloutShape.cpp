@@ -248,6 +248,11 @@ bool TKRVCalloutShape::PointInObjectLocal(float AX, float AY) const
     return !Shape() && LocalRect().contains(QPointF(AX, AY));
 }
 
+QRectF TKRVCalloutShape::HitTestBounds() const
+{
+    return current_.IsEmpty() ? LocalRect() : UnionRect(LocalRect(), current_.GetBounds());
+}
+
 // ------------------------------------------------------------- painted area
 
 QRectF TKRVCalloutShape::PaintRect(float rotationAngle, bool includeEffects) const

@@ -98,6 +98,7 @@ public:
     // The outline; beyond it, without an inner shape, the local rectangle.
     // The text does not count.
     bool PointInObjectLocal(float AX, float AY) const override;
+    QRectF HitTestBounds() const override;
     void DrawObject(TCanvas& canvas) override;
     QRectF PaintRect(float rotationAngle, bool includeEffects) const override;
     QRectF InnerTextRect() const override { return LocalRect(); }

@@ -100,6 +100,16 @@ bool TKRVLine::PointInObjectLocal(float x, float y) const
     return false;
 }
 
+QRectF TKRVLine::HitTestBounds() const
+{
+    EnsurePaths();
+    QRectF r;
+    for (const TPathData* path : {&pathHittest_, &pathCaps0_, &pathCaps1_})
+        if (!path->IsEmpty())
+            r = r.isNull() ? path->GetBounds() : UnionRect(r, path->GetBounds());
+    return r;
+}
+
 QRectF TKRVLine::PaintRect(float rotationAngle, bool includeEffects) const
 {
     EnsurePaths();

@@ -68,6 +68,7 @@ public:
     // --- overrides ----------------------------------------------------------
     bool DoSetSize(float newWidth, float newHeight) override;
     bool PointInObjectLocal(float x, float y) const override;
+    QRectF HitTestBounds() const override;
     float GetBorderWidth() const override { return 0; }
     float GetMinWidth() const override;
     // The editing view offers end-point and middle handles instead.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 TKRVObject::TKRVObject(TComponent* owner, const QString& className) : TKRVBase(owner)
 {
@@ -218,6 +219,17 @@ bool TKRVObject::PointInFrametag(float x, float y) const
 bool TKRVObject::PointInObjectLocal(float x, float y) const
 {
     return TKRVBase::PointInObjectLocal(x, y) || PointInFrametag(x, y);
+}
+
+QRectF TKRVObject::HitTestBounds() const
+{
+    const QRectF r = TKRVBase::HitTestBounds();
+    TKRVCanvas* c = Base();
+    if (!IsFrame() || !c)
+        return r;
+    // The tag's size follows the view's scale: any size counts.
+    return QRectF(std::min(0.0, r.left()), std::min(0.0, r.top()), std::numeric_limits<float>::max(),
+                  std::numeric_limits<float>::max());
 }
 
 // ------------------------------------------------------------------- shadow

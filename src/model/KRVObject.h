@@ -188,6 +188,8 @@ public:
 
     bool DoSetSize(float newWidth, float newHeight) override;
     bool PointInObjectLocal(float x, float y) const override;
+    // The rectangle, and a slide's tag.
+    QRectF HitTestBounds() const override;
     // Renews every effect of the object.
     void UpdateEffects();
 

@@ -329,8 +329,8 @@ void TKRVTextShape::GetTextFormat(TKRVTextFormat& format) const
         return;
     }
     InitTextFormat(format);
-    if (htPanel_)
-        CollectTextFormat(format, htPanel_->Doc()->Body());
+    if (HtPanel())
+        CollectTextFormat(format, HtPanel()->Doc()->Body());
 }
 
 void TKRVTextShape::GetPlainTextFormat(TKRVTextFormat& format, THtNode* bodyElement) const
@@ -368,9 +368,9 @@ void TKRVTextShape::SetTextFormat(const TKRVTextFormat& format)
         SetPlainTextFormat(format);
         return;
     }
-    if (!htPanel_)
+    if (!HtPanel())
         return;
-    const THtNode* body = htPanel_->Doc()->Body();
+    const THtNode* body = HtPanel()->Doc()->Body();
     QString content = SetTextFormatAll(body, format);
     if (content.trimmed().isEmpty())
         content = HtmlEncode(body->TextContent());

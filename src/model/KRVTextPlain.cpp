@@ -53,12 +53,12 @@ THtNode* FindTextElement(const TKRVTextShape* shape, THtNode* start)
 
 QString TKRVTextShape::GetPlainTextRaw(int32_t maxLen, bool rawText) const
 {
-    if (!htPanel_)
+    if (!HtPanel())
         return QString();
     const QString lineBreak = rawText ? QStringLiteral("\r\n") : QStringLiteral(" ");
     QString text;
     bool pending = false;
-    for (const THtNode* n = htPanel_->Doc()->Body(); n; n = n->NextElement()) {
+    for (const THtNode* n = HtPanel()->Doc()->Body(); n; n = n->NextElement()) {
         if (n->IsLineBreak()) {
             text += lineBreak;
             pending = false;
@@ -83,9 +83,9 @@ QString TKRVTextShape::GetPlainTextRaw(int32_t maxLen, bool rawText) const
 bool TKRVTextShape::SplitPlainText(QStringList& lines, const THtNode* bodyElement) const
 {
     lines.clear();
-    if (!htPanel_)
+    if (!HtPanel())
         return false;
-    const THtNode* start = bodyElement ? bodyElement : htPanel_->Doc()->Body();
+    const THtNode* start = bodyElement ? bodyElement : HtPanel()->Doc()->Body();
     // Only the given element's subtree.
     const THtNode* end = bodyElement ? bodyElement->NextNotChild() : nullptr;
     bool pending = false;
@@ -132,12 +132,12 @@ bool TKRVTextShape::SplitPlainText(QStringList& lines, const THtNode* bodyElemen
 
 void TKRVTextShape::SetPlainText(const QString& value)
 {
-    if (!htPanel_)
+    if (!HtPanel())
         return;
     THtNode* text = FindTextElement(this, nullptr);
     if (!text) {
         // Nothing whose format could be kept: one plain paragraph.
-        htPanel_->SetHTML(DefaultHTML(HtmlEncode(value)));
+        HtPanel()->SetHTML(DefaultHTML(HtmlEncode(value)));
         return;
     }
     // The panel takes the document's markup even when a step fails.
@@ -148,7 +148,7 @@ void TKRVTextShape::SetPlainText(const QString& value)
             panel->Recalc();
             panel->SetHTML(panel->Doc()->HTML());
         }
-    } refresh{htPanel_};
+    } refresh{HtPanel()};
     text->SetAndPrepareContent(value);
     while (THtNode* next = text->NextNotChild())
         next->Parent()->DeleteChild(next);

@@ -23,22 +23,52 @@ QString& DefaultBodyCSS()
 
 TKRVTextShape::TKRVTextShape(TComponent* owner, const QString& className) : TKRVCustomShape(owner, className)
 {
+    // The panel comes when there is text to show (MakePanel).
+    html_ = DefaultHTML(QString());
+    if (TKRVCanvas* canvas = Base())
+        panelStyles_ = PanelStyles(canvas->ColorScheme());
+}
+
+THtPanel* TKRVTextShape::HtPanel() const
+{
+    if (!htPanel_ && !IsDestroying())
+        const_cast<TKRVTextShape*>(this)->MakePanel();
+    return htPanel_;
+}
+
+void TKRVTextShape::MakePanel()
+{
     // Owned by the shape's owner like the shape, freed with the shape's
-    // children.
-    auto* panel = new THtPanel(owner);
-    panel->SetParent(this);
-    panel->SetPosition(QPointF(0, 0));
-    panel->SetWidth(Width());
+    // children; the first child, under any objects the shape holds. It gets
+    // its style sheet, markup and width before it follows its content's
+    // height, so that it is laid out once.
+    auto* panel = new THtPanel(Owner());
     panel->SetBackgroundColor(0);
-    panel->SetAutoHeight(true);
     panel->SetScrollingDirections(0);
     panel->SetShowScrollBars(false);
-    if (TKRVCanvas* canvas = Base())
-        panel->SetStyles(PanelStyles(canvas->ColorScheme()));
     // Mouse events reach the shape.
     panel->SetHitTest(false);
-    panel->SetHTML(DefaultHTML(QString()));
+    if (!panelStyles_.isEmpty())
+        panel->SetStyles(panelStyles_);
+    panel->SetHTML(html_);
+    InsertObject(0, panel);
     htPanel_ = panel;
+    PlacePanel(Width(), Height());
+    panel->SetAutoHeight(true);
+    PlacePanel(Width(), Height());
+}
+
+bool TKRVTextShape::ShowsText(const QString& html) const
+{
+    // The markup of a new text (DefaultHTML without text, either alignment)
+    // shows nothing; a text that follows its height still needs its line
+    // (made at the latest when its height is asked for, GetMinHeight).
+    // Both as made here and as the markup writer gives it back.
+    static const QString blank[] = {QStringLiteral("<body><p>&nbsp;</p></body>"),
+                                    QStringLiteral("<body><p style=\"text-align:center\">&nbsp;</p></body>"),
+                                    QStringLiteral("<body><p>&#160;</p></body>"),
+                                    QStringLiteral("<body><p style=\"text-align:center\">&#160;</p></body>")};
+    return autoSize_ || (!html.isEmpty() && std::find(std::begin(blank), std::end(blank), html) == std::end(blank));
 }
 
 TKRVTextShape::~TKRVTextShape()
@@ -126,7 +156,8 @@ float TKRVTextShape::GetMinWidth() const
 float TKRVTextShape::GetMinHeight() const
 {
     const float b = BorderWidth();
-    if (autoSize_ && Base() && htPanel_)
+    // A blank text that follows its height still has its line.
+    if (autoSize_ && Base() && HtPanel())
         return std::max(TKRVCustomShape::GetMinHeight(), htPanel_->Height() + 2 * b);
     return 2 * b + 5;
 }
@@ -173,22 +204,39 @@ QString TKRVTextShape::DefaultHTML(const QString& defaultText) const
     return QStringLiteral("<body><p style=\"text-align:center\">") + text + QStringLiteral("</p></body>");
 }
 
-QString TKRVTextShape::GetHTML() const { return htPanel_ ? htPanel_->HTML() : QString(); }
+QString TKRVTextShape::GetHTML() const
+{
+    if (htPanel_)
+        return htPanel_->HTML();
+    return IsDestroying() ? QString() : html_;
+}
 
 void TKRVTextShape::SetHTML(const QString& value)
 {
-    if (htPanel_)
-        htPanel_->SetHTML(value.isEmpty() ? DefaultHTML(QString()) : value);
-    plainText_ = GetPlainText(50);
+    const QString html = value.isEmpty() ? DefaultHTML(QString()) : value;
+    if (htPanel_) {
+        htPanel_->SetHTML(html);
+        plainText_ = GetPlainText(50);
+    } else if (ShowsText(html)) {
+        html_ = html;
+        MakePanel();
+        plainText_ = GetPlainText(50);
+    } else {
+        // No panel yet and still nothing to show: kept as markup only.
+        html_ = html;
+        plainText_.clear();
+    }
     Changed(this);
 }
 
-QString TKRVTextShape::BodyHTML() const { return htPanel_ ? htPanel_->Doc()->BodyHTML() : QString(); }
+QString TKRVTextShape::BodyHTML() const { return HtPanel() ? htPanel_->Doc()->BodyHTML() : QString(); }
 
 void TKRVTextShape::Clear()
 {
     if (htPanel_)
         htPanel_->Clear();
+    else
+        html_.clear();
 }
 
 // -------------------------------------------------------------- style sheet
@@ -196,8 +244,9 @@ void TKRVTextShape::Clear()
 void TKRVTextShape::StyleChanged(const TKRVCanvasColorScheme& newStyle)
 {
     if (Base()) {
+        panelStyles_ = PanelStyles(newStyle);
         if (htPanel_)
-            htPanel_->SetStyles(PanelStyles(newStyle));
+            htPanel_->SetStyles(panelStyles_);
         DoSetSize(Width(), Height());
     }
     TKRVCustomShape::StyleChanged(newStyle);
@@ -241,6 +290,12 @@ bool TKRVTextShape::PointInObjectLocal(float AX, float AY) const
     if (TKRVCustomShape::PointInObjectLocal(AX, AY))
         return true;
     return htPanel_ && htPanel_->BoundsRect().contains(QPointF(AX, AY));
+}
+
+QRectF TKRVTextShape::HitTestBounds() const
+{
+    const QRectF r = TKRVCustomShape::HitTestBounds();
+    return htPanel_ ? UnionRect(r, htPanel_->BoundsRect()) : r;
 }
 
 QRectF TKRVTextShape::PaintRect(float rotationAngle, bool includeEffects) const

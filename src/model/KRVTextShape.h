@@ -57,8 +57,13 @@ public:
     // The display panel (a child control, freed with the shape). The in-place
     // editor puts its own editor here while it edits and the panel back
     // afterwards; the shape never frees what it is given.
-    THtPanel* HtPanel() const { return htPanel_; }
+    // A shape whose text shows nothing (the markup of a new text, without
+    // AutoSize) has no panel until one is asked for here: plain rectangles
+    // and ellipses neither make nor lay out a document.
+    THtPanel* HtPanel() const;
     void SetHtPanel(THtPanel* panel) { htPanel_ = panel; }
+    // Whether the panel was made.
+    bool HasPanel() const { return htPanel_ != nullptr; }
 
     // --- properties -----------------------------------------------------------
     TTextKind TextKind() const { return textKind_; }
@@ -132,6 +137,7 @@ public:
     // --- overrides --------------------------------------------------------------
     bool DoSetSize(float newWidth, float newHeight) override;
     bool PointInObjectLocal(float AX, float AY) const override;
+    QRectF HitTestBounds() const override;
     float GetMinWidth() const override;
     float GetMinHeight() const override;
     void StrokeBrushChanged() override;
@@ -150,6 +156,8 @@ protected:
     void PlacePanel(float width, float height);
     // The panel's style sheet for the canvas's CSS and the given theme.
     QString PanelStyles(const TKRVCanvasColorScheme& scheme) const;
+    // Whether markup shows anything (see HtPanel).
+    bool ShowsText(const QString& html) const;
 
     // Descendants that pin these (tables, curved text) store them directly.
     TVerticalAlign vAlign_ = TVerticalAlign::vaMiddle;
@@ -157,7 +165,12 @@ protected:
     bool fittingHeight_ = false; // inside Changed's auto-size step
 
 private:
+    void MakePanel();
+
     THtPanel* htPanel_ = nullptr;
+    // The markup and the style sheet while there is no panel.
+    QString html_;
+    QString panelStyles_;
     TTextKind textKind_ = TTextKind::tkText;
     QMarginsF margins_;
     bool isHTML_ = true;

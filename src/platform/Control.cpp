@@ -246,14 +246,38 @@ bool TControl::PointInObjectLocal(float x, float y) const
 
 TControl* TControl::ObjectAtPoint(const QPointF& absolute)
 {
+    const TControl* parent = ParentControl();
+    return ObjectAtPointBelow(absolute, parent ? parent->AbsoluteMatrix() : QTransform());
+}
+
+TControl* TControl::ObjectAtPointBelow(const QPointF& absolute, const QTransform& parentMatrix)
+{
     if (!visible_)
         return nullptr;
-    const bool inside = PointInObject(absolute);
+    // The matrices are made again only after a change of this control (its
+    // change counter) or of a parent (the parent matrix).
+    if (hit_.version != version_ || hit_.parent != parentMatrix) {
+        hit_.parent = parentMatrix;
+        hit_.absolute = LocalMatrix() * parentMatrix;
+        hit_.inverse = hit_.absolute.inverted(&hit_.invertible);
+        hit_.version = version_;
+    }
+    bool inside = false;
+    if (hitTest_ || clipChildren_) {
+        // As AbsoluteToLocal: a matrix that cannot be inverted leaves the point.
+        const QPointF local = hit_.invertible ? hit_.inverse.map(absolute) : absolute;
+        const float x = float(local.x()), y = float(local.y());
+        const QRectF bounds = HitTestBounds();
+        const bool near = !hit_.invertible
+            || (x >= bounds.left() && x <= bounds.right() && y >= bounds.top() && y <= bounds.bottom());
+        inside = near && PointInObjectLocal(x, y);
+    }
     if (!clipChildren_ || inside) {
-        const auto controls = Controls();
-        for (auto it = controls.rbegin(); it != controls.rend(); ++it)
-            if (TControl* hit = (*it)->ObjectAtPoint(absolute))
-                return hit;
+        const auto& children = Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            if (auto* c = dynamic_cast<TControl*>(*it))
+                if (TControl* hit = c->ObjectAtPointBelow(absolute, hit_.absolute))
+                    return hit;
     }
     return (hitTest_ && inside) ? this : nullptr;
 }

@@ -93,6 +93,11 @@ public:
     void SetTouchTargetExpansion(const QMarginsF& m) { touchTarget_ = m; }
     bool PointInObject(const QPointF& absolute) const;
     virtual bool PointInObjectLocal(float x, float y) const;
+    // The area, in local coordinates, outside which PointInObjectLocal never
+    // answers True: hit tests skip a control whose area misses the point
+    // before any path test. A class whose hits reach beyond its rectangle
+    // and touch margin overrides this together with PointInObjectLocal.
+    virtual QRectF HitTestBounds() const { return LocalRect().marginsAdded(touchTarget_); }
     // The topmost visible control under an absolute point, children first.
     TControl* ObjectAtPoint(const QPointF& absolute);
 
@@ -154,6 +159,17 @@ protected:
 
 private:
     void PaintEffectsBehind(TCanvas& canvas);
+    // ObjectAtPoint below a parent whose absolute matrix is parentMatrix.
+    TControl* ObjectAtPointBelow(const QPointF& absolute, const QTransform& parentMatrix);
+
+    // The absolute matrix and its inverse as of the last hit test, valid for
+    // the parent matrix and change counter they were made with.
+    struct THitMatrices {
+        QTransform parent, absolute, inverse;
+        quint64 version = 0;
+        bool invertible = false;
+    };
+    THitMatrices hit_;
 
     QPointF position_{0, 0};
     float width_ = 0;
