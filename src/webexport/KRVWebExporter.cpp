@@ -360,7 +360,7 @@ QString TKRVWebExporter::ReplaceTextVariables(const QString& text, int depth, bo
                 break;
             }
         }
-        if (value != name)
+        if (value != name && out.size() + value.size() <= MaxVariableText)
             value = ReplaceTextVariables(value, depth, capped);
         if (out.size() + value.size() + (text.size() - end) > MaxVariableText) {
             // The text stops growing: this and later references stay.

@@ -4,6 +4,7 @@
 // player scripts of tests/webexport/player, and helpers to read what an
 // export wrote.
 #include "TestSupport.h"
+#include "files/SafeFileWriter.h"
 #include "model/KRVAudio.h"
 #include "model/KRVCanvas.h"
 #include "model/KRVFrame.h"
