@@ -44,13 +44,14 @@ QTransform TSimpleSelection::HostToCanvas() const
     return hostAbs * Base()->AbsoluteMatrix().inverted();
 }
 
-std::vector<TKRVObject*> TSimpleSelection::TopLevel() const
+void TSimpleSelection::ForEachTopLevel(const std::function<void(TKRVObject*, const QTransform&)>& f) const
 {
-    std::vector<TKRVObject*> out;
-    for (TKRVObject* o : objects_)
-        if (!IsChildOfSelected(o))
-            out.push_back(o);
-    return out;
+    const QTransform canvasInverse = Base()->AbsoluteMatrix().inverted();
+    for (TKRVObject* o : objects_) {
+        TControl* parent = o->ParentControl();
+        if (parent && !IsChildOfSelected(o))
+            f(o, parent->AbsoluteMatrix() * canvasInverse);
+    }
 }
 
 void TSimpleSelection::DisplaySelection(TKRVSelectionChangedScope scope, bool rebuild)
@@ -90,16 +91,11 @@ void TSimpleSelection::DisplaySelection(TKRVSelectionChangedScope scope, bool re
 void TSimpleSelection::MoveSelection(float x, float y)
 {
     const QPointF delta = QPointF(x, y) - MovePosStart();
-    const QTransform canvasAbs = Base()->AbsoluteMatrix();
-    for (TKRVObject* o : TopLevel()) {
-        TControl* parent = o->ParentControl();
-        if (!parent)
-            continue;
+    ForEachTopLevel([&](TKRVObject* o, const QTransform& parentToCanvas) {
         // The object's origin in canvas units, moved, and back into its parent.
-        const QTransform parentToCanvas = parent->AbsoluteMatrix() * canvasAbs.inverted();
         const QPointF c = parentToCanvas.map(o->Position()) + delta;
         o->SetPosition(parentToCanvas.inverted().map(c));
-    }
+    });
 }
 
 void TSimpleSelection::RotateSelection(float newAngle)
@@ -111,19 +107,14 @@ void TSimpleSelection::RotateSelection(float newAngle)
     turn.translate(pivot.x(), pivot.y());
     turn.rotate(delta);
     turn.translate(-pivot.x(), -pivot.y());
-    const QTransform canvasAbs = Base()->AbsoluteMatrix();
-    for (TKRVObject* o : TopLevel()) {
-        TControl* parent = o->ParentControl();
-        if (!parent)
-            continue;
-        const QTransform parentToCanvas = parent->AbsoluteMatrix() * canvasAbs.inverted();
+    ForEachTopLevel([&](TKRVObject* o, const QTransform& parentToCanvas) {
         const QPointF centreBefore = parentToCanvas.map(o->LocalMatrix().map(o->LocalRect().center()));
         const QPointF centreAfter = turn.map(centreBefore);
         o->SetRotationAngleWithShadow(o->RotationAngle() + delta);
         const QPointF centreNow = parentToCanvas.map(o->LocalMatrix().map(o->LocalRect().center()));
         const QPointF shift = parentToCanvas.inverted().map(centreAfter) - parentToCanvas.inverted().map(centreNow);
         o->SetPosition(o->Position() + shift);
-    }
+    });
 }
 
 void TSimpleSelection::ResizeSelection(const QRectF& r)
@@ -136,17 +127,12 @@ void TSimpleSelection::ResizeSelection(const QRectF& r)
     const QTransform toCanvas = HostToCanvas();
     const QPointF fromOrigin = toCanvas.map(from.topLeft());
     const QPointF toOrigin = toCanvas.map(r.topLeft());
-    const QTransform canvasAbs = Base()->AbsoluteMatrix();
-    for (TKRVObject* o : TopLevel()) {
-        TControl* parent = o->ParentControl();
-        if (!parent)
-            continue;
-        const QTransform parentToCanvas = parent->AbsoluteMatrix() * canvasAbs.inverted();
+    ForEachTopLevel([&](TKRVObject* o, const QTransform& parentToCanvas) {
         const QPointF p = parentToCanvas.map(o->Position());
         const QPointF np = toOrigin + QPointF((p.x() - fromOrigin.x()) * kx, (p.y() - fromOrigin.y()) * ky);
         o->SetPosition(parentToCanvas.inverted().map(np));
         o->SetSize(std::max(o->MinWidth(), float(o->Width() * kx)), std::max(o->MinHeight(), float(o->Height() * ky)));
-    }
+    });
 }
 
 void TSimpleSelection::WriteUndo(TUndoStepType kind, const std::vector<TKRVObject*>& objects, bool before,

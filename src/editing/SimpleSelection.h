@@ -27,8 +27,9 @@ protected:
     void Paint(TCanvas& canvas) override;
 
 private:
-    // The selected objects whose parents are not selected.
-    std::vector<TKRVObject*> TopLevel() const;
+    // Runs f for each selected object whose parents are not selected, with
+    // the map from its parent's coordinates to the canvas's.
+    void ForEachTopLevel(const std::function<void(TKRVObject*, const QTransform&)>& f) const;
     // Maps between the host (the layer's parent) and the canvas.
     QTransform HostToCanvas() const;
 
