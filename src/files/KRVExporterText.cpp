@@ -23,6 +23,7 @@
 
 #include <QIODevice>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -168,8 +169,9 @@ private:
             }
             if (freshLine) {
                 freshLine = false;
-            } else if (block.Line != lastLine_) {
-                // A new visual line of the layout: the open run goes on with it.
+            } else if (block.Line != lastLine_ && std::fabs(block.Top - lastTop_) > 0.5f) {
+                // A new visual line of the layout (cells side by side stay on
+                // one): the open run goes on with it.
                 CloseRun();
                 NewLine();
                 if (!run_.isEmpty())
@@ -182,6 +184,7 @@ private:
                 line.Placed = true;
             }
             lastLine_ = block.Line;
+            lastTop_ = block.Top;
             if (!run_.isEmpty() && !line.Markup.isEmpty() && style != run_) {
                 CloseRun();
                 run_.clear();
@@ -208,6 +211,7 @@ private:
     bool pending_ = false;
     const THtNode* pendingBlock_ = nullptr;
     int lastLine_ = -1;
+    float lastTop_ = 0;
 };
 
 } // namespace

@@ -224,6 +224,16 @@ TEST_F(SvgTextFixture, ExportHtmlPlaintextWritesRichTextAsLinesAlone)
     EXPECT_TRUE(svg.contains(QStringLiteral(">para</tspan></text>")));
 }
 
+TEST_F(SvgTextFixture, CellsSideBySideShareAPlainLine)
+{
+    AddTable(QStringLiteral("<body><table style=\"width:100%\"><tr><td>left</td><td>right</td></tr>"
+                            "<tr><td>below</td><td></td></tr></table></body>"),
+             QRectF(10, 10, 300, 100));
+    const QString svg = ExportSlide(true);
+    EXPECT_TRUE(svg.contains(QStringLiteral(">left right </text>"))) << svg.toStdString();
+    EXPECT_TRUE(svg.contains(QStringLiteral(">below </text>"))) << svg.toStdString();
+}
+
 TEST_F(SvgTextFixture, CellFillsAndGradients)
 {
     TTextTestExporter exporter(&canvas);
