@@ -16,6 +16,7 @@
 #include "model/KRVSpotlight.h"
 #include "model/KRVStepCallout.h"
 #include "model/KRVSvgImage.h"
+#include "model/KRVText.h"
 #include "model/KRVWebFrame.h"
 #include "platform/BitmapCodec.h"
 
@@ -227,6 +228,18 @@ TEST(SvgObjectExportBrowser, FidelitySlideLooksAsOurRender)
     spot->SetSpotlightSize(QPointF(40, 30));
     check(spot);
 
+    // Text kinds: a text box and a filled shape with text.
+    auto* note = s.Add<TKRVText>(QStringLiteral("Note"), QRectF(465, 105, 180, 60));
+    note->SetPlainText(QStringLiteral("Click Save"));
+    check(note);
+    auto* label = s.Add<TKRVShape>(QStringLiteral("Label"), QRectF(660, 105, 130, 60));
+    label->SetShape(new TRectangle(label));
+    label->SetFillType(TFillType::Color);
+    label->SetFillColor(0xFFD6EAF8);
+    label->Stroke().SetKind(TBrushKind::None);
+    label->SetPlainText(QStringLiteral("Step 2"));
+    check(label);
+
     const TBitmap ours = s.canvas.RenderFrameBitmap(0, 800, 600);
     QTemporaryDir dir;
     s.Export();
@@ -250,7 +263,10 @@ TEST(SvgObjectExportBrowser, FidelitySlideLooksAsOurRender)
                     ++differ;
             }
         const double share = area.isEmpty() ? 0 : double(differ) / (area.width() * area.height());
-        EXPECT_LE(share, 0.02) << o->Name().toStdString() << ": " << differ << " of " << area.width() * area.height()
+        // Glyph edges are rasterised by two different engines; where the
+        // lines of text lie is checked by the text export's own tests.
+        const double allowed = dynamic_cast<TKRVTextShape*>(o) ? 0.08 : 0.02;
+        EXPECT_LE(share, allowed) << o->Name().toStdString() << ": " << differ << " of " << area.width() * area.height()
                                << " pixels differ (" << dir.path().toStdString() << ")";
     }
     if (HasFailure())
