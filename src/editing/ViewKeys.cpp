@@ -115,7 +115,8 @@ bool TfrmVIEW::CanvasMouseWheel(TShiftState shift, int wheelDelta, QPointF mouse
     Guarded([&] {
         if (isUpdating_ || wheelDelta == 0)
             return;
-        if (mouse.x() < 0 || mouse.y() < 0 || mouse.x() > view_->Width() || mouse.y() > view_->Height())
+        // The mouse in the view widget: the area and the scroll bars.
+        if (mouse.x() < 0 || mouse.y() < 0 || mouse.x() > width() || mouse.y() > height())
             return;
         taken = true;
         const TGestureOutcome outcome = ResolveGesture(TGesture::Wheel, shift);

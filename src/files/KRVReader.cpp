@@ -5,6 +5,7 @@
 #include "files/ZipReader.h"
 #include "model/KRVCanvas.h"
 #include "model/KRVObject.h"
+#include "platform/BitmapCodec.h"
 
 #include <QRandomGenerator>
 #include <QSet>
@@ -66,6 +67,22 @@ void TKRVReader::ReportObjectError(const QString& id, const QString& reason)
 bool TKRVReader::LoadFromStream(QIODevice& stream)
 {
     error_.clear();
+QString TKRVReader::ClaimPixels(const QSize& declaredSize)
+{
+    if (!declaredSize.isValid())
+        return QString();
+    if (QString tooLarge = BitmapCodec::CheckDeclaredSize(declaredSize); !tooLarge.isEmpty())
+        return tooLarge;
+    const qint64 pixels = qint64(declaredSize.width()) * declaredSize.height();
+    if (pixelsClaimed_ + pixels > pixelBudget_)
+        return QStringLiteral("The pictures of the document are too large together: this one (%1 x %2 pixels) is not "
+                              "drawn")
+            .arg(declaredSize.width())
+            .arg(declaredSize.height());
+    pixelsClaimed_ += pixels;
+    return QString();
+}
+
     if (!DoProgress(0)) {
         error_ = QStringLiteral("Reading was stopped");
         return false;
@@ -91,6 +108,7 @@ bool TKRVReader::LoadFromStream(QIODevice& stream, bool& sameView, int64_t& pare
     error_.clear();
     loadConversionStart_ = objectNameConversionList_.size();
     bool result = false;
+    pixelsClaimed_ = 0;
     try {
         result = Load(stream, sameView, parentID, objectID, parentScale, parentRotation, parentOffset, resultList);
     } catch (const std::exception& e) {

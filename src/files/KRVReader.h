@@ -7,6 +7,7 @@
 #include <QFlags>
 #include <QList>
 #include <QPointF>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -109,6 +110,12 @@ public:
     TKRVProgressEvent OnProgress;
     // One call per object element that failed to read, with the text
     // "Error while reading object: " followed by the element's id, two line
+    // The pixels that the pictures of one load may decode to, all together
+    // (a picture's own limit is BitmapCodec::MaxPicturePixels). A picture
+    // beyond it is reported and kept as its bytes, undrawn.
+    static constexpr qint64 DefaultPixelBudget = 300'000'000;
+    qint64 PixelBudget() const { return pixelBudget_; }
+    void SetPixelBudget(qint64 pixels) { pixelBudget_ = pixels; }
     // breaks and the reason. Reading goes on with the next element.
     std::function<void(TComponent* sender, const QString& message)> OnReadError;
 
@@ -125,6 +132,11 @@ public:
 private:
     bool Load(QIODevice& stream, bool& sameView, int64_t& parentID, int64_t& objectID, float& parentScale,
               float& parentRotation, QPointF& parentOffset, std::vector<TKRVObject*>* resultList);
+    // Takes a picture of the declared size out of this load's pixel budget;
+    // why it may not be decoded when it does not fit (or is too large by
+    // itself), empty when it may. A picture whose header tells no size is
+    // left to the decoder.
+    QString ClaimPixels(const QSize& declaredSize);
 
     int32_t version_ = 0;
     TKRVCanvas* canvas_ = nullptr;
@@ -137,3 +149,5 @@ private:
     QString error_;
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(TKRVReader::TReadProps)
+    qint64 pixelBudget_ = DefaultPixelBudget;
+    qint64 pixelsClaimed_ = 0; // by the pictures of the current load

@@ -17,9 +17,9 @@
 
 namespace {
 
-// Pictures declaring more pixels than this are refused before they are
-// decoded (a long screenshot of 4000 x 25000 still opens).
-constexpr qint64 MaxImportPixels = 150'000'000;
+// Picture files larger than this are refused before they are read: even an
+// uncompressed picture of BitmapCodec::MaxPicturePixels fits.
+constexpr qint64 MaxPictureFileSize = qint64(1024) * 1024 * 1024;
 
 QString NewSlideName()
 {
@@ -45,10 +45,7 @@ QString CheckPicture(const QByteArray& data)
     reader.setAutoTransform(false);
     if (!reader.canRead())
         return QStringLiteral("The file is no picture that can be read");
-    const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > MaxImportPixels)
-        return QStringLiteral("The picture is too large (%1 x %2 pixels)").arg(size.width()).arg(size.height());
-    return QString();
+    return BitmapCodec::CheckDeclaredSize(reader.size());
 }
 
 } // namespace
@@ -60,6 +57,10 @@ bool TKRVReader::LoadFromBitmap(const QString& fileName, const QString& bitmapNa
     const std::unique_ptr<QFile> file = OpenFileForReading(fileName, error);
     if (!file) {
         error_ = error;
+        return false;
+    }
+    if (file->size() > MaxPictureFileSize) {
+        error_ = QStringLiteral("The file is too large to be a picture (%1 MB)").arg(file->size() / (1024 * 1024));
         return false;
     }
     QByteArray data = file->readAll();
@@ -74,23 +75,26 @@ bool TKRVReader::LoadFromBitmap(const QString& fileName, const QString& bitmapNa
         if (!bitmapName.isEmpty())
             image->SetName(canvas_->FindUniqueName(bitmapName));
         image->SetPosition(QPointF(0, 0));
+        bool loaded = false;
         if (IsJpegName(fileName)) {
             QBuffer buffer(&data);
             buffer.open(QIODevice::ReadOnly);
             const uint8_t orientation = ReadJpegOrientation(buffer);
             if (orientation >= 1 && orientation <= 127) {
-                // Stored upright and without the tag, so that nothing
-                // later depends on it.
+                // Stored upright and without the tag, so that nothing later
+                // depends on it; shown from the upright decode itself, so
+                // the screen never sees a second JPEG generation.
                 TBitmap upright;
-                if (LoadBitmapUpright(upright, buffer)) {
+                if (LoadBitmapUpright(upright, buffer) && !upright.IsEmpty()) {
                     QBuffer encoded;
                     encoded.open(QIODevice::WriteOnly);
                     SaveBitmapToStream(upright, encoded, QStringLiteral("dummy.jpg"));
-                    data = encoded.data();
+                    image->AssignData(encoded.data(), fileName, upright);
+                    loaded = true;
                 }
             }
         }
-        if (!image->LoadFromData(data, fileName) || image->Bitmap().IsEmpty()) {
+        if (!loaded && (!image->LoadFromData(data, fileName) || image->Bitmap().IsEmpty())) {
             error_ = image->LoadError().isEmpty() ? QStringLiteral("The picture cannot be decoded") : image->LoadError();
             return false;
         }

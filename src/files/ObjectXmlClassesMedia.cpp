@@ -139,8 +139,13 @@ void ReadPictureBlock(TKRVReader& reader, TZipReader& archive, TKRVObject* o, pu
     if (!image)
         return;
     QString name;
-    if (std::optional<QByteArray> bytes = ReadObjectMedia(reader, archive, e, true, name))
-        if (!image->LoadFromData(*bytes, name))
+    if (std::optional<QByteArray> bytes = ReadObjectMedia(reader, archive, e, true, name)) {
+        // The header's size before any decode: a picture too large by itself
+        // or beyond what this load may still decode keeps its bytes, undrawn.
+        if (const QString refused = reader.ClaimPixels(BitmapCodec::DeclaredSize(*bytes)); !refused.isEmpty()) {
+            image->AssignData(*bytes, name, TBitmap());
+            ReportLoadFailure(reader, e, QStringLiteral("The picture \"%1\" is not drawn: %2").arg(name, refused));
+        } else if (!image->LoadFromData(*bytes, name)) {
             ReportLoadFailure(reader, e, image->LoadError());
     if (image->Bitmap().IsEmpty())
         return;
@@ -150,6 +155,8 @@ void ReadPictureBlock(TKRVReader& reader, TZipReader& archive, TKRVObject* o, pu
     if (!clipShape.isEmpty()) {
         TPathData path;
         path.SetData(ZeroNans(clipShape));
+        }
+    }
         image->SetImageClipShape(&path);
     }
     for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling())

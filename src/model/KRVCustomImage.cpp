@@ -89,14 +89,20 @@ bool TKRVCustomImage::LoadFromData(const QByteArray& data, const QString& fileNa
         }
         *stored = png.data();
     }
+    AssignData(*stored, name, decoded);
+    return true;
+}
+
+void TKRVCustomImage::AssignData(const QByteArray& data, const QString& fileName, const TBitmap& decoded)
+{
+    loadError_.clear();
     UnregisterData();
-    imageData_ = std::move(stored);
+    imageData_ = std::make_unique<QByteArray>(data);
     bitmap_ = decoded;
     orgBitmapRect_ = RectLTRB(0, 0, bitmap_.Width(), bitmap_.Height());
-    imageName_ = name;
+    imageName_ = QFileInfo(fileName).fileName();
     RegisterData();
     Changed(this);
-    return true;
 }
 
 // ----------------------------------------------------------------- settings

@@ -116,6 +116,11 @@ public:
     virtual bool LoadFromData(const QByteArray& data, const QString& fileName);
     // The same from a file; False when it cannot be read.
     virtual bool LoadFromFile(const QString& fileName);
+    // Stores the encoded picture with the bitmap already decoded from it
+    // (a photo turned upright keeps the pixels of that decode, not those of
+    // a second one). An empty bitmap keeps the picture as its bytes only:
+    // saved again as it is, not drawn.
+    void AssignData(const QByteArray& data, const QString& fileName, const TBitmap& decoded);
     QString LoadError() const { return loadError_; }
 
     // --- rebuilding the displayed bitmap ------------------------------------

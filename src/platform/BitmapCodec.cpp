@@ -197,12 +197,45 @@ bool QtCanWrite(const QByteArray& format)
 
 namespace BitmapCodec {
 
+QSize DeclaredSize(QIODevice& device)
+{
+    const qint64 start = device.pos();
+    QImageReader reader(&device);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(false);
+    const QSize size = reader.size();
+    if (!device.isSequential())
+        device.seek(start);
+    return size;
+}
+
+QSize DeclaredSize(const QByteArray& data)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    return DeclaredSize(buffer);
+}
+
+QString CheckDeclaredSize(const QSize& size)
+{
+    if (size.isValid() && qint64(size.width()) * size.height() > MaxPicturePixels)
+        return QStringLiteral("The picture is too large (%1 x %2 pixels)").arg(size.width()).arg(size.height());
+    return QString();
+}
+
 bool Decode(QIODevice& device, QImage& image, QString* error)
 {
     QImageReader::setAllocationLimit(AllocationLimitMB);
     QImageReader reader(&device);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(false);
+    // The header first: nothing is allocated for a picture declaring too much.
+    if (const QString tooLarge = CheckDeclaredSize(reader.size()); !tooLarge.isEmpty()) {
+        if (error)
+            *error = tooLarge;
+        return false;
+    }
     QImage decoded;
     if (!reader.read(&decoded) || decoded.isNull()) {
         if (error)

@@ -30,10 +30,24 @@ namespace BitmapCodec {
 // Largest picture the decoders may allocate, in megabytes.
 constexpr int AllocationLimitMB = 2048;
 
+// Pictures whose header declares more pixels than this are never decoded
+// (a long screenshot of 4000 x 25000 still is): a few bytes of a highly
+// compressible picture must not ask for gigabytes.
+constexpr qint64 MaxPicturePixels = 150'000'000;
+
+// The size the picture's header declares, read without decoding; an invalid
+// size when no reader can tell.
+QSize DeclaredSize(QIODevice& device);
+QSize DeclaredSize(const QByteArray& data);
+// Why a picture of this declared size is not decoded ("The picture is too
+// large (W x H pixels)"); empty when it may be (or the size is unknown).
+QString CheckDeclaredSize(const QSize& size);
+
 // Decodes a picture from the device's current position (or from the bytes)
 // into premultiplied ARGB32. Answers False, leaves `image` untouched and puts
 // the reader's reason into `error` (when given) for data that is not a
-// picture or cannot be decoded. Multi-frame pictures give their first frame.
+// picture, declares more than MaxPicturePixels or cannot be decoded.
+// Multi-frame pictures give their first frame.
 bool Decode(QIODevice& device, QImage& image, QString* error = nullptr);
 bool Decode(const QByteArray& data, QImage& image, QString* error = nullptr);
 

@@ -169,6 +169,9 @@ TEST(ViewInput, AWheelStepPastTheEndIsNotTaken)
     EXPECT_EQ(bar->value(), before);
     Wheel(f.area(), QPoint(300, 300), 120, Qt::ShiftModifier);
     EXPECT_EQ(f.view->HScroll()->value(), 300 - 140) << "other keys scroll across";
+    // The wheel over a scroll bar follows the same rules.
+    Wheel(bar, QPoint(9, 100), 120);
+    EXPECT_EQ(bar->value(), before - step);
 }
 
 TEST(ViewInput, ContextMenuComesAtTheMouseFromTheButtonAndTheKeys)

@@ -1,0 +1,194 @@
+// Documents from elsewhere: numbers beyond what the model can draw, picture
+// bombs, hostile rich text, slides named alike, oversized picture files and
+// photos turned upright on import.
+#include "TestSupport.h"
+#include "files/KRVReader.h"
+#include "files/KRVWriter.h"
+#include "files/PictureImport.h"
+#include "files/ZipReader.h"
+#include "files/ZipWriter.h"
+#include "model/KRVCanvas.h"
+#include "model/KRVFrame.h"
+#include "model/KRVImage.h"
+#include "model/KRVShadowEffect.h"
+#include "model/KRVTextShape.h"
+#include "platform/Bitmap.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include "PictureBytes.h"
+
+namespace {
+
+QByteArray Container(const QByteArray& xml, const QList<std::pair<QString, QByteArray>>& images = {})
+{
+    TZipWriter zip;
+    EXPECT_TRUE(zip.AddEntry(QStringLiteral("image.xml"), xml, TZipWriter::TMethod::Deflated));
+    for (const auto& [name, bytes] : images)
+        EXPECT_TRUE(zip.AddEntry(QStringLiteral("images/") + name, bytes, TZipWriter::TMethod::Stored));
+    return zip.Finish();
+}
+
+// Loads the container; the messages of objects that failed go to Errors.
+bool Load(TKRVCanvas& canvas, QByteArray bytes, QStringList* errors = nullptr, qint64 pixelBudget = 0)
+{
+    TKRVReader reader(&canvas);
+    if (pixelBudget > 0)
+        reader.SetPixelBudget(pixelBudget);
+    reader.OnReadError = [errors](TComponent*, const QString& message) {
+        if (errors)
+            *errors << message;
+    };
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const bool ok = reader.LoadFromStream(buffer);
+    EXPECT_TRUE(ok) << reader.ErrorString().toStdString();
+    return ok;
+}
+
+QByteArray Save(TKRVCanvas& canvas)
+{
+    TKRVWriter writer(&canvas);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(writer.SaveToStream(buffer)) << writer.ErrorString().toStdString();
+    return buffer.data();
+}
+
+QStringList EntryNames(const QByteArray& zip)
+{
+    TZipReader r;
+    EXPECT_TRUE(r.Open(zip));
+    return r.EntryNames();
+}
+
+QByteArray Entry(const QByteArray& zip, const QString& name)
+{
+    TZipReader r;
+    EXPECT_TRUE(r.Open(zip));
+    return r.Extract(name).Data;
+}
+
+// One PNG chunk: length, type and data, CRC.
+QByteArray PngChunk(const char* type, const QByteArray& data)
+{
+    char be[4];
+    qToBigEndian(uint32_t(data.size()), be);
+    QByteArray body = QByteArray(type) + data;
+    QByteArray chunk(be, 4);
+    chunk += body;
+    qToBigEndian(uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))), be);
+    return chunk.append(be, 4);
+}
+
+// A PNG that declares Width x Height pixels of 8-bit RGBA, with the start of
+// its (all zero, highly compressible) data: all a reader needs to learn the
+// size, and what it would start to decode.
+QByteArray PngDeclaring(uint32_t width, uint32_t height)
+{
+    QByteArray ihdr(13, '\0');
+    qToBigEndian(width, ihdr.data());
+    qToBigEndian(height, ihdr.data() + 4);
+    ihdr[8] = 8;
+    ihdr[9] = 6;
+    QByteArray zeros(4096, '\0');
+    QByteArray packed(4200, '\0');
+    uLongf packedSize = uLongf(packed.size());
+    compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(zeros.constData()),
+             uLong(zeros.size()));
+    packed.truncate(qsizetype(packedSize));
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", ihdr) + PngChunk("IDAT", packed)
+         + PngChunk("IEND", QByteArray());
+}
+
+QByteArray Slide(const QByteArray& content)
+{
+    return R"x(<canvas version="200"><objects><frame id="S" x="0" y="0" width="400" height="300"><objects>)x" + content
+        + R"x(</objects></frame></objects><frames><frame id="S"/></frames></canvas>)x";
+}
+
+} // namespace
+
+TEST(UntrustedDocument, PictureDeclaringTooManyPixelsIsReportedAndKeptUndrawn)
+{
+    // 16000 x 16000: a gigabyte once decoded, a few bytes in the file.
+    const QByteArray bomb = PngDeclaring(16000, 16000);
+    const QByteArray xml = Slide(R"x(<image id="Bomb" x="0" y="0" width="100" height="100" src="bomb.png"/>)x");
+    TKRVCanvas canvas;
+    QStringList errors;
+    ASSERT_TRUE(Load(canvas, Container(xml, {{"bomb.png", bomb}}), &errors));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QLatin1String("Bomb"))) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(QLatin1String("16000 x 16000"))) << errors[0].toStdString();
+    auto* image = dynamic_cast<TKRVImage*>(canvas.FindComponent(QStringLiteral("Bomb")));
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(image->Bitmap().IsEmpty());
+    ASSERT_TRUE(image->ImageData());
+    EXPECT_EQ(*image->ImageData(), bomb);
+    // Kept byte for byte on the next save, still undrawn.
+    const QByteArray saved = Save(canvas);
+    EXPECT_EQ(Entry(saved, QStringLiteral("images/bomb.png")), bomb);
+}
+
+TEST(UntrustedDocument, OneLoadHasAPixelBudget)
+{
+    const QByteArray xml = Slide(R"x(
+<image id="A" x="0" y="0" width="100" height="100" src="a.png"/>
+<image id="B" x="0" y="0" width="100" height="100" src="b.png"/>
+<image id="C" x="0" y="0" width="100" height="100" src="c.png"/>)x");
+    const QList<std::pair<QString, QByteArray>> images{{"a.png", Png(100, 100, 0xFFFF0000)},
+                                                       {"b.png", Png(100, 100, 0xFF00FF00)},
+                                                       {"c.png", Png(100, 100, 0xFF0000FF)}};
+    TKRVCanvas canvas;
+    QStringList errors;
+    ASSERT_TRUE(Load(canvas, Container(xml, images), &errors, 25'000));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QLatin1String("C"))) << errors[0].toStdString();
+    for (const char* name : {"A", "B"})
+        EXPECT_FALSE(dynamic_cast<TKRVImage*>(canvas.FindComponent(QLatin1String(name)))->Bitmap().IsEmpty());
+    auto* c = dynamic_cast<TKRVImage*>(canvas.FindComponent(QStringLiteral("C")));
+    EXPECT_TRUE(c->Bitmap().IsEmpty());
+    ASSERT_TRUE(c->ImageData());
+    EXPECT_EQ(*c->ImageData(), images[2].second);
+}
+
+TEST(UntrustedDocument, PictureFileTooLargeIsRefusedBeforeItIsRead)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("huge.png"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(Png(4, 4, 0xFF000000));
+    ASSERT_TRUE(file.resize(qint64(3) * 1024 * 1024 * 1024)); // sparse: no disk used
+    file.close();
+    TKRVCanvas canvas;
+    TKRVReader reader(&canvas);
+    EXPECT_FALSE(reader.LoadFromBitmap(path, QString()));
+    EXPECT_TRUE(reader.ErrorString().contains(QLatin1String("too large"))) << reader.ErrorString().toStdString();
+    EXPECT_TRUE(canvas.Frames().empty());
+}
+
+TEST(UntrustedDocument, UprightPhotoShowsTheUprightDecodeItself)
+{
+    const QString path = QStringLiteral(PICTOVA_FILES_FIXTURES "/exif/o6-II.jpg");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    TBitmap upright;
+    ASSERT_TRUE(LoadBitmapUpright(upright, file));
+
+    TKRVCanvas canvas;
+    TKRVReader reader(&canvas);
+    ASSERT_TRUE(reader.LoadFromBitmap(path, QStringLiteral("Photo"))) << reader.ErrorString().toStdString();
+    auto* image = dynamic_cast<TKRVImage*>(canvas.FindComponent(QStringLiteral("Photo")));
+    ASSERT_TRUE(image);
+    // Not a decode of the encoded-again bytes: the very pixels.
+    EXPECT_EQ(image->Bitmap().Image(), upright.Image());
+    ASSERT_TRUE(image->ImageData());
+    EXPECT_NE(*image->ImageData(), file.readAll());
+}
