@@ -6,6 +6,8 @@
 #include "model/KRVObject.h"
 #include "model/ValueHelpers.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -141,6 +143,35 @@ template <class T, class F> T ReadValue(pugi::xml_node node, const char* name, T
 float ReadNumber(pugi::xml_node node, const char* name, float defaultValue)
 {
     return ReadValue(node, name, defaultValue, XMLToFloat);
+}
+
+float ClampNumber(float v, float low, float high, float fallback)
+{
+    return std::isfinite(v) ? std::clamp(v, low, high) : fallback;
+}
+
+float ReadClamped(pugi::xml_node node, const char* name, float defaultValue, float low, float high)
+{
+    return ClampNumber(ReadNumber(node, name, defaultValue), low, high, defaultValue);
+}
+
+float ReadCoordinate(pugi::xml_node node, const char* name, float defaultValue)
+{
+    return ReadClamped(node, name, defaultValue, -MaxCoordinate, MaxCoordinate);
+}
+
+QPointF ClampPoint(const QPointF& p)
+{
+    return QPointF(ClampNumber(float(p.x()), -MaxCoordinate, MaxCoordinate, 0),
+                   ClampNumber(float(p.y()), -MaxCoordinate, MaxCoordinate, 0));
+}
+
+QRectF ClampRect(const QRectF& r)
+{
+    return RectFromLTRB(ClampNumber(float(r.left()), -MaxCoordinate, MaxCoordinate, 0),
+                        ClampNumber(float(r.top()), -MaxCoordinate, MaxCoordinate, 0),
+                        ClampNumber(float(r.right()), -MaxCoordinate, MaxCoordinate, 0),
+                        ClampNumber(float(r.bottom()), -MaxCoordinate, MaxCoordinate, 0));
 }
 
 int32_t ReadInteger(pugi::xml_node node, const char* name, int32_t defaultValue)

@@ -8,6 +8,8 @@
 #include "platform/Types.h"
 
 #include <QByteArray>
+#include <QPointF>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -63,6 +65,22 @@ void WriteElementText(pugi::xml_node node, const QString& text);
 bool HasAttribute(pugi::xml_node node, const char* name);
 QString ReadText(pugi::xml_node node, const char* name, const QString& defaultValue = QString());
 float ReadNumber(pugi::xml_node node, const char* name, float defaultValue);
+
+// The limits of what the model can draw: numbers read from documents are
+// brought into them before they reach the model, where they would end in
+// conversions to whole numbers (pixels, font sizes, blur radii).
+inline constexpr float MaxCoordinate = 1'000'000.0f;
+inline constexpr float MaxStrokeWidth = 1000.0f;
+inline constexpr float MaxShadowSoftness = 100.0f;
+// V brought into [Low, High]; Fallback when it is no finite number.
+float ClampNumber(float v, float low, float high, float fallback);
+// A number of the attribute, brought into [Low, High] (DefaultValue when it
+// is missing, damaged or no finite number).
+float ReadClamped(pugi::xml_node node, const char* name, float defaultValue, float low, float high);
+// A coordinate or offset: within +-MaxCoordinate.
+float ReadCoordinate(pugi::xml_node node, const char* name, float defaultValue);
+QPointF ClampPoint(const QPointF& p);
+QRectF ClampRect(const QRectF& r);
 int32_t ReadInteger(pugi::xml_node node, const char* name, int32_t defaultValue);
 int64_t ReadInteger64(pugi::xml_node node, const char* name, int64_t defaultValue);
 bool ReadBool(pugi::xml_node node, const char* name, bool defaultValue);

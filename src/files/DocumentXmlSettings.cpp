@@ -255,9 +255,9 @@ void ReadRootAttributes(TKRVReader& reader, TZipReader& archive, pugi::xml_node 
         return;
     }
     canvas.SetBackgroundMode(TKRVCanvas::TBackgroundMode(ReadKeyword(root, "background-mode", BackgroundModeNames)));
-    canvas.SetBackgroundSize(ReadNumber(root, "background-size", 2.0f));
+    canvas.SetBackgroundSize(ReadCoordinate(root, "background-size", 2.0f));
     canvas.SetBackgroundDistance(ReadInteger(root, "background-distance", 40));
-    canvas.SetBackgroundOpacity(ReadNumber(root, "background-opacity", 1.0f));
+    canvas.SetBackgroundOpacity(ReadClamped(root, "background-opacity", 1.0f, 0, 1));
     ReadBackgroundPicture(reader, archive, ReadText(root, "background-image"));
 
     canvas.SetBackgroundAudioVolume(ReadInteger(root, "background-audio-volume", 100));

@@ -94,7 +94,7 @@ void ReadColorScheme(pugi::xml_node style, TKRVCanvasColorScheme& scheme, int32_
             set.Dash = TStrokeDash::Solid;
         }
         set.Color = ReadColor(style, AttributeName(family, "-stroke-color").constData());
-        set.Thickness = ReadNumber(style, AttributeName(family, "-stroke-width").constData(), 0);
+        set.Thickness = ReadClamped(style, AttributeName(family, "-stroke-width").constData(), 0, 0, MaxStrokeWidth);
     }
     ReadTextSettings(style, "body", version, scheme.BodyFont, scheme.BodySize, scheme.BodyColor, scheme.BodyWeight,
                      scheme.BodyUppercase);

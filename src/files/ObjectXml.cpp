@@ -22,8 +22,9 @@ using TTransition = TKRVObject::TTransitionType;
 // Documents before this version wrote a "frame-title" that is not read.
 constexpr int32_t FirstVersionWithFrameTitle = 104;
 // Sizes beyond this (or not finite) are damage, not content.
-constexpr float MaxObjectSize = 1'000'000.0f;
 constexpr float DamagedObjectSize = 200.0f;
+// An object scaled beyond this (either way) would draw nothing sensible.
+constexpr float MaxScale = 10'000.0f;
 
 // Link cursors by name; other cursor values are not stored.
 struct TCursorName {
@@ -199,7 +200,7 @@ void WriteClassBlocks(TKRVWriter& writer, TKRVObject* o, pugi::xml_node e)
 float ReadSize(pugi::xml_node e, const char* name)
 {
     const float v = ReadNumber(e, name, 100);
-    return std::isfinite(v) && std::fabs(v) <= MaxObjectSize ? v : DamagedObjectSize;
+    return std::isfinite(v) && std::fabs(v) <= MaxCoordinate ? v : DamagedObjectSize;
 }
 
 void ReadStroke(TKRVReader& reader, TKRVObject* o, pugi::xml_node e)
@@ -227,7 +228,8 @@ void ReadStroke(TKRVReader& reader, TKRVObject* o, pugi::xml_node e)
 
     const QString width = ReadText(e, "stroke-width");
     o->SetStrokeWidthDefault(IsDefault(width));
-    stroke.SetThickness(o->StrokeWidthDefault() ? set.Thickness : XMLToFloat(width, 0));
+    stroke.SetThickness(o->StrokeWidthDefault() ? set.Thickness
+                                                : ClampNumber(XMLToFloat(width, 0), 0, MaxStrokeWidth, 0));
 }
 
 void ReadLinkAttributes(TKRVObject* o, pugi::xml_node e)
@@ -298,10 +300,10 @@ void ReadShadow(TKRVObject* o, pugi::xml_node e)
     o->SetShadow(true);
     TKRVShadowEffect* s = o->ShadowEffect();
     s->SetShadowColor(ReadColor(e, "shadow-color"));
-    s->SetDistance(ReadNumber(e, "shadow-distance", 0));
-    s->SetSoftness(ReadNumber(e, "shadow-softness", 0));
-    s->SetDirection(ReadNumber(e, "shadow-direction", 0));
-    s->SetOpacity(ReadNumber(e, "shadow-opacity", 0));
+    s->SetDistance(ReadCoordinate(e, "shadow-distance", 0));
+    s->SetSoftness(ReadClamped(e, "shadow-softness", 0, 0, MaxShadowSoftness));
+    s->SetDirection(ReadCoordinate(e, "shadow-direction", 0));
+    s->SetOpacity(ReadClamped(e, "shadow-opacity", 0, 0, 1));
 }
 
 void ReadSlideAttributes(TKRVReader& reader, TKRVObject* o, pugi::xml_node e)
@@ -341,7 +343,7 @@ void ReadClassBlocks(TKRVReader& reader, TZipReader& archive, TKRVObject* o, pug
 void ReadObjectData(TKRVReader& reader, TZipReader& archive, TKRVObject* o, pugi::xml_node e, int nesting,
                     bool& result)
 {
-    o->SetPosition(QPointF(ReadNumber(e, "x", 0), ReadNumber(e, "y", 0)));
+    o->SetPosition(QPointF(ReadCoordinate(e, "x", 0), ReadCoordinate(e, "y", 0)));
     const float width = ReadSize(e, "width");
     const float height = ReadSize(e, "height");
     o->SetSize(width, height);
@@ -360,14 +362,14 @@ void ReadObjectData(TKRVReader& reader, TZipReader& archive, TKRVObject* o, pugi
     ReadAnimations(reader, o, e);
     ReadClassBlocks(reader, archive, o, e);
 
-    const float scale = ReadNumber(e, "scale", 1);
+    const float scale = ReadClamped(e, "scale", 1, -MaxScale, MaxScale);
     o->SetScale(QPointF(scale, scale));
-    o->SetRotationAngle(ReadNumber(e, "rotation", 0));
+    o->SetRotationAngle(ReadCoordinate(e, "rotation", 0));
     // A width or height stored as 0 becomes 100 divided by the scale (left
     // alone when the scale is 0 too).
     if (!IsZero(scale) && (IsZero(width) || IsZero(height)))
         o->SetSize(IsZero(width) ? 100 / scale : o->Width(), IsZero(height) ? 100 / scale : o->Height());
-    o->SetOpacity(ReadNumber(e, "opacity", 1));
+    o->SetOpacity(ReadClamped(e, "opacity", 1, 0, 1));
     ReadShadow(o, e);
     ReadSlideAttributes(reader, o, e);
 

@@ -149,7 +149,7 @@ void ReadPictureBlock(TKRVReader& reader, TZipReader& archive, TKRVObject* o, pu
             ReportLoadFailure(reader, e, image->LoadError());
     if (image->Bitmap().IsEmpty())
         return;
-    image->SetImageCliprect(ParseRectF(ReadText(e, "cliprect")));
+    image->SetImageCliprect(ClampRect(ParseRectF(ReadText(e, "cliprect"))));
     image->SetImageBorderRadius(ReadInteger(e, "borderradius", 0));
     const QString clipShape = ReadText(e, "clipshape");
     if (!clipShape.isEmpty()) {
@@ -165,7 +165,7 @@ void ReadPictureBlock(TKRVReader& reader, TZipReader& archive, TKRVObject* o, pu
     image->UpdateImageEffects(false);
     image->UpdateCliprect(false);
     for (int i = 0; i < 4; ++i)
-        image->SetSkewPoint(i, ParsePoint(ReadText(e, SkewNames[i])));
+        image->SetSkewPoint(i, ClampPoint(ParsePoint(ReadText(e, SkewNames[i]))));
     image->UpdateSkewPoints(false);
 }
 
@@ -180,7 +180,7 @@ void WriteCursorBlock(TKRVObject* o, pugi::xml_node e)
 void ReadCursorBlock(TKRVObject* o, pugi::xml_node e)
 {
     if (auto* cursor = dynamic_cast<TKRVCursor*>(o))
-        cursor->SetHotspot(QPointF(ReadNumber(e, "hot-x", 0), ReadNumber(e, "hot-y", 0)));
+        cursor->SetHotspot(QPointF(ReadCoordinate(e, "hot-x", 0), ReadCoordinate(e, "hot-y", 0)));
 }
 
 void WriteSvgBlock(TKRVWriter& writer, TKRVObject* o, pugi::xml_node e)

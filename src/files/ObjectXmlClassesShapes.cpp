@@ -59,8 +59,8 @@ void ReadInnerShape(TKRVCustomShape* s, pugi::xml_node e)
             continue;
         if (NameIs(c, "rect")) {
             auto* r = new TRectangle();
-            r->SetXRadius(ReadNumber(c, "x-radius", 0));
-            r->SetYRadius(ReadNumber(c, "y-radius", 0));
+            r->SetXRadius(ReadCoordinate(c, "x-radius", 0));
+            r->SetYRadius(ReadCoordinate(c, "y-radius", 0));
             s->AddShape(r);
             return;
         }
@@ -103,7 +103,7 @@ void ReadLineBlock(TKRVObject* o, pugi::xml_node e)
         return;
     using TCap = TKRVLine::TLineCap;
     using TSize = TKRVLine::TLineCapSize;
-    line->SetMiddleOffset(ReadNumber(e, "lineoffset", 0));
+    line->SetMiddleOffset(ReadCoordinate(e, "lineoffset", 0));
     line->SetLineStyle(TKRVLine::TLineStyle(ReadKeyword(e, "linestyle", LineStyleNames)));
     if (pugi::xml_node start = e.child("startpoint")) {
         line->SetStartCap(TCap(ReadKeyword(start, "linecap", LineCapNames)));
@@ -145,12 +145,12 @@ void ReadCalloutBlock(TKRVObject* o, pugi::xml_node e)
     // The single form is told by its attribute, so that a pointer at x = 0
     // comes back too.
     if (HasAttribute(e, "pointer-x")) {
-        callout->SetPointerPoint(0, QPointF(ReadNumber(e, "pointer-x", 0), ReadNumber(e, "pointer-y", 0)));
+        callout->SetPointerPoint(0, QPointF(ReadCoordinate(e, "pointer-x", 0), ReadCoordinate(e, "pointer-y", 0)));
         return;
     }
     const QList<QPointF> points = ParsePointList(ReadText(e, "pointers"));
     for (qsizetype i = 0; i < points.size(); ++i)
-        callout->SetPointerPoint(int32_t(i), points[i]);
+        callout->SetPointerPoint(int32_t(i), ClampPoint(points[i]));
 }
 
 void WriteStepTypeBlock(TKRVObject* o, pugi::xml_node e)
@@ -181,8 +181,9 @@ void ReadSpotlightBlock(TKRVObject* o, pugi::xml_node e)
     auto* spot = dynamic_cast<TKRVSpotlight*>(o);
     if (!spot)
         return;
-    spot->SetSpotlightCenter(QPointF(ReadNumber(e, "spotlightcenter-x", 100), ReadNumber(e, "spotlightcenter-y", 100)));
-    spot->SetSpotlightSize(QPointF(ReadNumber(e, "spotlightsize-x", 100), ReadNumber(e, "spotlightsize-y", 100)));
+    spot->SetSpotlightCenter(
+        QPointF(ReadCoordinate(e, "spotlightcenter-x", 100), ReadCoordinate(e, "spotlightcenter-y", 100)));
+    spot->SetSpotlightSize(QPointF(ReadCoordinate(e, "spotlightsize-x", 100), ReadCoordinate(e, "spotlightsize-y", 100)));
 }
 
 void WriteMarginsBlock(TKRVObject* o, pugi::xml_node e)
@@ -202,8 +203,8 @@ void ReadMarginsBlock(TKRVObject* o, pugi::xml_node e)
     auto* text = dynamic_cast<TKRVTextShape*>(o);
     if (!text)
         return;
-    text->SetMargins(QMarginsF(ReadNumber(e, "margin-left", 0), ReadNumber(e, "margin-top", 0),
-                               ReadNumber(e, "margin-right", 0), ReadNumber(e, "margin-bottom", 0)));
+    text->SetMargins(QMarginsF(ReadCoordinate(e, "margin-left", 0), ReadCoordinate(e, "margin-top", 0),
+                               ReadCoordinate(e, "margin-right", 0), ReadCoordinate(e, "margin-bottom", 0)));
 }
 
 void WriteFillBlock(TKRVWriter& writer, TKRVObject* o, pugi::xml_node e)
@@ -256,7 +257,7 @@ void ReadFillBlock(TKRVReader& reader, TZipReader& archive, TKRVObject* o, pugi:
             }
             s->SetFillColor2(ReadColor(e, "fill-color2"));
             s->SetFillGradientDirection(ReadInteger(e, "fill-gradient-direction", 0));
-            s->SetFillEffectSize(ReadNumber(e, "fill-effect-size", 0));
+            s->SetFillEffectSize(ReadCoordinate(e, "fill-effect-size", 0));
             s->SetFillType(fillType);
             const QString src = ReadText(e, "fill-src");
             if (fillType == TFillType::Bitmap) {

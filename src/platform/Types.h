@@ -70,8 +70,23 @@ inline QRectF UnionRect(const QRectF& a, const QRectF& b)
 inline QRectF InflateRect(const QRectF& r, double dx, double dy) { return r.adjusted(-dx, -dy, dx, dy); }
 inline QPointF RectCenter(const QRectF& r) { return QPointF((r.left() + r.right()) / 2, (r.top() + r.bottom()) / 2); }
 
-// Halves to even, as every rounding to a whole number in the document model.
-inline int RoundEven(double v) { return int(std::nearbyint(v)); }
+// A whole number of floating value V made safe to convert: beyond the int
+// range it saturates, NaN gives 0 (a plain conversion would be undefined).
+inline int SaturateToInt(double v)
+{
+    if (!(v == v))
+        return 0;
+    if (v >= 2147483647.0)
+        return 2147483647;
+    if (v <= -2147483648.0)
+        return -2147483647 - 1;
+    return int(v);
+}
+// Halves to even, as every rounding to a whole number in the document model;
+// saturating.
+inline int RoundEven(double v) { return SaturateToInt(std::nearbyint(v)); }
+// Towards zero, saturating.
+inline int TruncToInt(double v) { return SaturateToInt(std::trunc(v)); }
 
 inline double DegToRad(double d) { return d * M_PI / 180.0; }
 inline double RadToDeg(double r) { return r * 180.0 / M_PI; }

@@ -114,6 +114,37 @@ QByteArray Slide(const QByteArray& content)
 
 } // namespace
 
+TEST(UntrustedDocument, HugeNumbersAreClampedAndDrawSafely)
+{
+    const QByteArray xml = Slide(R"x(
+<table id="T" x="10" y="10" width="200" height="100" stroke="solid" stroke-color="#FF000000" stroke-width="3e38"/>
+<shape id="Sh" x="10" y="10" width="1e30" height="-3e38" stroke="solid" stroke-color="#FF000000" stroke-width="-3e38"
+       fill-type="color" fill="#FF00FF00" shadow-color="#FF000000" shadow-distance="3e38" shadow-softness="3e38"
+       shadow-direction="3e38" shadow-opacity="3e38"><rect x-radius="3e38" y-radius="3e38"/></shape>
+<line id="L" x="0" y="0" width="3e38" height="50" lineoffset="3e38" stroke="solid" stroke-width="1e37"/>)x");
+    TKRVCanvas canvas;
+    ASSERT_TRUE(Load(canvas, Container(xml)));
+    for (const char* name : {"T", "Sh", "L"}) {
+        auto* o = dynamic_cast<TKRVObject*>(canvas.FindComponent(QLatin1String(name)));
+        ASSERT_TRUE(o) << name;
+        EXPECT_TRUE(std::isfinite(o->Stroke().Thickness())) << name;
+        EXPECT_LE(o->Stroke().Thickness(), 1000) << name;
+        EXPECT_GE(o->Stroke().Thickness(), 0) << name;
+        EXPECT_LE(o->Width(), 1'000'000) << name;
+    }
+    auto* shape = dynamic_cast<TKRVObject*>(canvas.FindComponent(QStringLiteral("Sh")));
+    ASSERT_TRUE(shape && shape->ShadowEffect());
+    EXPECT_LE(shape->ShadowEffect()->Softness(), 100);
+    EXPECT_LE(shape->ShadowEffect()->Distance(), 1'000'000);
+    // Drawing, measuring and saving go through every conversion to whole
+    // numbers; the sanitizers stop the test on any that overflows.
+    const TBitmap picture = canvas.RenderFrameBitmap(0, 400, 300, QStringLiteral("x.png"));
+    EXPECT_FALSE(picture.IsEmpty());
+    (void)shape->PaintRect(shape->RotationAngle(), true);
+    TKRVCanvas again;
+    EXPECT_TRUE(Load(again, Save(canvas)));
+}
+
 TEST(UntrustedDocument, PictureDeclaringTooManyPixelsIsReportedAndKeptUndrawn)
 {
     // 16000 x 16000: a gigabyte once decoded, a few bytes in the file.
