@@ -147,6 +147,8 @@ void ReadPictureBlock(TKRVReader& reader, TZipReader& archive, TKRVObject* o, pu
             ReportLoadFailure(reader, e, QStringLiteral("The picture \"%1\" is not drawn: %2").arg(name, refused));
         } else if (!image->LoadFromData(*bytes, name)) {
             ReportLoadFailure(reader, e, image->LoadError());
+        }
+    }
     if (image->Bitmap().IsEmpty())
         return;
     image->SetImageCliprect(ClampRect(ParseRectF(ReadText(e, "cliprect"))));
@@ -155,8 +157,6 @@ void ReadPictureBlock(TKRVReader& reader, TZipReader& archive, TKRVObject* o, pu
     if (!clipShape.isEmpty()) {
         TPathData path;
         path.SetData(ZeroNans(clipShape));
-        }
-    }
         image->SetImageClipShape(&path);
     }
     for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling())
