@@ -12,6 +12,9 @@
 #include "model/KRVText.h"
 #include "model/KRVTextShape.h"
 #include "model/ValueHelpers.h"
+#include "platform/richtext/HtNode.h"
+#include "platform/richtext/HtParser.h"
+#include "platform/richtext/HtSerializer.h"
 
 #include <QBuffer>
 #include <cmath>
@@ -19,6 +22,21 @@
 namespace {
 
 bool IsZero(float v) { return std::fabs(v) <= 0.0001f; }
+
+// Rich text of a document comes from outside, as pasted HTML does, and goes
+// on into exported SVG and web pages: the same rules drop scripts, frames,
+// embedded objects, event handler attributes and script links. Markup that
+// loses nothing under them is kept as it was stored, byte for byte.
+QString UntrustedMarkup(const QString& html)
+{
+    if (html.isEmpty())
+        return html;
+    THtParseOptions untrusted;
+    untrusted.Untrusted = true;
+    const QString cleaned = THtSerializer::Markup(THtParser::ParseDocument(html, untrusted).get(), false);
+    const QString trusted = THtSerializer::Markup(THtParser::ParseDocument(html).get(), false);
+    return cleaned == trusted ? html : cleaned;
+}
 
 // One end of a line: a child with the cap and its size.
 void WriteLineEnd(pugi::xml_node e, const char* name, TKRVLine::TLineCap cap, TKRVLine::TLineCapSize size)
@@ -300,7 +318,7 @@ void ReadTextBlock(TKRVReader& reader, TKRVObject* o, pugi::xml_node e)
     for (pugi::xml_node c = e.first_child(); c && !child; c = c.next_sibling())
         if (c.type() == pugi::node_element && NameIs(c, "text"))
             child = c;
-    text->SetHTML(ElementText(child ? child : e));
+    text->SetHTML(UntrustedMarkup(ElementText(child ? child : e)));
     if (reader.ReadProps() & TKRVReader::AllObjectsPlainText)
         text->SetIsHTML(false);
     text->StyleChanged(reader.Canvas()->ColorScheme());

@@ -188,6 +188,19 @@ TEST(UntrustedDocument, OneLoadHasAPixelBudget)
     EXPECT_EQ(*c->ImageData(), images[2].second);
 }
 
+TEST(UntrustedDocument, HostileRichTextIsGoneAfterALoad)
+{
+    const QByteArray xml = Slide(R"x(<text id="T" x="0" y="0" width="200" height="100"><text>&lt;p onclick="steal()"&gt;Hello &lt;a href="javascript:steal()"&gt;there&lt;/a&gt;&lt;script&gt;steal()&lt;/script&gt;&lt;img src="x" onerror="steal()"/&gt;&lt;/p&gt;</text></text>)x");
+    TKRVCanvas canvas;
+    ASSERT_TRUE(Load(canvas, Container(xml)));
+    auto* text = dynamic_cast<TKRVTextShape*>(canvas.FindComponent(QStringLiteral("T")));
+    ASSERT_TRUE(text);
+    const QString html = text->HTML();
+    EXPECT_TRUE(html.contains(QLatin1String("Hello"))) << html.toStdString();
+    for (const char* hostile : {"script", "onclick", "onerror", "javascript:", "steal"})
+        EXPECT_FALSE(html.contains(QLatin1String(hostile), Qt::CaseInsensitive)) << hostile << ": " << html.toStdString();
+}
+
 TEST(UntrustedDocument, PictureFileTooLargeIsRefusedBeforeItIsRead)
 {
     QTemporaryDir dir;
