@@ -6,6 +6,7 @@
 #include "model/KRVCanvas.h"
 #include "model/KRVFrame.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 
@@ -83,10 +84,14 @@ void ReadFrames(TKRVReader& reader, pugi::xml_node root)
         return;
     TKRVCanvas& canvas = *reader.Canvas();
     QSet<TKRVObject*> done;
+    // Several objects may have been stored under one id (renamed on
+    // reading): the i-th entry naming an id is the i-th object read with it.
+    QHash<QString, int> occurrences;
     for (pugi::xml_node f = frames.first_child(); f; f = f.next_sibling()) {
         if (f.type() != pugi::node_element)
             continue;
-        const QString name = reader.ConvertedName(ReadText(f, "id"));
+        const QString id = ReadText(f, "id");
+        const QString name = reader.ConvertedName(id, occurrences[id.toCaseFolded()]++);
         auto* object = name.isEmpty() ? nullptr : dynamic_cast<TKRVObject*>(canvas.FindComponent(name));
         // Templates and objects already handled are never made slides here.
         if (object && !done.contains(object) && IsOnCanvas(object, &canvas)) {

@@ -38,12 +38,15 @@ TKRVReader::TKRVReader(TComponent* owner, TKRVProgressEvent onProgress)
 
 TKRVReader::~TKRVReader() = default;
 
-QString TKRVReader::ConvertedName(const QString& storedName) const
+QString TKRVReader::ConvertedName(const QString& storedName) const { return ConvertedName(storedName, 0); }
+
+QString TKRVReader::ConvertedName(const QString& storedName, int occurrence) const
 {
+    int seen = 0;
     for (qsizetype i = loadConversionStart_; i < objectNameConversionList_.size(); ++i)
-        if (objectNameConversionList_[i].first.compare(storedName, Qt::CaseInsensitive) == 0)
+        if (objectNameConversionList_[i].first.compare(storedName, Qt::CaseInsensitive) == 0 && seen++ == occurrence)
             return objectNameConversionList_[i].second;
-    return storedName;
+    return seen == 0 && occurrence == 0 ? storedName : QString();
 }
 
 void TKRVReader::AddNameConversion(const QString& storedName, const QString& givenName)
@@ -64,9 +67,6 @@ void TKRVReader::ReportObjectError(const QString& id, const QString& reason)
         OnReadError(this, QStringLiteral("Error while reading object: %1\r\n\r\n%2").arg(id, reason));
 }
 
-bool TKRVReader::LoadFromStream(QIODevice& stream)
-{
-    error_.clear();
 QString TKRVReader::ClaimPixels(const QSize& declaredSize)
 {
     if (!declaredSize.isValid())
@@ -83,6 +83,9 @@ QString TKRVReader::ClaimPixels(const QSize& declaredSize)
     return QString();
 }
 
+bool TKRVReader::LoadFromStream(QIODevice& stream)
+{
+    error_.clear();
     if (!DoProgress(0)) {
         error_ = QStringLiteral("Reading was stopped");
         return false;
@@ -105,10 +108,10 @@ bool TKRVReader::LoadFromStream(QIODevice& stream, bool& sameView, int64_t& pare
     parentOffset = QPointF(0, 0);
     readDrops_ = {};
     framesRead_ = 0;
+    pixelsClaimed_ = 0;
     error_.clear();
     loadConversionStart_ = objectNameConversionList_.size();
     bool result = false;
-    pixelsClaimed_ = 0;
     try {
         result = Load(stream, sameView, parentID, objectID, parentScale, parentRotation, parentOffset, resultList);
     } catch (const std::exception& e) {

@@ -15,6 +15,9 @@
 #include <vector>
 
 class QIODevice;
+namespace pugi {
+class xml_document;
+}
 class TKRVBase;
 class TKRVCanvas;
 class TKRVObject;
@@ -87,6 +90,25 @@ public:
     // read or is no picture that can be decoded (KRVReaderPictures.cpp).
     bool LoadFromBitmap(const QString& fileName, const QString& bitmapName);
 
+    // SVG files (KRVReaderSvg.cpp). An SVG this program wrote with its
+    // editing data (a non-empty "xmlns:zto" on the root) replaces the
+    // canvas with one slide "slide1" of its objects; any other SVG is
+    // imported (ImportSVG). The file form never raises; every form answers
+    // False with ErrorString when the data cannot be read or parsed, and
+    // then leaves the canvas as it was.
+    bool LoadFromSVG(const QString& fileName);
+    bool LoadFromSVG(QIODevice& stream, const QString& fileName);
+    // The text form reads only the editable SVG; any other SVG gives False.
+    bool LoadFromSVGText(const QString& svgData, const QString& fileName);
+    // Reads a parsed editable SVG (the canvas is cleared first); True.
+    bool LoadFromSVG(const pugi::xml_document& xml, const QString& fileName);
+    // Adds a new slide holding one SVG picture of the whole document, sized
+    // by the document's bounds (800 x 800 below 10 pixels), at (-w/2, -h/2);
+    // the canvas takes its size and the grid slide arrangement. Sets
+    // ForeignSVG in ReadDrops. False, with nothing added, when the SVG
+    // cannot be drawn.
+    bool ImportSVG(QIODevice& stream, const QString& fileName);
+
     TKRVCanvas* Canvas() const { return canvas_; }
     // The container that receives the top-level objects; null means the canvas.
     TKRVBase* ParentObject() const { return parentObject_; }
@@ -101,21 +123,25 @@ public:
     // name, compared without regard to letter case; the stored name itself
     // when none was recorded.
     QString ConvertedName(const QString& storedName) const;
+    // The name given to the Occurrence-th object (from 0) read with that
+    // stored name in this load; with no such object: the stored name itself
+    // for occurrence 0, an empty name otherwise.
+    QString ConvertedName(const QString& storedName, int occurrence) const;
     // The version of the document being read: its root's "version", or 200
     // for an object list.
     int32_t Version() const { return version_; }
     // Why the last load failed; empty after a load that succeeded.
     QString ErrorString() const { return error_; }
-
-    TKRVProgressEvent OnProgress;
-    // One call per object element that failed to read, with the text
-    // "Error while reading object: " followed by the element's id, two line
     // The pixels that the pictures of one load may decode to, all together
     // (a picture's own limit is BitmapCodec::MaxPicturePixels). A picture
     // beyond it is reported and kept as its bytes, undrawn.
     static constexpr qint64 DefaultPixelBudget = 300'000'000;
     qint64 PixelBudget() const { return pixelBudget_; }
     void SetPixelBudget(qint64 pixels) { pixelBudget_ = pixels; }
+
+    TKRVProgressEvent OnProgress;
+    // One call per object element that failed to read, with the text
+    // "Error while reading object: " followed by the element's id, two line
     // breaks and the reason. Reading goes on with the next element.
     std::function<void(TComponent* sender, const QString& message)> OnReadError;
 
@@ -128,15 +154,15 @@ public:
     // (Continue starts as ContinueReading).
     bool DoProgress(int progress, bool continueReading = true);
     void ReportObjectError(const QString& id, const QString& reason);
-
-private:
-    bool Load(QIODevice& stream, bool& sameView, int64_t& parentID, int64_t& objectID, float& parentScale,
-              float& parentRotation, QPointF& parentOffset, std::vector<TKRVObject*>* resultList);
     // Takes a picture of the declared size out of this load's pixel budget;
     // why it may not be decoded when it does not fit (or is too large by
     // itself), empty when it may. A picture whose header tells no size is
     // left to the decoder.
     QString ClaimPixels(const QSize& declaredSize);
+
+private:
+    bool Load(QIODevice& stream, bool& sameView, int64_t& parentID, int64_t& objectID, float& parentScale,
+              float& parentRotation, QPointF& parentOffset, std::vector<TKRVObject*>* resultList);
 
     int32_t version_ = 0;
     TKRVCanvas* canvas_ = nullptr;
@@ -146,8 +172,8 @@ private:
     TReadProps readProps_ = TReadProps(AllFrames | Animations | Background);
     TReadProps readDrops_;
     int framesRead_ = 0;
+    qint64 pixelBudget_ = DefaultPixelBudget;
+    qint64 pixelsClaimed_ = 0; // by the pictures of the current load
     QString error_;
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(TKRVReader::TReadProps)
-    qint64 pixelBudget_ = DefaultPixelBudget;
-    qint64 pixelsClaimed_ = 0; // by the pictures of the current load

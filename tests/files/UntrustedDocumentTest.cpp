@@ -201,6 +201,29 @@ TEST(UntrustedDocument, HostileRichTextIsGoneAfterALoad)
         EXPECT_FALSE(html.contains(QLatin1String(hostile), Qt::CaseInsensitive)) << hostile << ": " << html.toStdString();
 }
 
+TEST(UntrustedDocument, SlidesNamedAlikeAllStaySlidesInTheirOrder)
+{
+    const QByteArray xml = R"x(<canvas version="200"><objects>
+<frame id="Dup" x="0" y="0" width="100" height="100"/>
+<frame id="Dup" x="200" y="0" width="100" height="100"/>
+<frame id="DUP" x="400" y="0" width="100" height="100"/>
+</objects><frames><frame id="Dup"/><frame id="Dup"/><frame id="DUP"/></frames></canvas>)x";
+    TKRVCanvas canvas;
+    ASSERT_TRUE(Load(canvas, Container(xml)));
+    QStringList names;
+    QList<double> xs;
+    for (TKRVObject* f : canvas.Frames()) {
+        names << f->Name();
+        xs << f->Position().x();
+        EXPECT_TRUE(f->IsFrame());
+    }
+    EXPECT_EQ(names, QStringList({"Dup", "Dup1", "DUP2"}));
+    EXPECT_EQ(xs, QList<double>({0, 200, 400}));
+    const QStringList entries = EntryNames(Save(canvas));
+    for (const char* preview : {"preview.png", "preview2.png", "preview3.png"})
+        EXPECT_TRUE(entries.contains(QLatin1String(preview))) << preview;
+}
+
 TEST(UntrustedDocument, PictureFileTooLargeIsRefusedBeforeItIsRead)
 {
     QTemporaryDir dir;
