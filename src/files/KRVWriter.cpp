@@ -67,11 +67,17 @@ TKRVWriter::TKRVWriter(TComponent* owner)
 
 TKRVWriter::~TKRVWriter() = default;
 
-QString TKRVWriter::AddImageEntry(const QString& name, const QByteArray& data) { return imageEntries_.Add(name, data); }
+QString TKRVWriter::AddImageEntry(const QString& name, const QByteArray& data)
+{
+    return data.isEmpty() ? QString() : imageEntries_.Add(name, data);
+}
 
 bool TKRVWriter::SaveToStream(QIODevice& stream, const std::vector<TKRVObject*>* objectList)
 {
     error_.clear();
+    report_.clear();
+    // The pictures of an earlier save must not reach this one.
+    imageEntries_.Clear();
     if (objectList && objectList->empty()) {
         error_ = QStringLiteral("There are no objects to write");
         return false;
@@ -103,7 +109,10 @@ bool TKRVWriter::SaveToStream(QIODevice& stream, const std::vector<TKRVObject*>*
         // Slide 1 (the whole canvas without slides), then one per further slide.
         const int previews = std::max<int>(1, int(canvas_->Frames().size()));
         for (int i = 0; i < previews; ++i)
-            zip.AddEntry(PreviewName(i), RenderPreview(*canvas_, i), TMethod::DeflatedFast);
+            if (!zip.AddEntry(PreviewName(i), RenderPreview(*canvas_, i), TMethod::DeflatedFast)) {
+                error_ = zip.ErrorString();
+                return false;
+            }
     }
 
     bool result = true;

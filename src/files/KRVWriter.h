@@ -7,6 +7,7 @@
 #include "platform/Component.h"
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 class QIODevice;
@@ -26,7 +27,8 @@ public:
     // slides among them) without previews, the root telling which canvas and
     // parent they came from; an empty list writes nothing and answers False.
     // False also when a picture entry could not be added (the rest is
-    // written) or the archive could not be finished; ErrorString tells why.
+    // written), when a preview could not be added (nothing is written) or
+    // the archive could not be finished; ErrorString tells why.
     // Other failures (a picture that cannot be rendered) raise.
     bool SaveToStream(QIODevice& stream, const std::vector<TKRVObject*>* objectList = nullptr);
     // Writes the whole document to the file through a temporary file beside
@@ -43,7 +45,9 @@ public:
     // Registers a picture or medium of this save under the name it is known
     // by and answers the entry name (under "images/") to write into the XML:
     // identical bytes under one name share an entry, other bytes get a
-    // numbered name (shot.png, shot2.png, ...).
+    // numbered name (shot.png, shot2.png, ...). Empty data registers nothing
+    // and answers an empty name: an object without its picture writes no
+    // "src". Every save starts with no entries.
     QString AddImageEntry(const QString& name, const QByteArray& data);
     const TImageEntryRegistry& ImageEntries() const { return imageEntries_; }
 
@@ -53,6 +57,11 @@ public:
     bool DoInternalExport() const { return doInternalExport_; }
     void SetDoInternalExport(bool v) { doInternalExport_ = v; }
     QString ErrorString() const { return error_; }
+    // What the last save left out while it still succeeded (data attributes
+    // whose names XML cannot hold, ...), one line each; empty when it left
+    // out nothing.
+    const QStringList& Report() const { return report_; }
+    void AddReport(const QString& line) { report_.append(line); }
 
     // Kept for the exporters that share this component; saving a container
     // does not raise it.
@@ -64,4 +73,5 @@ private:
     TImageEntryRegistry imageEntries_;
     bool doInternalExport_ = false;
     QString error_;
+    QStringList report_;
 };

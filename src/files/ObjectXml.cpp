@@ -53,7 +53,7 @@ bool IsDataName(const QString& name)
 
 // --------------------------------------------------------------- writing
 
-void WriteCommonAttributes(TKRVObject* o, pugi::xml_node e)
+void WriteCommonAttributes(TKRVWriter& writer, TKRVObject* o, pugi::xml_node e)
 {
     WriteNumber(e, "x", float(o->Position().x()));
     WriteNumber(e, "y", float(o->Position().y()));
@@ -83,9 +83,14 @@ void WriteCommonAttributes(TKRVObject* o, pugi::xml_node e)
     for (const QString& line : o->DataAttributes()) {
         const QString name = LineName(line).trimmed();
         // Names XML cannot take, and repeated names, would make the whole
-        // document unreadable; they are left out.
-        if (!IsDataName(name) || written.contains(name))
+        // document unreadable; they are left out, and the writer says so.
+        if (!IsDataName(name) || written.contains(name)) {
+            writer.AddReport(QStringLiteral("The data attribute \"%1\" of \"%2\" was not saved: %3")
+                                 .arg(name, o->Name(),
+                                      written.contains(name) ? QStringLiteral("the name is used twice")
+                                                             : QStringLiteral("the name cannot be stored")));
             continue;
+        }
         written.insert(name);
         WriteText(e, (QStringLiteral("data-") + name).toUtf8().constData(), LineValue(line));
     }
@@ -428,7 +433,7 @@ void ReadObjectElement(TKRVReader& reader, TZipReader& archive, pugi::xml_node e
 void WriteObject(TKRVWriter& writer, TKRVObject* object, pugi::xml_node parentNode)
 {
     pugi::xml_node e = parentNode.append_child(object->ClassName().mid(4).toLower().toUtf8().constData());
-    WriteCommonAttributes(object, e);
+    WriteCommonAttributes(writer, object, e);
     WriteShadowAndStroke(object, e);
     for (const TKRVAnimationItem* a : object->AnimationStack())
         WriteAnimation(*a, e.append_child("animation"));

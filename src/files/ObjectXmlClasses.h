@@ -51,6 +51,10 @@ std::optional<QByteArray> ReadPictureEntry(TKRVReader& reader, TZipReader& archi
                                            bool reencodeOld);
 // The bytes of a "data" child (Base64), for elements without "src".
 std::optional<QByteArray> ReadEmbeddedData(pugi::xml_node e);
+// Registers the bytes with the writer and writes their entry name into the
+// attribute; nothing at all for empty bytes (an object without its picture).
+void WriteMediaSource(TKRVWriter& writer, pugi::xml_node e, const char* attribute, const QString& name,
+                      const QByteArray& data);
 // Reports a picture or media that did not load (the element's other data
 // is still read).
 void ReportLoadFailure(TKRVReader& reader, pugi::xml_node e, const QString& reason);

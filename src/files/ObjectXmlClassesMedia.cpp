@@ -100,6 +100,14 @@ std::optional<QByteArray> ReadEmbeddedData(pugi::xml_node e)
     return QByteArray::fromBase64(ElementText(data).toLatin1());
 }
 
+void WriteMediaSource(TKRVWriter& writer, pugi::xml_node e, const char* attribute, const QString& name,
+                      const QByteArray& data)
+{
+    const QString entry = writer.AddImageEntry(name, data);
+    if (!entry.isEmpty())
+        WriteText(e, attribute, entry);
+}
+
 void ReportLoadFailure(TKRVReader& reader, pugi::xml_node e, const QString& reason)
 {
     reader.ReportObjectError(ReadText(e, "id"), reason);
@@ -110,7 +118,7 @@ void WritePictureBlock(TKRVWriter& writer, TKRVObject* o, pugi::xml_node e)
     auto* image = dynamic_cast<TKRVCustomImage*>(o);
     if (!image)
         return;
-    WriteText(e, "src", writer.AddImageEntry(image->ImageName(), image->ImageData() ? *image->ImageData() : QByteArray()));
+    WriteMediaSource(writer, e, "src", image->ImageName(), image->ImageData() ? *image->ImageData() : QByteArray());
     if (image->Bitmap().IsEmpty())
         return;
     const QRectF clip = image->ImageCliprect();
@@ -186,7 +194,7 @@ void ReadCursorBlock(TKRVObject* o, pugi::xml_node e)
 void WriteSvgBlock(TKRVWriter& writer, TKRVObject* o, pugi::xml_node e)
 {
     if (auto* svg = dynamic_cast<TKRVSvgImage*>(o))
-        WriteText(e, "src", writer.AddImageEntry(svg->ImageName(), svg->Source()));
+        WriteMediaSource(writer, e, "src", svg->ImageName(), svg->Source());
 }
 
 void ReadSvgBlock(TKRVReader& reader, TZipReader& archive, TKRVObject* o, pugi::xml_node e)
@@ -212,7 +220,7 @@ void WriteAudioBlock(TKRVWriter& writer, TKRVObject* o, pugi::xml_node e)
         WriteBool(e, "pausesounds", true);
     if (audio->Ducking() > 0)
         WriteInteger(e, "ducking", audio->Ducking());
-    WriteText(e, "src", writer.AddImageEntry(audio->SourceName(), audio->Source()));
+    WriteMediaSource(writer, e, "src", audio->SourceName(), audio->Source());
 }
 
 void ReadAudioBlock(TKRVReader& reader, TZipReader& archive, TKRVObject* o, pugi::xml_node e)

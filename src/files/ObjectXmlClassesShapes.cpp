@@ -246,7 +246,7 @@ void WriteFillBlock(TKRVWriter& writer, TKRVObject* o, pugi::xml_node e)
     if (type == TFillType::GradientLinear)
         WriteInteger(e, "fill-gradient-direction", s->FillGradientDirection());
     if (type == TFillType::Bitmap)
-        WriteText(e, "fill-src", writer.AddImageEntry(s->FillImageName(), s->FillImageData()));
+        WriteMediaSource(writer, e, "fill-src", s->FillImageName(), s->FillImageData());
     if (type == TFillType::None || type == TFillType::Color || TKRVCustomShape::IsEffectFill(type))
         WriteNumber(e, "fill-effect-size", s->FillEffectSize());
 }
