@@ -326,9 +326,9 @@ void ReadStroke(TIn& in, TKRVObject* o)
 {
     TKRVOutlineBrush& stroke = o->Stroke();
     o->SetStrokeDefault(in.Bool());
-    stroke.SetKind(TBrushKind(in.Int()));
+    stroke.SetKind(Ordinal<TBrushKind>(in.Int(), size_t(TBrushKind::Bitmap) + 1));
     if (stroke.Kind() != TBrushKind::None) {
-        stroke.SetDash(TStrokeDash(in.Int()));
+        stroke.SetDash(Ordinal<TStrokeDash>(in.Int(), DashNames.size()));
         stroke.SetColor(TAlphaColor(in.Int()));
         stroke.SetThickness(in.Float());
     }
@@ -664,11 +664,11 @@ void ReadObjectSnapshot(QIODevice& stream, TKRVObject* object)
     object->Repaint();
 }
 
-void WriteImageEffects(QIODevice& stream, const TKRVImageEffectList& effects, int32_t tag)
+bool WriteImageEffects(QIODevice& stream, const TKRVImageEffectList& effects, int32_t tag)
 {
     TOut out;
     WriteEffects(out, effects, tag);
-    stream.write(out.Bytes);
+    return stream.write(out.Bytes) == out.Bytes.size();
 }
 
 void ReadImageEffects(QIODevice& stream, TKRVImageEffectList& effects, int32_t& tag)

@@ -41,8 +41,9 @@ bool WriteObjectSnapshot(QIODevice& stream, TKRVObject* object, TKRVWritePropert
 // the fields read before stay applied.
 void ReadObjectSnapshot(QIODevice& stream, TKRVObject* object);
 
-// The effect list: int32 tag, int32 count, 38 bytes per effect.
-void WriteImageEffects(QIODevice& stream, const TKRVImageEffectList& effects, int32_t tag);
+// The effect list: int32 tag, int32 count, 38 bytes per effect. False when
+// the stream did not take it all.
+bool WriteImageEffects(QIODevice& stream, const TKRVImageEffectList& effects, int32_t tag);
 // Appends the effects read to the list. A count larger than the remaining
 // bytes can hold, or a short stream, raises ESnapshotReadError and appends
 // nothing.

@@ -18,6 +18,7 @@
 #include "platform/BitmapCodec.h"
 
 #include <QBuffer>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 #include "PictureBytes.h"
@@ -223,4 +224,36 @@ TEST(Snapshot, DamagedRecordsFailCleanly)
         EXPECT_THROW(ReadImageEffects(b, list, tag), ESnapshotReadError);
         EXPECT_TRUE(list.empty());
     }
+}
+
+TEST(Snapshot, StrokeKindsAndDashesOutsideTheirTablesAreRefused)
+{
+    TKRVCanvas canvas;
+    auto* shape = Add<TKRVShape>(canvas, &canvas, "Shape1");
+    shape->Stroke().SetKind(TBrushKind::Solid);
+    // flags, default flag, kind, dash, colour, thickness.
+    const QByteArray good = Snapshot(shape, pStroke);
+    ASSERT_EQ(good.size(), 1 + 1 + 4 + 4 + 4 + 8);
+    for (const auto& [offset, value] : {std::pair{2, 77}, std::pair{2, -1}, std::pair{6, 6}, std::pair{6, 1000}}) {
+        SCOPED_TRACE(offset * 1000 + value);
+        QByteArray bad = good;
+        qToLittleEndian<int32_t>(value, bad.data() + offset);
+        QBuffer b(&bad);
+        b.open(QIODevice::ReadOnly);
+        EXPECT_THROW(ReadObjectSnapshot(b, shape), ESnapshotReadError);
+        EXPECT_LE(int(shape->Stroke().Kind()), int(TBrushKind::Bitmap));
+        EXPECT_LE(int(shape->Stroke().Dash()), int(TStrokeDash::Custom));
+    }
+}
+
+TEST(Snapshot, EffectListWriteReportsAStreamThatFails)
+{
+    TKRVImageEffectList effects;
+    effects.push_back(std::make_unique<TKRVImageEffect>(TKRVImageEffect::TEffectKind::Blur, RectLTRB(1, 2, 30, 40), 5));
+    QBuffer readOnly;
+    readOnly.open(QIODevice::ReadOnly);
+    EXPECT_FALSE(WriteImageEffects(readOnly, effects, 1));
+    QBuffer good;
+    good.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(WriteImageEffects(good, effects, 1));
 }
