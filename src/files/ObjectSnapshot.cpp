@@ -220,7 +220,10 @@ void ReadPosition(TIn& in, TKRVObject* o)
         TFmxObject* parent = canvas;
         if (!parentName.isEmpty())
             parent = dynamic_cast<TKRVObject*>(canvas->FindComponent(parentName));
-        if (parent && parent != o->Parent() && parent != o)
+        // The object itself or one of its own children cannot take it.
+        if (parent && o->Contains(parent))
+            throw ESnapshotReadError("Invalid parent in snapshot");
+        if (parent && parent != o->Parent())
             o->SetParent(parent);
     }
     const double x = in.Double(), y = in.Double();

@@ -37,7 +37,8 @@ void TFmxObject::DeleteChildren()
 
 void TFmxObject::SetParent(TFmxObject* parent)
 {
-    if (parent == parent_)
+    // Refused before the node leaves its parent: it must not end up orphaned.
+    if (parent == parent_ || (parent && Contains(parent)))
         return;
     if (parent_)
         parent_->RemoveObject(this);
@@ -47,9 +48,18 @@ void TFmxObject::SetParent(TFmxObject* parent)
 
 void TFmxObject::AddObject(TFmxObject* child) { InsertObject(ChildrenCount(), child); }
 
+bool TFmxObject::Contains(const TFmxObject* node) const
+{
+    for (; node; node = node->parent_)
+        if (node == this)
+            return true;
+    return false;
+}
+
 void TFmxObject::InsertObject(int index, TFmxObject* child)
 {
-    if (!child || child == this)
+    // A cycle would free nodes twice and make every walk up the tree endless.
+    if (!child || child->Contains(this))
         return;
     if (child->parent_ == this) {
         child->SetIndex(index);

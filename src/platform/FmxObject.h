@@ -25,8 +25,12 @@ public:
     int ChildrenCount() const { return int(children_.size()); }
     TFmxObject* Child(int i) const { return children_.at(size_t(i)); }
 
+    // A child that is this node or lies above it (the node would become its
+    // own ancestor) is refused: nothing changes.
     void AddObject(TFmxObject* child);
     void InsertObject(int index, TFmxObject* child);
+    // Whether Node is this node or lies below it.
+    bool Contains(const TFmxObject* node) const;
     void RemoveObject(TFmxObject* child);
 
     // Position among the parent's children (z-order for controls); -1 without parent.

@@ -246,6 +246,30 @@ TEST(Snapshot, StrokeKindsAndDashesOutsideTheirTablesAreRefused)
     }
 }
 
+TEST(Snapshot, AParentThatIsTheObjectOrBelowItIsRefused)
+{
+    TKRVCanvas canvas;
+    auto* outer = Add<TKRVGroup>(canvas, &canvas, "Outer");
+    auto* inner = Add<TKRVGroup>(canvas, outer, "Inner");
+    Add<TKRVShape>(canvas, inner, "Deepest");
+    // Records taken elsewhere of objects whose parents bear the names of the
+    // outer group's grandchild and of the outer group itself.
+    for (const char* parentName : {"Deepest", "Outer"}) {
+        SCOPED_TRACE(parentName);
+        QByteArray record;
+        {
+            TKRVCanvas other;
+            auto* holder = Add<TKRVGroup>(other, &other, parentName);
+            record = Snapshot(Add<TKRVGroup>(other, holder, "Moved"), pPosition);
+        }
+        QBuffer b(&record);
+        b.open(QIODevice::ReadOnly);
+        EXPECT_THROW(ReadObjectSnapshot(b, outer), ESnapshotReadError);
+        EXPECT_EQ(outer->Parent(), &canvas);
+        EXPECT_EQ(inner->Parent(), outer);
+    }
+}
+
 TEST(Snapshot, EffectListWriteReportsAStreamThatFails)
 {
     TKRVImageEffectList effects;

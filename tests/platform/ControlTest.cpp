@@ -225,3 +225,25 @@ TEST(ControlPaint, ShadowFallsBehindAtItsOffsetAndIsCachedUntilAChange)
     render();
     EXPECT_NE(shadow->CachedShadow().cacheKey(), key);
 }
+
+TEST(ControlTree, AParentThatIsTheNodeOrBelowItIsRefused)
+{
+    TControl root;
+    auto* middle = new TControl();
+    middle->SetParent(&root);
+    auto* leaf = new TControl();
+    leaf->SetParent(middle);
+    EXPECT_TRUE(root.Contains(leaf));
+    EXPECT_FALSE(leaf->Contains(&root));
+
+    root.SetParent(leaf);   // below it
+    middle->SetParent(middle); // itself
+    leaf->InsertObject(0, &root);
+    EXPECT_EQ(root.Parent(), nullptr);
+    EXPECT_EQ(middle->Parent(), &root);
+    EXPECT_EQ(leaf->Parent(), middle);
+    EXPECT_EQ(leaf->ChildrenCount(), 0);
+    // A move within the tree that makes no cycle still works.
+    leaf->SetParent(&root);
+    EXPECT_EQ(leaf->Parent(), &root);
+}
