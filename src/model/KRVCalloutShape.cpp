@@ -263,8 +263,8 @@ QRectF TKRVCalloutShape::PaintRect(float rotationAngle, bool includeEffects) con
         path.AddRectangle(LocalRect(), 0, 0);
     QRectF r = RotatedPathBounds(std::move(path), QPointF(Width() / 2.0, Height() / 2.0), rotationAngle);
     // The shadow widens the area; the outline itself stays in it.
-    if (includeEffects && Shadow())
-        r = UnionRect(r, ShadowRect(r));
+    if (includeEffects)
+        r = ShadowRect(r);
     const double half = Stroke().IsVisible() ? Stroke().Thickness() / 2.0 : 0.5;
     r = InflateRect(r, half, half);
     for (TControl* c : Controls())

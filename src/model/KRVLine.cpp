@@ -118,8 +118,8 @@ QRectF TKRVLine::PaintRect(float rotationAngle, bool includeEffects) const
         if (!caps->IsEmpty())
             path.AddPath(*caps);
     QRectF r = RotatedPathBounds(std::move(path), RectCenter(LocalRect()), rotationAngle);
-    if (includeEffects && Shadow())
-        r = UnionRect(r, ShadowRect(r));
+    if (includeEffects)
+        r = ShadowRect(r);
     const double half = Stroke().Thickness() / 2.0;
     return InflateRect(r, half, half).translated(Position());
 }

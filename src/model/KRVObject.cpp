@@ -114,11 +114,9 @@ QRectF TKRVObject::BoundsRectScaled(bool includeEffects) const
 QRectF TKRVObject::ShadowRect(const QRectF& r) const
 {
     TKRVShadowEffect* e = ShadowEffect();
-    if (!e)
-        return r;
-    const int inflate = int(std::trunc(e->Softness() * 20));
-    const double dir = DegToRad(e->Direction());
-    return InflateRect(r, inflate, inflate).translated(e->Distance() * std::cos(dir), e->Distance() * std::sin(dir));
+    // The framework's rectangle, without what lines and callouts add for
+    // their own parts outside the box: callers pass the area they drew.
+    return e ? e->TShadowEffect::GetRect(r) : r;
 }
 
 float TKRVObject::MarkScale() const

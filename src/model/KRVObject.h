@@ -63,6 +63,10 @@ public:
     float RelativeRotationAngle() const;
     QPointF TotalCenterpoint() const;
     QRectF BoundsRectScaled(bool includeEffects) const;
+    // The area R covers with the object's shadow: R united with R widened
+    // by the blur and moved by the shadow's offset, as the shadow effect
+    // computes it; R itself without shadow. Every PaintRect widens its area
+    // by it, never moves it.
     QRectF ShadowRect(const QRectF& r) const;
     // The mark scale: keeps editing marks at a constant screen size.
     float MarkScale() const;

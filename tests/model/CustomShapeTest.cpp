@@ -471,7 +471,9 @@ TEST(CustomShape, PaintRectCoversTurnedOutlineStrokeShadowAndChildren)
     e->SetDistance(10);
     e->SetDirection(0);
     e->SetSoftness(0.1f);
-    EXPECT_TRUE(Near(s->PaintRect(0, true), RectFromLTRB(16, 16, 124, 74)));
+    // The shadow widens the area (inflated by 2, moved right by 10): the
+    // shape's own left edge stays in it.
+    EXPECT_TRUE(Near(s->PaintRect(0, true), RectFromLTRB(8, 16, 124, 74)));
     auto* child = new TPlainShape(&canvas);
     child->SetParent(s);
     child->SetBounds(90, 40, 50, 50);

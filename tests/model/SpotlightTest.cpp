@@ -168,5 +168,5 @@ TEST(Spotlight, EditsReachTheCanvasAndTheShadow)
     e->SetDirection(90);
     e->SetSoftness(0.1f);
     EXPECT_EQ(s->PaintRect(45, false), QRectF(50, 50, 200, 200));
-    EXPECT_TRUE(Near(s->PaintRect(0, true), RectFromLTRB(48, 58, 252, 262)));
+    EXPECT_TRUE(Near(s->PaintRect(0, true), RectFromLTRB(48, 50, 252, 262))); // widened, never moved
 }
