@@ -227,7 +227,7 @@ void TKRVCalloutShape::DrawObject(TCanvas& canvas)
         round.SetCap(TStrokeCap::Round);
         round.SetJoin(TStrokeJoin::Round);
         DrawStrokePath(canvas, &round, current_);
-        if (!Shape())
+        if (FillsLocalRect())
             DrawFillRect(canvas, fill, LocalRect());
     } else if (Base() && EditingMarksWanted(canvas)) {
         DrawEmptyShapePlaceholder(canvas);

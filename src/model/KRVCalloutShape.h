@@ -122,6 +122,9 @@ protected:
     // Rebuilds Current and the update rectangle; Changed runs it after the
     // text is placed. Step callouts build their own.
     virtual void BuildOutline();
+    // Whether the fill covers the whole local rectangle besides the outline:
+    // a callout without inner shape.
+    virtual bool FillsLocalRect() const { return !Shape(); }
 
     TPathData& CurrentPath() { return current_; }
     // Clears the valid flag of each pointer at the new-pointer position, at

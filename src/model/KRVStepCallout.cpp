@@ -233,10 +233,9 @@ void TKRVStepCallout::BuildOutline()
         path.AddRectangle(inset, 0, 0);
         break;
     case TStepType::StepCustom:
-        // The fill shows as a rectangle; an inner shape given to the badge
-        // (by copying a shape's look) is drawn as it is.
-        if (Shape())
-            AddShapeOutline(path, Shape(), inset);
+        // No outline of its own, whatever inner shape the badge was given:
+        // it shows its fill as a callout without inner shape does, and its
+        // text.
         break;
     }
 }

@@ -70,6 +70,12 @@ public:
 
 protected:
     void BuildOutline() override;
+    // A badge of its own form has no outline: its fill covers the box even
+    // when it was given an inner shape.
+    bool FillsLocalRect() const override
+    {
+        return stepType_ == TStepType::StepCustom || TKRVCalloutShape::FillsLocalRect();
+    }
 
 private:
     bool IsRound() const

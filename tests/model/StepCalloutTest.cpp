@@ -378,3 +378,18 @@ TEST_F(StepFixture, CopyingTheFormOfAnotherBadge)
     kept->CopyFrom(source, CopyFill);
     EXPECT_EQ(kept->StepType(), T::StepRect);
 }
+
+TEST_F(StepFixture, ABadgeOfItsOwnFormDrawsNoInnerShapeOutline)
+{
+    // Given an ellipse as inner shape (as copying a shape's look does), the
+    // badge of its own form still has no outline and fills its box.
+    TKRVStepCallout* custom = NewBadge(T::StepCustom, QString());
+    custom->SetPosition(QPointF(10, 70));
+    custom->AddShape(new TEllipse());
+    custom->SetFillColor(0xFFFF0000);
+    custom->SetFillType(TFillType::Color);
+    custom->Changed(custom);
+    EXPECT_TRUE(custom->Current().IsEmpty());
+    const QImage img = Render();
+    EXPECT_TRUE(Red(img.pixel(10 + 1, 70 + 1))) << "the box's corner, outside the ellipse";
+}
