@@ -291,3 +291,56 @@ TEST(ViewInput, ShiftMovesSnapWithoutGuideLinesLeftBehind)
     EXPECT_FALSE(f.view->Selector()->HelperLineH()->Visible());
     ASSERT_EQ(f.view->Selector()->HelperPoints().size(), 4u);
 }
+
+namespace {
+// A selection in insert mode: the object to insert follows the drawn rectangle.
+class TInsertingSelection : public TSimpleSelection {
+public:
+    using TSimpleSelection::TSimpleSelection;
+    bool IsInserting() const override { return object != nullptr; }
+    TKRVObject* ObjectToInsert() const override { return object; }
+    void EndInsert(bool place) override
+    {
+        TKRVObject* o = object;
+        object = nullptr;
+        placed = place;
+        if (place && o)
+            AddOrRemoveObject(o, false);
+    }
+    TKRVObject* object = nullptr;
+    bool placed = false;
+};
+} // namespace
+
+TEST(ViewInput, TheInsertRectangleSizesTheNewObject)
+{
+    auto saved = TfrmVIEW::SelectionFactory();
+    TfrmVIEW::SelectionFactory() = [](TKRVCanvas* c) -> TViewSelection* { return new TInsertingSelection(c); };
+    TViewFixture f;
+    TfrmVIEW::SelectionFactory() = saved;
+    f.EnterSlide();
+    auto* inserting = dynamic_cast<TInsertingSelection*>(f.view->Selector());
+    ASSERT_NE(inserting, nullptr);
+    TTestBox* box = f.AddBox(f.slide, QRectF(0, 0, 10, 10));
+    inserting->object = box;
+    int changes = 0;
+    QObject::connect(f.view.get(), &TfrmVIEW::selectionChanged, [&](int) { ++changes; });
+
+    QTest::mouseMove(f.area(), f.At(QPointF(50, 50)));
+    EXPECT_EQ(f.view->ShownCursor(), crCross);
+    Drag(f.area(), f.At(QPointF(100, 100)), f.At(QPointF(200, 150)));
+    EXPECT_TRUE(inserting->placed);
+    EXPECT_TRUE(Near(box->BoundsRect(), QRectF(100, 100, 100, 50)));
+    EXPECT_EQ(f.view->Selector()->Objects(), std::vector<TKRVObject*>{box});
+    EXPECT_EQ(f.Actions(20), 1);
+    EXPECT_GE(changes, 1);
+
+    // With Shift the rectangle is a square; another button cancels.
+    inserting->object = box;
+    Drag(f.area(), f.At(QPointF(300, 300)), f.At(QPointF(340, 310)), Qt::ShiftModifier);
+    EXPECT_TRUE(Near(box->BoundsRect(), QRectF(300, 300, 40, 40)));
+    inserting->object = box;
+    QTest::mouseClick(f.area(), Qt::RightButton, {}, f.At(QPointF(10, 10)));
+    EXPECT_FALSE(inserting->IsInserting());
+    EXPECT_FALSE(inserting->placed);
+}
