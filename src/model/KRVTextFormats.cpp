@@ -74,12 +74,7 @@ QString CssFontFamily(const QString& fonts)
         QString name = item.trimmed();
         if (name.size() >= 2 && name.front() == name.back() && (name.front() == u'\'' || name.front() == u'"'))
             name = name.mid(1, name.size() - 2);
-        QString safe;
-        for (QChar ch : name)
-            if (ch.category() != QChar::Other_Control && ch != u';' && ch != u'{' && ch != u'}' && ch != u'\\'
-                && ch != u'"')
-                safe += ch;
-        safe = safe.trimmed();
+        const QString safe = CssSafeFontList(name).trimmed();
         if (safe.isEmpty())
             continue;
         // A quote inside a name is safe only inside the other quotes.

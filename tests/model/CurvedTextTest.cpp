@@ -129,9 +129,10 @@ TEST_F(CurvedTextFixture, SvgDocumentOfTheTextOnThePath)
          "middle", "50%", "A & B < C"},
         {"<p style=\"text-align:right;font-size:10px;color:rgba(0,0,255,0.5)\">x\"y</p>",
          "font-family:'Arial';font-size:10px;fill:#0000FF", "end", "100%", "x\"y"},
-        // Font names go into the attribute escaped.
+        // Font names lose what could end the CSS or its element (the one
+        // cleaner of font names), the rest goes into the attribute escaped.
         {"<p style=\"font-family:&quot;A&lt;B&amp;C&quot;;font-size:10px\">t</p>",
-         "font-family:'A<B&C';font-size:10px;fill:#000000", "", "", "t"},
+         "font-family:'AB&C';font-size:10px;fill:#000000", "", "", "t"},
     };
     for (const Case& c : cases) {
         t->SetHTML(QStringLiteral("<body>") + QString::fromUtf8(c.paragraph) + QStringLiteral("</body>"));
