@@ -18,9 +18,6 @@ class QIODevice;
 namespace pugi {
 class xml_document;
 }
-namespace pugi {
-class xml_document;
-}
 class TKRVBase;
 class TKRVCanvas;
 class TKRVObject;
@@ -92,25 +89,6 @@ public:
     // ErrorString telling why and nothing added, when the file cannot be
     // read or is no picture that can be decoded (KRVReaderPictures.cpp).
     bool LoadFromBitmap(const QString& fileName, const QString& bitmapName);
-
-    // SVG files (KRVReaderSvg.cpp). An SVG this program wrote with its
-    // editing data (a non-empty "xmlns:zto" on the root) replaces the
-    // canvas with one slide "slide1" of its objects; any other SVG is
-    // imported (ImportSVG). The file form never raises; every form answers
-    // False with ErrorString when the data cannot be read or parsed, and
-    // then leaves the canvas as it was.
-    bool LoadFromSVG(const QString& fileName);
-    bool LoadFromSVG(QIODevice& stream, const QString& fileName);
-    // The text form reads only the editable SVG; any other SVG gives False.
-    bool LoadFromSVGText(const QString& svgData, const QString& fileName);
-    // Reads a parsed editable SVG (the canvas is cleared first); True.
-    bool LoadFromSVG(const pugi::xml_document& xml, const QString& fileName);
-    // Adds a new slide holding one SVG picture of the whole document, sized
-    // by the document's bounds (800 x 800 below 10 pixels), at (-w/2, -h/2);
-    // the canvas takes its size and the grid slide arrangement. Sets
-    // ForeignSVG in ReadDrops. False, with nothing added, when the SVG
-    // cannot be drawn.
-    bool ImportSVG(QIODevice& stream, const QString& fileName);
 
     // SVG files (KRVReaderSvg.cpp). An SVG this program wrote with its
     // editing data (a non-empty "xmlns:zto" on the root) replaces the
