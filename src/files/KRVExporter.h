@@ -313,6 +313,10 @@ public:
     // The type of picture file data by its first bytes: "png", "jpg",
     // "gif", "tif", "bmp", "webp", or "" when it is none of them.
     static QString PictureFileType(const QByteArray& data);
+    // Text as the body of a quoted JavaScript string inside a script:
+    // backslash, both quotes, CR, LF, U+2028 and U+2029 escaped, and "</"
+    // written "<\/" so that it cannot end an inline script.
+    static QString JavaScriptString(const QString& text);
 
 protected:
     // The stroke attributes of Obj ("stroke="none"" when it shows none).

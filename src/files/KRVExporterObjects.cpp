@@ -32,34 +32,8 @@ bool IsOne(double v) { return std::fabs(v - 1) <= 0.0001; }
 // The class name without its "TKRV" prefix, in lower case.
 QString TypeWord(const TKRVObject& obj) { return obj.ClassName().mid(4).toLower(); }
 
-// A text as the body of a single- or double-quoted JavaScript string: a
-// quote, a backslash or a line end in a link must neither end the string
-// nor the script, and "</" must not end an inline script.
-QString JavaScriptString(const QString& text)
-{
-    QString out;
-    out.reserve(text.size() + 8);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        switch (c.unicode()) {
-        case '\\': out += QLatin1String("\\\\"); break;
-        case '\'': out += QLatin1String("\\'"); break;
-        case '"': out += QLatin1String("\\\""); break;
-        case '\r': out += QLatin1String("\\r"); break;
-        case '\n': out += QLatin1String("\\n"); break;
-        case 0x2028: out += QLatin1String("\\u2028"); break;
-        case 0x2029: out += QLatin1String("\\u2029"); break;
-        case '/':
-            out += i > 0 && text[i - 1] == QLatin1Char('<') ? QLatin1String("\\/") : QLatin1String("/");
-            break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 // A link value inside a quoted script string inside an attribute.
-QString ScriptArgument(const QString& text) { return XMLEscape(JavaScriptString(text)); }
+QString ScriptArgument(const QString& text) { return XMLEscape(TKRVExporter::JavaScriptString(text)); }
 
 // The cursor of the object's link as a style declaration.
 QString CursorStyle(int32_t cursor, bool hasLinkAttributes)
@@ -184,6 +158,29 @@ QString TransformList(const TKRVObject& obj)
 }
 
 } // namespace
+
+QString TKRVExporter::JavaScriptString(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        switch (c.unicode()) {
+        case '\\': out += QLatin1String("\\\\"); break;
+        case '\'': out += QLatin1String("\\'"); break;
+        case '"': out += QLatin1String("\\\""); break;
+        case '\r': out += QLatin1String("\\r"); break;
+        case '\n': out += QLatin1String("\\n"); break;
+        case 0x2028: out += QLatin1String("\\u2028"); break;
+        case 0x2029: out += QLatin1String("\\u2029"); break;
+        case '/':
+            out += i > 0 && text[i - 1] == QLatin1Char('<') ? QLatin1String("\\/") : QLatin1String("/");
+            break;
+        default: out += c;
+        }
+    }
+    return out;
+}
 
 QString TKRVExporter::LinkAttributes(const TKRVObject& obj, TSvgDocumentParts& parts) const
 {
