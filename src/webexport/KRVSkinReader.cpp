@@ -157,8 +157,7 @@ bool TKRVSkinReader::GetVariable(const QString& name, QString& value)
                 computing_.insert(key);
                 value = CalculateVariable(var.Text);
                 computing_.remove(key);
-                if (computing_.isEmpty())
-                    calcCache_.insert(key, value);
+                calcCache_.insert(key, value);
             }
         } else
             value = var.Text;
