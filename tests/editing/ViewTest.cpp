@@ -204,3 +204,17 @@ TEST(View, BackgroundPictureTilesWithinTheLimitAndDeepZoomsDrawAroundTheView)
                                                     QSizeF(100, 100), src, dst));
     EXPECT_TRUE(Near(src, QRectF(0, 0, 10, 10))) << "a small destination is drawn whole";
 }
+
+TEST(View, AutoZoomFitsTheSlideAgainWhenTheViewIsResized)
+{
+    TViewFixture f(800, 600);
+    f.EnterSlide();
+    f.view->IntoView(f.slide, true, true, true, false);
+    EXPECT_NEAR(f.view->GetZoom(), 0.75f * 0.92f, 1e-5);
+    f.view->resize(400, 600);
+    EXPECT_NEAR(f.view->GetZoom(), 0.4f * 0.92f, 1e-5);
+    f.view->SetZoom(1, 0);
+    EXPECT_FALSE(f.view->AutoZoom());
+    f.view->resize(800, 600);
+    EXPECT_FLOAT_EQ(f.view->GetZoom(), 1);
+}
