@@ -1,5 +1,6 @@
 #include "panels/PreferencesDialog.h"
 
+#include "shell/Helpers.h"
 #include "shell/Userdata.h"
 
 #include <QCheckBox>
@@ -151,10 +152,17 @@ TFrmPreferences::TFrmPreferences(QWidget* parent, const QStringList& families) :
     save->setObjectName(QStringLiteral("btnOK"));
     save->setDefault(true);
     buttons->addButton(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancel"));
-    // Help for the dialog comes with the help viewer.
+    // Help: the topic of the tab shown (390 to 393, in tab order); the
+    // focused control's tab gives F1 the same topic.
+    for (int tab = 0; tab < tabs_->count(); ++tab)
+        SetHelpContext(tabs_->widget(tab), 390 + tab);
     QPushButton* help = buttons->addButton(QStringLiteral("?"), QDialogButtonBox::HelpRole);
     help->setObjectName(QStringLiteral("btnHelp"));
-    help->setEnabled(false);
+    connect(help, &QPushButton::clicked, this, [this, help] {
+        SetHelpContext(help, 390 + tabs_->currentIndex());
+        ShowDialogHelp(help);
+        activateWindow();
+    });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);

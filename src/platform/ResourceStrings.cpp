@@ -22,6 +22,34 @@ const Entry kStrings[] = {
     // Editing view
     {"dlgPictureResized", QT_TRANSLATE_NOOP("Pictova", "Picture has been physically resized to fit.")},
     {"crCouldNotOpenImage", QT_TRANSLATE_NOOP("Pictova", "Could not open image file %1")},
+    {"crBtnEditLocked", QT_TRANSLATE_NOOP("Pictova", "Selection is locked")},
+    {"crBtnEditCaption", QT_TRANSLATE_NOOP("Pictova", "Edit")},
+    // Application shell: texts shared by the main window, panels and dialogs
+    {"crSingleSelection", QT_TRANSLATE_NOOP("Pictova", "%1, X=%2  Y=%3  W=%4  H=%5  Rotation=%6°")},
+    {"crSingleSelectionImage",
+     QT_TRANSLATE_NOOP("Pictova", "%1, X=%2  Y=%3  W=%4  H=%5 (Physical size: %6 x %7)  Rotation=%8°")},
+    {"crSingleSelectionSpotlight",
+     QT_TRANSLATE_NOOP("Pictova", "%1, X=%2  Y=%3  W=%4  H=%5  Rotation=%6° Spotlight=%7 x %8")},
+    {"crMultiSelection", QT_TRANSLATE_NOOP("Pictova", "%1 objects selected")},
+    {"crDefaultNewTextObject", QT_TRANSLATE_NOOP("Pictova", "Double click to edit ...")},
+    {"crUntitledFile", QT_TRANSLATE_NOOP("Pictova", "Untitled.svg")},
+    {"crFilterOpen",
+     QT_TRANSLATE_NOOP("Pictova", "All Images|*.pictX;*.svg;*.png;*.jpg;*.jpeg;*.jpe;*.gif;*.bmp;*.tif;*.tiff;*.webp|"
+                                  "Pictova Files|*.pictx|Vector Images|*.svg|Bitmap Images|*.png;*.jpg;*.jpeg;*.jpe;"
+                                  "*.gif;*.bmp;*.tif;*.tiff;*.webp|Zentrofile Files|*.zentro")},
+    {"crFilterSave1", QT_TRANSLATE_NOOP("Pictova", "Pictova File|*.pictx;*.zentro")},
+    {"crFilterSave2", QT_TRANSLATE_NOOP("Pictova", "Vector Image|*.svg")},
+    {"crFilterSave3", QT_TRANSLATE_NOOP("Pictova", "PNG Image|*.png|JPEG Image|*.jpg;*.jpeg;*.jpe|GIF Image|*.gif|"
+                                                   "Bitmap|*.bmp|TIFF Image|*.tif;*.tiff")},
+    {"crOpenImageCaption", QT_TRANSLATE_NOOP("Pictova", "Open Picture")},
+    {"crFilterStandardBitmaps", QT_TRANSLATE_NOOP("Pictova", "Images|*.png;*.jpg;*.jpeg;*.jpe;*.gif;*.bmp")},
+    {"crFilterStandardImages",
+     QT_TRANSLATE_NOOP("Pictova", "All Images|*.png;*.jpg;*.jpeg;*.jpe;*.gif;*.bmp;*.tif;*.tiff;*.svg;*.webp|"
+                                  "Bitmap Images|*.png;*.jpg;*.jpeg;*.jpe;*.gif;*.bmp;*.tif;*.tiff;*.webp|"
+                                  "Vector Images|*.svg")},
+    {"crFilterSVGImages", QT_TRANSLATE_NOOP("Pictova", "Vector Images|*.svg")},
+    {"crOpenFailed", QT_TRANSLATE_NOOP("Pictova", "Could not open image file %1")},
+    {"crHelpfileNotFound", QT_TRANSLATE_NOOP("Pictova", "Help file \"%1\" not found!")},
 };
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "shell/MainWindow.h"
 
+#include "shell/HelpWindow.h"
+#include "shell/Helpers.h"
 #include "shell/LanguageModules.h"
 #include "shell/MainToolbar.h"
 #include "shell/ModalGate.h"
@@ -62,7 +64,12 @@ TfrmMAIN::TfrmMAIN(TUserdata& settings, TShellServices& services, const QStringL
     ConnectCommands();
 }
 
-TfrmMAIN::~TfrmMAIN() = default;
+TfrmMAIN::~TfrmMAIN()
+{
+    // The help window and the extracted help go with the main window.
+    HelpCommand(QStringLiteral("CLOSE"), 0);
+    SetHelpServices(nullptr, nullptr);
+}
 
 void TfrmMAIN::ConnectCommands()
 {
@@ -75,6 +82,10 @@ void TfrmMAIN::ConnectCommands()
     enable("mnuFileCapture", [this] { StartScreenshotTool(); });
     enable("mnuFileExit", [this] { close(); });
     enable("mnuHelpPictovaWeb", [] { OpenWebAddress(QString::fromLatin1(kHomePageAddress)); });
+    // Help at the context of the focused control (the document tabs: 320).
+    SetHelpServices(&settings_, &services_.Prompts());
+    SetHelpContext(toolsPane_, 320);
+    enable("actHelp", [] { ShowHelpWindow(HelpContextOf(QApplication::focusWidget())); });
     for (const char* name : {"mnuViewUIAuto", "mnuViewUILight", "mnuViewUIDark"}) {
         QAction* action = a[name];
         enable(name, [this, action] { viewMenu_->ThemeChosen(action->data().toInt()); });
