@@ -331,7 +331,7 @@ TEST(SvgObjectExport, NestedSvgKeepsItsNamespacesAndGetsAViewBoxWhenItHasNone)
     // A file in another encoding is copied as the UTF-8 text it shows.
     auto* latin = s.Add<TKRVSvgImage>(QStringLiteral("Latin"), QRectF(0, 0, 80, 40));
     ASSERT_TRUE(latin->LoadFromData("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
-                                    "width=\"10\" height=\"5\"><title>Gr\xFC\xDFe</title><rect width=\"10\" height=\"5\"/></svg>",
+                                    "width=\"10\" height=\"5\"><title>Gr\xFC\xDF" "e</title><rect width=\"10\" height=\"5\"/></svg>",
                                     QStringLiteral("latin.svg")));
     const QString svg = s.Export();
     EXPECT_TRUE(GroupBody(svg, QStringLiteral("Latin")).value(0).startsWith(QLatin1String("<svg ")));
