@@ -49,10 +49,10 @@ TEST(MainWindow, EveryCommandExistsDisabledUntilConnectedAndNoShortcutTwice)
             EXPECT_TRUE(seen.insert(k.toString()).second) << qPrintable(k.toString()) << " twice";
     }
     // Commands of later work stay disabled; what this window handles works.
-    for (const char* name : {"actNew", "actSave", "actUndo", "actPaste", "actZoomIn", "actHelp", "btnShare",
+    for (const char* name : {"actNew", "actSave", "actUndo", "actPaste", "actZoomIn", "btnShare",
                              "mnuFilePreferences", "mnuHelpAbout"})
         EXPECT_FALSE(a[name]->isEnabled()) << name;
-    for (const char* name : {"mnuFileExit", "mnuFileCapture", "mnuViewUIDark", "mnuViewToolbarIconText"})
+    for (const char* name : {"mnuFileExit", "mnuFileCapture", "mnuViewUIDark", "mnuViewToolbarIconText", "actHelp"})
         EXPECT_TRUE(a[name]->isEnabled()) << name;
     EXPECT_EQ(a["mnuFileCapture"]->text(), QStringLiteral("Start Screenshot Tool"));
     // The view's context menu holds the Edit menu's own actions.
