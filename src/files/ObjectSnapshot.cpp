@@ -186,6 +186,7 @@ void WritePosition(TOut& out, TKRVObject* o)
     out.Bool(o->Visible());
     out.Bool(o->Magnetic());
     out.Bool(o->Display());
+    out.Bool(o->AlignParent());
     if (auto* t = dynamic_cast<TKRVTextShape*>(o)) {
         const QMarginsF m = t->Margins();
         out.Double(m.left());
@@ -253,6 +254,7 @@ void ReadPosition(TIn& in, TKRVObject* o)
     o->SetVisible(in.Bool());
     o->SetMagnetic(in.Bool());
     o->SetDisplay(in.Bool());
+    o->SetAlignParent(in.Bool());
     if (auto* t = dynamic_cast<TKRVTextShape*>(o)) {
         const double l = in.Double(), tp = in.Double(), r = in.Double(), b = in.Double();
         t->SetMargins(QMarginsF(l, tp, r, b));
@@ -349,9 +351,10 @@ void WriteMeta(TOut& out, TKRVObject* o)
         out.Double(o->FrameShowMultiplier());
         out.Int(int32_t(o->FramePosition()));
         out.Str(o->FrameNext());
-        out.Str(o->FrameTitleRaw());
         out.Str(o->FrameNotes());
     }
+    // Any object may carry a title of its own (the document XML keeps it too).
+    out.Str(o->FrameTitleRaw());
     out.Str(o->Href());
     if (!o->Href().isEmpty()) {
         out.Str(o->HrefTarget());
@@ -393,9 +396,9 @@ void ReadMeta(TIn& in, TKRVObject* o)
         o->SetFrameShowMultiplier(in.Float());
         o->SetFramePosition(Ordinal<TKRVObject::TKRVFramePosition>(in.Int(), SlidePositionNames.size()));
         o->SetFrameNext(in.Str());
-        o->SetFrameTitleRaw(in.Str());
         o->SetFrameNotes(in.Str());
     }
+    o->SetFrameTitleRaw(in.Str());
     o->SetHref(in.Str());
     if (!o->Href().isEmpty()) {
         o->SetHrefTarget(in.Str());
@@ -481,6 +484,7 @@ void WriteData(TOut& out, TKRVObject* o, bool withBitmaps)
         }
     }
     if (auto* t = dynamic_cast<TKRVTextShape*>(o)) {
+        out.Int(int32_t(t->TextKind()));
         out.Bool(t->IsHTML());
         out.Str(t->HTML());
         out.Int(int32_t(t->VAlign()));
@@ -566,6 +570,7 @@ void ReadData(TIn& in, TKRVObject* o, bool withBitmaps)
         }
     }
     if (auto* t = dynamic_cast<TKRVTextShape*>(o)) {
+        t->SetTextKind(Ordinal<TKRVTextShape::TTextKind>(in.Int(), TextKindNames.size()));
         const bool isHtml = in.Bool();
         t->SetHTML(in.Str());
         t->SetIsHTML(isHtml);

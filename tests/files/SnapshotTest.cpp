@@ -60,8 +60,8 @@ TEST(Snapshot, ByteLayout)
     EXPECT_EQ(Snapshot(shape, pShadow).size(), 10);
     const QByteArray position = Snapshot(shape, pPosition);
     EXPECT_EQ(position.left(5), QByteArray("\x01\0\0\0\0", 5));
-    // x, y, w, h, scale, rotation; index, slide; five flags; four margins.
-    EXPECT_EQ(position.size(), 1 + 4 + 6 * 8 + 2 * 4 + 5 + 4 * 8);
+    // x, y, w, h, scale, rotation; index, slide; six flags; four margins.
+    EXPECT_EQ(position.size(), 1 + 4 + 6 * 8 + 2 * 4 + 6 + 4 * 8);
 
     TKRVImageEffectList effects;
     effects.push_back(std::make_unique<TKRVImageEffect>(TKRVImageEffect::TEffectKind::Blur, RectLTRB(1, 2, 30, 40), 5));
