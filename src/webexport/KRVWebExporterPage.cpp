@@ -74,8 +74,10 @@ QString TKRVWebExporter::OpenGraphMetaTags() const
             base += QLatin1Char('/');
         tag(prop, QStringLiteral("og:url"), XMLEscape(base + outputFile_));
     }
+    // The single page writes no preview file, so it names none.
     const QString image = XMLEscape(base + imagesFolderRel_ + QStringLiteral("/preview.jpg"));
-    tag(prop, QStringLiteral("og:image"), image);
+    if (!exportSingleFile_)
+        tag(prop, QStringLiteral("og:image"), image);
     tag(prop, QStringLiteral("og:image:type"), QStringLiteral("image/jpeg"));
     tag(prop, QStringLiteral("og:image:width"), QString::number(RoundEven(canvas_->Width())));
     tag(prop, QStringLiteral("og:image:height"), QString::number(RoundEven(canvas_->Height())));
@@ -88,7 +90,8 @@ QString TKRVWebExporter::OpenGraphMetaTags() const
         tag(prop, QStringLiteral("twitter:creator"), XMLEscape(creator));
         tag(prop, QStringLiteral("twitter:site"), XMLEscape(creator));
     }
-    tag(prop, QStringLiteral("twitter:image"), image);
+    if (!exportSingleFile_)
+        tag(prop, QStringLiteral("twitter:image"), image);
     if (!c.CustomHeaderTags.isEmpty()) {
         // The document's own header tags go in as they stand, as intended.
         for (const QString& line : c.CustomHeaderTags)
