@@ -13,6 +13,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-liberation2
   locales
   zip unzip python3 libxml2-utils
+  python3-html5lib python3-pil
   clang libclang-rt-14-dev
   libimage-exiftool-perl
   desktop-file-utils shared-mime-info qt6-l10n-tools dbus-daemon
