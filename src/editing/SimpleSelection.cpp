@@ -23,18 +23,23 @@ void TSimpleSelection::ClearSelection(bool notify)
         DoSelectionChanged(TKRVSelectionChangedScope::selChanged);
 }
 
-void TSimpleSelection::AddOrRemoveObject(TKRVObject* obj, bool toggle)
+int TSimpleSelection::AddOrRemoveObject(TKRVObject* obj, bool toggle)
 {
     if (!obj)
-        return;
-    const auto it = std::find(objects_.begin(), objects_.end(), obj);
+        return -1;
+    auto it = std::find(objects_.begin(), objects_.end(), obj);
     if (it != objects_.end()) {
-        if (toggle)
+        if (toggle) {
             objects_.erase(it);
+            it = objects_.end();
+        }
     } else {
         objects_.push_back(obj);
+        it = objects_.end() - 1;
     }
+    const int index = it == objects_.end() ? -1 : int(it - objects_.begin());
     DisplaySelection(TKRVSelectionChangedScope::selChanged, true);
+    return index;
 }
 
 QTransform TSimpleSelection::HostToCanvas() const

@@ -12,7 +12,7 @@ public:
 
     const std::vector<TKRVObject*>& Objects() const override { return objects_; }
     void ClearSelection(bool notify) override;
-    void AddOrRemoveObject(TKRVObject* obj, bool toggle) override;
+    int AddOrRemoveObject(TKRVObject* obj, bool toggle) override;
     void DisplaySelection(TKRVSelectionChangedScope scope, bool rebuild) override;
     void MoveSelection(float x, float y) override;
     void RotateSelection(float newAngle) override;

@@ -68,6 +68,8 @@ QCursor QtCursorOf(TCursor c)
         return QCursor(Qt::WaitCursor);
     case crHandPoint:
         return QCursor(Qt::PointingHandCursor);
+    case crSizeAll:
+        return QCursor(Qt::SizeAllCursor);
     default:
         return QCursor(Qt::ArrowCursor);
     }

@@ -37,8 +37,9 @@ public:
     bool IsEmpty() const { return Objects().empty(); }
     bool Contains(const TKRVObject* obj) const;
     virtual void ClearSelection(bool notify) = 0;
-    // Adds the object, or with toggle removes it when it is selected.
-    virtual void AddOrRemoveObject(TKRVObject* obj, bool toggle) = 0;
+    // Adds the object, or with toggle removes it when it is selected; answers
+    // its index in Objects(), or -1 when it was removed.
+    virtual int AddOrRemoveObject(TKRVObject* obj, bool toggle) = 0;
     // Whether a parent of the object (up to the canvas) is selected.
     virtual bool IsChildOfSelected(const TKRVObject* obj) const;
     virtual bool SelectionIncludesFrame() const;

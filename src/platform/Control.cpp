@@ -315,10 +315,13 @@ void TControl::ParentChanged()
 
 void TControl::EndUpdate()
 {
+    const bool closes = updating_ == 1;
     if (updating_ > 0)
         --updating_;
     if (updating_ == 0)
         Repaint();
+    if (closes)
+        UpdateEnded();
 }
 
 bool TControl::IsUpdating() const

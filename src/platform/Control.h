@@ -146,6 +146,8 @@ public:
     virtual void PointerLeave();
 
 protected:
+    // Runs when the outermost update bracket of this control ends (after its repaint).
+    virtual void UpdateEnded() {}
     // Own drawing, in local coordinates.
     virtual void Paint(TCanvas& canvas) {}
     // Draws the child controls; descendants wrap it to draw overlays.

@@ -16,3 +16,4 @@ constexpr TCursor crSizeWE = -9;
 constexpr TCursor crHourGlass = -11;
 constexpr TCursor crMultiDrag = -16;
 constexpr TCursor crHandPoint = -21;
+constexpr TCursor crSizeAll = -22;

@@ -1,0 +1,238 @@
+#pragma once
+// The selection layer of a document view: a transparent control of the
+// view's canvas host that frames the selected objects, carries the handles
+// that resize, turn and reshape them, shows the locked mark and the Edit
+// button, and applies the geometric changes of a drag to the objects.
+//
+// The layer itself takes no pointer events; its handles and the Edit button
+// do. Geometry is in host coordinates (canvas units times the zoom plus the
+// canvas position); "selection-local" coordinates turn with the layer's
+// RotationAngle about its centre.
+#include "editing/SelectionAction.h"
+#include "editing/ViewSelection.h"
+#include "platform/SelectionPoint.h"
+
+#include <QImage>
+#include <memory>
+#include <vector>
+
+class TKRVBase;
+class TKRVGroup;
+
+// The handle kinds; the order is part of the arithmetic (box handles are
+// clockwise from the top-left corner, cursor angle = ordinal × 45 degrees,
+// pointer index = ordinal − hpPointerPoint0).
+enum THandlePos : int {
+    hpTopLeft,
+    hpTop,
+    hpTopRight,
+    hpRight,
+    hpBottomRight,
+    hpBottom,
+    hpBottomLeft,
+    hpLeft,
+    hpRotate,
+    hpXRadius,
+    hpYRadius,
+    hpStartPoint,
+    hpMiddlePoint,
+    hpEndPoint,
+    hpAddPointer,
+    hpPointerPoint0,
+    hpPointerPoint9 = hpPointerPoint0 + 9,
+    hpSpotlightCenter,
+    hpSpotlightSize,
+};
+constexpr int HandlePosCount = hpSpotlightSize + 1;
+
+enum class TSelectionType { None, SingleRect, SingleArrow, MultipleSameAnchestor, Multiple };
+
+// A running animation preview as the selection layer sees it: the layer
+// stops the enabled ones and restores every one when it goes away.
+class TSelectionPreview {
+public:
+    virtual ~TSelectionPreview() = default;
+    // False once the preview has finished.
+    virtual bool Enabled() const = 0;
+    virtual void Stop() = 0;
+    // Puts the objects back as they were before the preview.
+    virtual void Restore() = 0;
+};
+
+// One grip of the selection layer.
+class TKRVSelectionPoint : public TSelectionPoint {
+public:
+    explicit TKRVSelectionPoint(THandlePos pos);
+    QString ClassName() const override { return QStringLiteral("TKRVSelectionPoint"); }
+    THandlePos HandlePos() const { return pos_; }
+    void SetHandlePos(THandlePos pos)
+    {
+        pos_ = pos;
+        Repaint();
+    }
+    // The fill of the grip as painted now.
+    TAlphaColor FillColor() const;
+
+protected:
+    QRectF GripRect() const;
+    void Paint(TCanvas& canvas) override;
+
+private:
+    THandlePos pos_;
+};
+
+// A square picture button of the layer (the locked mark and the Edit button).
+class TSelectionButton : public TControl {
+public:
+    TSelectionButton(const QString& picture, const QString& hint, bool clickable);
+    QString ClassName() const override { return QStringLiteral("TSelectionButton"); }
+    const QString& Hint() const { return hint_; }
+    const QImage& Picture() const { return picture_; }
+    bool IsMouseOver() const { return mouseOver_; }
+    std::function<void()> OnClick;
+
+    bool TakesPointer() const override { return clickable_; }
+    void PointerUp(const TPointerEvent& e) override;
+    void PointerEnter() override;
+    void PointerLeave() override;
+
+protected:
+    void Paint(TCanvas& canvas) override;
+
+private:
+    QImage picture_;
+    QString hint_;
+    bool clickable_;
+    bool mouseOver_ = false;
+};
+
+class TKRVSelection : public TViewSelection {
+public:
+    explicit TKRVSelection(TKRVCanvas* base);
+    ~TKRVSelection() override;
+    QString ClassName() const override { return QStringLiteral("TKRVSelection"); }
+
+    // --- the selected objects -------------------------------------------------
+    const std::vector<TKRVObject*>& Objects() const override { return objects_; }
+    // Every selected object that is not a group, and every non-group object
+    // inside a selected group at any depth.
+    const std::vector<TKRVObject*>& SelectedObjects() const { return selectedObjects_; }
+    // Toggles the object and answers its index after sorting, or -1 when it
+    // was removed. The only selected object stays selected. singleObjectOnly
+    // has no effect: callers clear the selection first.
+    int AddOrRemoveObject(TKRVObject* obj, bool singleObjectOnly) override;
+    // Ends editing, empties the selection and hides the layer; without
+    // deselectObjects the container keeps its SelectedParent mark.
+    void ClearSelection(bool deselectObjects) override;
+    // True when at least two objects are selected and the object's direct
+    // parent (not the canvas) is one of them.
+    bool IsChildOfSelected(const TKRVObject* obj) const override;
+    // The selected objects that lie inside no other selected object, in selection order.
+    std::vector<TKRVObject*> GetSelectedObjectsNoChildren() const;
+    // Marks obj as the container of the selection and clears the mark on every other node.
+    void SelectParent(TKRVBase* obj);
+    void HideSelector();
+    void UpdateSelectionType();
+
+    TSelectionType SelectionType() const { return selectionType_; }
+    bool SelectionLocked() const override { return selectionLocked_; }
+    bool SelectionClipped() const { return selectionClipped_; }
+    bool SelectionStrictlyNested() const { return selectionStrictlyNested_; }
+    bool SelectionIncludesFrame() const override { return selectionIncludesFrame_; }
+    bool SelectionAllSameClass() const { return selectionAllSameClass_; }
+    bool SelectionAllGraphicObjects() const { return selectionAllGraphicObjects_; }
+    bool Magnetic() const override { return magnetic_; }
+    bool ScaleLineWidth() const { return scaleLineWidth_; }
+    void SetScaleLineWidth(bool v) { scaleLineWidth_ = v; }
+    float AbsoluteRotationAngle() const;
+    bool Moving() const { return DrawingDashRect() || MovingSelection() || SelectionModStarted(); }
+
+    // --- frame and handles ------------------------------------------------------
+    void DisplaySelection(TKRVSelectionChangedScope scope, bool selectionChanged) override;
+    void UpdateButtons() override;
+    void PlaceHandle(TKRVSelectionPoint* handle, THandlePos pos);
+    const std::vector<TKRVSelectionPoint*>& Handles() const { return handles_; }
+    TKRVSelectionPoint* FindHandle(THandlePos pos) const;
+    TSelectionButton* Button(int index) const { return buttons_[index]; }
+    // One drag step of a handle: x, y are its proposed centre in
+    // selection-local coordinates and are set to where it finally is.
+    void TrackHandle(TKRVSelectionPoint* handle, float& x, float& y);
+    TShiftState HandleShiftState() const { return handleShiftState_; }
+    // The cursor of a handle kind at the layer's present angles.
+    TCursor HandleCursor(THandlePos pos) const;
+
+    // --- geometry -------------------------------------------------------------------
+    void MoveSelection(float newX, float newY) override;
+    // Fits the objects into newRect (host coordinates) and answers the frame
+    // they now occupy (canvas coordinates times the zoom).
+    QRectF ResizeSelection(const QRectF& newRect, THandlePos handlePos);
+    void ResizeSelection(const QRectF& r) override { ResizeSelection(r, hpBottomRight); }
+    void RotateSelection(float newAngle) override;
+    void MoveLinePoint(THandlePos handlePos, float newX, float newY);
+    void MoveExtraPoint(THandlePos handlePos, float newX, float newY);
+    // The drift of the opposite edge when a control turned about its centre
+    // grows from the old to the new size.
+    QPointF RotatedResizeOffset(float oldWidth, float newWidth, float oldHeight, float newHeight) const;
+
+    // --- undo (forwarded to the undo log once the view has one) ---------------
+    void WriteUndo(TUndoStepType kind, const std::vector<TKRVObject*>& objects, bool before,
+                   bool repeatLast) override;
+    void GroupUndo(int steps);
+
+    // --- animation previews --------------------------------------------------------
+    void AddPreview(std::unique_ptr<TSelectionPreview> preview) { previews_.push_back(std::move(preview)); }
+    bool IsAnimating() const override { return !previews_.empty(); }
+
+    // Raised when an in-place editor changed the drawing.
+    void DoDrawingChanged();
+
+protected:
+    void Paint(TCanvas& canvas) override;
+    void UpdateEnded() override;
+
+private:
+    void UpdateSelectionState();
+    void RaiseSelectionChanged(TKRVSelectionChangedScope scope);
+    void FreeHandles();
+    bool HandleExists(THandlePos pos, bool allCanResize) const;
+    void HandleChangeTrack(TKRVSelectionPoint* handle, float& x, float& y);
+    void HandleMouseUp(TKRVSelectionPoint* handle, const TPointerEvent& e);
+    void ResizeStep(THandlePos pos, float x, float y);
+    void RotateStep(float x, float y);
+    // Selection-local point in the coordinates of a control and back.
+    QPointF ToControl(const TControl* c, const QPointF& p) const;
+    QPointF FromControl(const TControl* c, const QPointF& p) const;
+    // The canvas rectangle of an object as the frame counts it.
+    static QRectF FrameRect(const TKRVObject* o, bool rotated);
+    // UpdateSize on the group that holds the first changed object that has one.
+    void UpdateGroupOf(const std::vector<TKRVObject*>& changed);
+    std::vector<TKRVObject*> TopLevelObjects() const;
+    float Zoom() const;
+
+    std::vector<TKRVObject*> objects_;
+    std::vector<TKRVObject*> selectedObjects_;
+    std::vector<TKRVSelectionPoint*> handles_;
+    TSelectionButton* buttons_[2] = {};
+    TShiftState handleShiftState_ = 0;
+    TSelectionType selectionType_ = TSelectionType::None;
+    bool selectionLocked_ = false;
+    bool selectionClipped_ = false;
+    bool selectionStrictlyNested_ = false;
+    bool selectionAllSameClass_ = false;
+    bool selectionAllGraphicObjects_ = false;
+    bool selectionIncludesFrame_ = false;
+    bool scaleLineWidth_ = true;
+    bool magnetic_ = false;
+    // ClearSelection(false) keeps the container's mark through the display.
+    bool keepParentMark_ = false;
+    std::vector<std::unique_ptr<TSelectionPreview>> previews_;
+};
+
+// Tree order: the index path of an object (its index among its parent's
+// children, then its parent's, up to the canvas), outermost first.
+std::vector<int> ObjectIndexPath(const TKRVObject* obj);
+// Negative, 0 or positive as path a sorts before, with or after path b
+// (indexes compared as numbers; a parent's path sorts before its children's).
+int CompareIndexPaths(const std::vector<int>& a, const std::vector<int>& b);
+// Sorts objects in tree order, each path computed once.
+void SortInTreeOrder(std::vector<TKRVObject*>& objects);
