@@ -138,15 +138,8 @@ bool TQuipdoc::ExtractInto(zip_t* archive)
     return true;
 }
 
-bool TQuipdoc::OpenZipFile(const QString& zipFile)
+bool TQuipdoc::OpenArchive(const QString& zipFile, const std::function<zip_t*()>& openArchive)
 {
-    if (openMode_ == TOpenMode::ZipFile && fileName_.compare(zipFile, Qt::CaseInsensitive) == 0)
-        return true;
-    Close();
-    if (zipFile.isEmpty())
-        throw EQuipdocError(ErrNoFile());
-    if (!QFileInfo(zipFile).isFile())
-        throw EQuipdocError(ErrFileNotFound(zipFile));
     openMode_ = TOpenMode::ZipFile;
     fileName_ = zipFile;
     if (!MakeTempFolder()) {
@@ -154,8 +147,7 @@ bool TQuipdoc::OpenZipFile(const QString& zipFile)
         return false;
     }
     try {
-        int error = 0;
-        std::unique_ptr<zip_t, ZipCloser> archive(zip_open(QFile::encodeName(zipFile).constData(), ZIP_RDONLY, &error));
+        std::unique_ptr<zip_t, ZipCloser> archive(openArchive());
         if (!archive)
             throw EQuipdocError(QStringLiteral("Help file \"%1\" is no zip archive").arg(zipFile));
         ExtractInto(archive.get());
@@ -169,37 +161,37 @@ bool TQuipdoc::OpenZipFile(const QString& zipFile)
     return true;
 }
 
+bool TQuipdoc::OpenZipFile(const QString& zipFile)
+{
+    if (openMode_ == TOpenMode::ZipFile && fileName_.compare(zipFile, Qt::CaseInsensitive) == 0)
+        return true;
+    Close();
+    if (zipFile.isEmpty())
+        throw EQuipdocError(ErrNoFile());
+    if (!QFileInfo(zipFile).isFile())
+        throw EQuipdocError(ErrFileNotFound(zipFile));
+    return OpenArchive(zipFile, [&]() -> zip_t* {
+        int error = 0;
+        return zip_open(QFile::encodeName(zipFile).constData(), ZIP_RDONLY, &error);
+    });
+}
+
 bool TQuipdoc::OpenZipStream(QIODevice& stream, const QString& zipFile)
 {
     Close();
     if (zipFile.isEmpty())
         throw EQuipdocError(ErrNoFile());
-    openMode_ = TOpenMode::ZipFile;
-    fileName_ = zipFile;
-    if (!MakeTempFolder()) {
-        Close();
-        return false;
-    }
-    try {
-        const QByteArray data = stream.readAll();
+    const QByteArray data = stream.readAll();
+    return OpenArchive(zipFile, [&]() -> zip_t* {
         zip_error_t error;
         zip_error_init(&error);
         zip_source_t* source = zip_source_buffer_create(data.constData(), zip_uint64_t(data.size()), 0, &error);
-        std::unique_ptr<zip_t, ZipCloser> archive(source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr);
+        zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
         if (!archive && source)
             zip_source_free(source);
         zip_error_fini(&error);
-        if (!archive)
-            throw EQuipdocError(QStringLiteral("Help file \"%1\" is no zip archive").arg(zipFile));
-        ExtractInto(archive.get());
-        localPath_ = tempFolder_ + QLatin1Char('/');
-        if (QFileInfo::exists(localPath_ + QStringLiteral("sitemap.xml")))
-            LoadSitemapFile(localPath_ + QStringLiteral("sitemap.xml"));
-    } catch (...) {
-        Close();
-        throw;
-    }
-    return true;
+        return archive;
+    });
 }
 
 bool TQuipdoc::OpenLocalFile(const QString& htmlFile)

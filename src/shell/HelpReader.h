@@ -109,6 +109,9 @@ private:
     void LoadSitemapData(const QByteArray& data);
     QString ParseSitemap(const pugi::xml_node& root);
     bool ExtractInto(struct zip* archive);
+    // Extracts the archive Open answers into a new private folder and reads
+    // its site map; closes the reader on any failure.
+    bool OpenArchive(const QString& zipFile, const std::function<struct zip*()>& openArchive);
     bool MakeTempFolder();
     bool ShowTopic(int topic);
     QString FileScheme() const;

@@ -162,8 +162,14 @@ TEST(HelpReader, ZipOpenedOnceAnotherDeletesTheFolderCloseDeletes)
     EXPECT_FALSE(QFileInfo::exists(first));
     EXPECT_EQ(reader.DefaultPage(), QStringLiteral("sub/page.html"));
     const QString second = reader.TempFolder();
-    reader.Close();
+    QFile stream(dir.filePath(QStringLiteral("a.qdoc")));
+    ASSERT_TRUE(stream.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(reader.OpenZipStream(stream, QStringLiteral("stream.qdoc")));
     EXPECT_FALSE(QFileInfo::exists(second));
+    EXPECT_EQ(reader.DefaultPage(), QStringLiteral("sub/page.html"));
+    const QString third = reader.TempFolder();
+    reader.Close();
+    EXPECT_FALSE(QFileInfo::exists(third));
     EXPECT_FALSE(reader.IsOpen());
     EXPECT_THROW(reader.OpenZipFile(QString()), EQuipdocError);
     EXPECT_THROW(reader.OpenZipFile(dir.filePath(QStringLiteral("missing.qdoc"))), EQuipdocError);
