@@ -1,9 +1,13 @@
 #include "panels/PreferencesDialog.h"
 
+#include "shell/HelpWindow.h"
+#include "shell/Helpers.h"
 #include "shell/Userdata.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QPushButton>
 #include <QLabel>
 #include <QSlider>
 #include <QTabWidget>
@@ -65,4 +69,21 @@ TEST(Preferences, FamiliesWithoutAtSignAndTheRememberedTab)
     TFrmPreferences second(nullptr, {});
     EXPECT_EQ(second.Tabs()->currentWidget()->objectName(), QStringLiteral("tabText"));
     second.Tabs()->setCurrentIndex(1);
+}
+
+TEST(Preferences, HelpButtonShowsTheTabsTopic)
+{
+    // The help file is the build's own; the canvas tab's topic is 391.
+    SetHelpFilePath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/pictova/Pictova.qdoc"));
+    TFrmPreferences dialog(nullptr, {});
+    dialog.findChild<QTabWidget*>()->setCurrentIndex(1);
+    auto* help = dialog.findChild<QPushButton*>(QStringLiteral("btnHelp"));
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(help->isEnabled());
+    help->click();
+    ASSERT_NE(FrmHelp(), nullptr);
+    EXPECT_TRUE(FrmHelp()->Browser()->source().toString().endsWith(QStringLiteral("preferences.html#canvas")))
+        << FrmHelp()->Browser()->source().toString().toStdString();
+    HelpCommand(QStringLiteral("CLOSE"), 0);
+    SetHelpFilePath(QString());
 }

@@ -205,3 +205,30 @@ TEST(HelpWindow, OurHelpFile)
     for (int t = 0; t < reader.TopicCount(); ++t)
         EXPECT_TRUE(QFileInfo::exists(kHelpSource + QLatin1Char('/') + reader.TopicAddress(t).section(QLatin1Char('#'), 0, 0)));
 }
+
+TEST(HelpWindow, F1InTheMainWindowShowsTheFocusedPartsTopic)
+{
+    HelpFixture f;
+    TWindowFixture fixture;
+    TfrmMAIN& w = fixture.Shown(800, 600);
+    // The document tabs' topic is 42 in this help; 320 is unknown to it, so
+    // map the tools pane to 42 for the test.
+    QWidget* pane = w.centralWidget();
+    SetHelpContext(pane, 42);
+    auto* focus = new QWidget(pane);
+    focus->setFocusPolicy(Qt::StrongFocus);
+    focus->show();
+    w.activateWindow();
+    focus->setFocus();
+    QTRY_VERIFY(focus->hasFocus());
+    QTest::keyClick(&w, Qt::Key_F1);
+    ASSERT_NE(FrmHelp(), nullptr);
+    EXPECT_EQ(Title(FrmHelp()), QStringLiteral("Two"));
+    const QString folder = HelpReader()->TempFolder();
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    // The main window takes the help and its folder with it.
+    fixture.window.reset();
+    EXPECT_EQ(FrmHelp(), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    SetHelpServices(nullptr, &f.prompts);
+}
