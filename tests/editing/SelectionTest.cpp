@@ -463,3 +463,42 @@ TEST(SelectionGeometry, SpotlightAndRadiusLimits)
     EXPECT_FLOAT_EQ(rect->XRadius(), 30) << "half the shorter side";
     EXPECT_FLOAT_EQ(rect->YRadius(), 30);
 }
+
+TEST(SelectionGeometry, DraggingALineEndTurnsItAboutTheOtherEnd)
+{
+    TSelFixture f;
+    auto* line = f.Add<TKRVLine>(f.slide, QRectF(100, 100, 300, 20));
+    f.Select({line});
+    const float h = line->Height();
+    const QPointF start = f.Abs(line, QPointF(0, h / 2));
+    // The end point taken to straight below the start: a quarter turn.
+    const QPointF target = start + QPointF(0, 200);
+    QPointF p = f.sel->AbsoluteToLocal(target);
+    f.sel->MoveLinePoint(hpEndPoint, float(p.x()), float(p.y()));
+    EXPECT_TRUE(Near(f.Abs(line, QPointF(0, line->Height() / 2)), start, 0.01)) << "the start stays";
+    EXPECT_TRUE(Near(f.Abs(line, QPointF(line->Width(), line->Height() / 2)), target, 0.01));
+    EXPECT_NEAR(line->RotationAngle(), 90, 0.01);
+    // Onto its own start: the length stays at the minimum.
+    p = f.sel->AbsoluteToLocal(start);
+    f.sel->MoveLinePoint(hpEndPoint, float(p.x()), float(p.y()));
+    EXPECT_FLOAT_EQ(line->Width(), line->MinWidth());
+    EXPECT_TRUE(Near(f.Abs(line, QPointF(0, line->Height() / 2)), start, 0.01));
+}
+
+TEST(SelectionHandles, TheFrameAndAHoveredGripArePaintedAsSpecified)
+{
+    TSelFixture f;
+    TTestBox* box = f.AddBox(f.slide, QRectF(300, 200, 200, 100));
+    f.Select({box});
+    const QPoint corner = f.HandleAt(hpBottomRight);
+    QTest::mouseMove(f.area(), corner);
+    const QImage img = f.area()->grab().toImage();
+    const qreal dpr = img.devicePixelRatio();
+    auto at = [&](QPoint p) { return QColor(img.pixel(int(p.x() * dpr), int(p.y() * dpr))); };
+    // The centre of the hovered grip is red; the rotation grip green.
+    EXPECT_EQ(at(corner), QColor(0xFF, 0, 0));
+    EXPECT_EQ(at(f.HandleAt(hpRotate)), QColor(0, 0xFF, 0));
+    // The stem runs from the middle of the bottom edge down to the rotation grip.
+    const QPoint stem = (f.HandleAt(hpBottom) + f.HandleAt(hpRotate)) / 2;
+    EXPECT_LT(std::abs(at(stem).blue() - 0xC5), 40) << at(stem).name().toStdString();
+}
