@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 TFwhKeyState State(int index, int count, int columns, std::initializer_list<int> headers, int first = 0, int last = -1)
@@ -160,6 +161,12 @@ TEST(Helpers, OpenInWebBrowserGivesTheFileAsOneArgument)
     ASSERT_TRUE(list.open(QIODevice::WriteOnly));
     list.write("[Default Applications]\nx-scheme-handler/http=missing.desktop;fake-browser.desktop\n");
     list.close();
+    // The environment as it was, restored at the end.
+    const char* const variables[] = {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS",
+                                      "XDG_CURRENT_DESKTOP"};
+    std::vector<std::pair<bool, QByteArray>> saved;
+    for (const char* v : variables)
+        saved.emplace_back(qEnvironmentVariableIsSet(v), qgetenv(v));
     qputenv("XDG_CONFIG_HOME", config.toUtf8());
     qputenv("XDG_CONFIG_DIRS", dir.filePath(QStringLiteral("none")).toUtf8());
     qputenv("XDG_DATA_HOME", data.toUtf8());
@@ -193,8 +200,12 @@ TEST(Helpers, OpenInWebBrowserGivesTheFileAsOneArgument)
     EXPECT_EQ(ExpandDesktopExec(QStringLiteral("b \"a\\\\\\\"b\" 100%% %c"), QStringLiteral("/f"), QStringLiteral("N")),
               QStringList({QStringLiteral("b"), QStringLiteral("a\\\"b"), QStringLiteral("100%"), QStringLiteral("N"),
                            QStringLiteral("/f")}));
-    for (const char* v : {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CURRENT_DESKTOP"})
-        qunsetenv(v);
+    for (size_t k = 0; k < saved.size(); ++k) {
+        if (saved[k].first)
+            qputenv(variables[k], saved[k].second);
+        else
+            qunsetenv(variables[k]);
+    }
 }
 
 TEST(Helpers, HelpCommandShowAndClose)
