@@ -78,6 +78,12 @@ public:
         }
         QTest::mouseRelease(area(), Qt::LeftButton, mods, to);
     }
+    void Hover(QPoint p)
+    {
+        QMouseEvent move(QEvent::MouseMove, QPointF(p), area()->mapToGlobal(QPointF(p)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(area(), &move);
+    }
     void DragHandle(THandlePos p, QPoint by, Qt::KeyboardModifiers mods = {})
     {
         const QPoint from = HandleAt(p);
@@ -355,7 +361,7 @@ TEST(SelectionHandles, LinesRadiiHoverAndThinFrames)
 
     TKRVSelectionPoint* corner = f.sel->FindHandle(hpBottomRight);
     EXPECT_EQ(corner->FillColor(), 0xFFFFFFFFu);
-    QTest::mouseMove(f.area(), f.HandleAt(hpBottomRight));
+    f.Hover(f.HandleAt(hpBottomRight));
     EXPECT_EQ(corner->FillColor(), 0xFFFF0000u);
     EXPECT_EQ(f.sel->FindHandle(hpRotate)->FillColor(), 0xFF00FF00u);
 
@@ -491,7 +497,7 @@ TEST(SelectionHandles, TheFrameAndAHoveredGripArePaintedAsSpecified)
     TTestBox* box = f.AddBox(f.slide, QRectF(300, 200, 200, 100));
     f.Select({box});
     const QPoint corner = f.HandleAt(hpBottomRight);
-    QTest::mouseMove(f.area(), corner);
+    f.Hover(corner);
     const QImage img = f.area()->grab().toImage();
     const qreal dpr = img.devicePixelRatio();
     auto at = [&](QPoint p) { return QColor(img.pixel(int(p.x() * dpr), int(p.y() * dpr))); };
