@@ -151,6 +151,25 @@ bool TKRVWebExporter::PrepareFolderLayout(const QString& fileName)
     return CheckImagesFolder();
 }
 
+bool TKRVWebExporter::ReadPlayerScripts(TWebStreamList& scripts)
+{
+    QStringList names = ScriptNames();
+    if (hasStrokeAnimation_)
+        names.append(L1(WN::ScriptSvg));
+    if (hasTextAnimation_)
+        names.append(L1(WN::ScriptType));
+    for (const QString& name : names) {
+        bool ok = false;
+        const QByteArray bytes = ReadWhole(QDir(scriptSourceFolder_).filePath(name), &ok);
+        if (!ok) {
+            AddNotification(QStringLiteral("The player script \"%1\" cannot be read.").arg(name));
+            return false;
+        }
+        scripts.push_back({name, bytes});
+    }
+    return true;
+}
+
 bool TKRVWebExporter::WriteFolderFiles(const QByteArray& page, const QByteArray& thumbs, bool singleFile)
 {
     // The manifest names every file of the images folder before it is written.
@@ -177,21 +196,12 @@ bool TKRVWebExporter::WriteFolderFiles(const QByteArray& page, const QByteArray&
         return false;
     if (singleFile)
         return true;
-    QStringList scripts = ScriptNames();
-    if (hasStrokeAnimation_)
-        scripts.append(L1(WN::ScriptSvg));
-    if (hasTextAnimation_)
-        scripts.append(L1(WN::ScriptType));
-    for (const QString& script : scripts) {
-        bool ok = false;
-        const QByteArray bytes = ReadWhole(QDir(scriptSourceFolder_).filePath(script), &ok);
-        if (!ok) {
-            AddNotification(QStringLiteral("The player script \"%1\" cannot be read.").arg(script));
+    TWebStreamList scripts;
+    if (!ReadPlayerScripts(scripts))
+        return false;
+    for (const TWebStream& script : scripts)
+        if (!WriteOneFile(QDir(scriptFolder_).filePath(script.Name), script.Data))
             return false;
-        }
-        if (!WriteOneFile(QDir(scriptFolder_).filePath(script), bytes))
-            return false;
-    }
     const QDir icons(QDir(resourceFolder_).filePath(L1(WN::IconsFolder)));
     bool ok = false;
     const QByteArray ico = ReadWhole(icons.filePath(L1(WN::FavIconIco)), &ok);
@@ -299,20 +309,11 @@ bool TKRVWebExporter::SaveToStreamlist(TWebStreamList& list)
         list.push_back({L1(WN::StreamListPage), page.data()});
         if (!ok)
             return false;
-        QStringList scripts = ScriptNames();
-        if (hasStrokeAnimation_)
-            scripts.append(L1(WN::ScriptSvg));
-        if (hasTextAnimation_)
-            scripts.append(L1(WN::ScriptType));
-        for (const QString& script : scripts) {
-            bool read = false;
-            const QByteArray bytes = ReadWhole(QDir(scriptSourceFolder_).filePath(script), &read);
-            if (!read) {
-                AddNotification(QStringLiteral("The player script \"%1\" cannot be read.").arg(script));
-                return false;
-            }
-            list.push_back({js + QLatin1Char('/') + script, bytes});
-        }
+        TWebStreamList scripts;
+        if (!ReadPlayerScripts(scripts))
+            return false;
+        for (TWebStream& script : scripts)
+            list.push_back({js + QLatin1Char('/') + script.Name, std::move(script.Data)});
         bool read = false;
         const QByteArray png =
             ReadWhole(QDir(QDir(resourceFolder_).filePath(L1(WN::IconsFolder))).filePath(L1(WN::FavIconPng)), &read);

@@ -140,6 +140,8 @@ private:
     bool PrepareFolderLayout(const QString& fileName);
     bool WriteFolderFiles(const QByteArray& page, const QByteArray& thumbs, bool singleFile);
     bool CheckImagesFolder();
+    // The player scripts this page loads, read from the script source folder.
+    bool ReadPlayerScripts(TWebStreamList& scripts);
     bool DeleteOldExportFiles();
     bool WriteOneFile(const QString& path, const QByteArray& data);
     QByteArray PreviewPicture() const;

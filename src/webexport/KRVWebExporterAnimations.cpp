@@ -2,6 +2,7 @@
 // and exit animations, cursor and spotlight steps, hover handlers, slide
 // attributes, shadows, link actions and the play button of web frames.
 #include "webexport/KRVWebExporter.h"
+#include "webexport/WebNumberText.h"
 
 #include "files/XmlHelpers.h"
 #include "model/KRVCanvas.h"
@@ -19,12 +20,10 @@
 namespace WN = WebPlayerNames;
 using K = TAnimationKind;
 
+using namespace WebNumberText;
+
 namespace {
 
-QString F2(double v) { return FloatToSvgStr(2, float(v)); }
-QString F6(double v) { return FloatToSvgStr(6, float(v)); }
-bool IsZero(double v) { return std::fabs(v) <= 0.0001; }
-bool IsOne(double v) { return std::fabs(v - 1) <= 0.0001; }
 QString Player() { return QLatin1String(WN::PlayerObject); }
 
 bool IsCursorKind(K k) { return k >= K::CursorClick && k <= K::CursorMoveRight; }

@@ -2,6 +2,7 @@
 // picture pattern, stroke, shadow filter) and the drawings of shapes,
 // callouts, spotlights, curved text, lines, outlined pictures and audio.
 #include "webexport/KRVWebExporter.h"
+#include "webexport/WebNumberText.h"
 
 #include "files/XmlHelpers.h"
 #include "model/KRVAudio.h"
@@ -19,10 +20,10 @@
 
 #include <cmath>
 
+using namespace WebNumberText;
+
 namespace {
 
-QString F2(double v) { return FloatToSvgStr(2, float(v)); }
-bool IsZero(double v) { return std::fabs(v) <= 0.0001; }
 QString Alpha(TAlphaColor c) { return F2(AlphaOf(c) / 255.0); }
 
 QString Frame(double w, double h, const QString& defs)

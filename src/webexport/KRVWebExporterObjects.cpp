@@ -2,6 +2,7 @@
 // with its class, id, link action, data and animation attributes, inline
 // style and content by kind.
 #include "webexport/KRVWebExporter.h"
+#include "webexport/WebNumberText.h"
 
 #include "files/XmlHelpers.h"
 #include "model/KRVAudio.h"
@@ -34,12 +35,10 @@
 
 namespace WN = WebPlayerNames;
 
+using namespace WebNumberText;
+
 namespace {
 
-QString F2(double v) { return FloatToSvgStr(2, float(v)); }
-QString F6(double v) { return FloatToSvgStr(6, float(v)); }
-bool IsZero(double v) { return std::fabs(v) <= 0.0001; }
-bool IsOne(double v) { return std::fabs(v - 1) <= 0.0001; }
 
 // Rich text from the document, read again under the rules for markup from
 // outside and written by our XHTML serializer: a stray end tag in the
