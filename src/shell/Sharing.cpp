@@ -2,6 +2,16 @@
 
 #include "files/XmlHelpers.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QUuid>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 QString Code(int code, TGlyphMode mode)
 {
@@ -50,4 +60,54 @@ QString RtfEncodeText(const QString& text)
         }
     }
     return out;
+}
+
+QString MakeShareFileName(const QString& extension, const QDateTime& now)
+{
+    const QLocale c = QLocale::c();
+    return QStringLiteral("Pict-%1-%2%3")
+        .arg(c.toString(now, QStringLiteral("yyyyMMdd")), c.toString(now, QStringLiteral("HHmmss")), extension);
+}
+
+TShareTempFolder::TShareTempFolder() = default;
+
+TShareTempFolder::~TShareTempFolder()
+{
+    if (!path_.isEmpty())
+        QDir(path_).removeRecursively();
+}
+
+bool TShareTempFolder::EnsureFolder()
+{
+    if (!path_.isEmpty())
+        return true;
+    const QString path = QDir::tempPath() + QStringLiteral("/pictova-share-") + QUuid::createUuid().toString(QUuid::Id128);
+    if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0)
+        return false;
+    path_ = path;
+    return true;
+}
+
+QString TShareTempFolder::CreateFile(const QString& extension, const QDateTime& now)
+{
+    if (!EnsureFolder())
+        return {};
+    const QString name = MakeShareFileName(QString(), now);
+    for (int n = 1; n < 10000; ++n) {
+        const QString file = path_ + QLatin1Char('/') + name + (n == 1 ? QString() : QStringLiteral("-%1").arg(n)) + extension;
+        const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            return file;
+        }
+        if (errno != EEXIST)
+            return {};
+    }
+    return {};
+}
+
+void TShareTempFolder::Remove(const QString& fileName)
+{
+    if (!path_.isEmpty() && QFileInfo(fileName).absolutePath() == path_)
+        QFile::remove(fileName);
 }

@@ -1,6 +1,10 @@
 // Step glyphs and the RTF text encoding of shared descriptions.
 #include "shell/Sharing.h"
 
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QTime>
 #include <gtest/gtest.h>
 
 TEST(Sharing, StepGlyphTable)
@@ -38,4 +42,28 @@ TEST(Sharing, RtfEncodeTextSignedUnits)
     EXPECT_EQ(RtfEncodeText(QStringLiteral("\u00e4")), QStringLiteral("{\\u228}"));
     EXPECT_EQ(RtfEncodeText(QStringLiteral("\u7fff\u8000\uffff")), QStringLiteral("{\\u32767}{\\u-32768}{\\u-1}"));
     EXPECT_EQ(RtfEncodeText(QString::fromUtf16(u"\U0001F600")), QStringLiteral("{\\u-10179}{\\u-8704}"));
+}
+
+TEST(Sharing, TemporarySharesArePrivateAndNeverCollide)
+{
+    const QDateTime now(QDate(2026, 3, 4), QTime(5, 6, 7));
+    EXPECT_EQ(MakeShareFileName(QStringLiteral(".pictx"), now), QStringLiteral("Pict-20260304-050607.pictx"));
+    QString folder;
+    {
+        TShareTempFolder shares;
+        const QString first = shares.CreateFile(QStringLiteral(".png"), now);
+        const QString second = shares.CreateFile(QStringLiteral(".png"), now);
+        ASSERT_FALSE(first.isEmpty());
+        ASSERT_FALSE(second.isEmpty());
+        EXPECT_TRUE(first.endsWith(QStringLiteral("/Pict-20260304-050607.png")));
+        EXPECT_TRUE(second.endsWith(QStringLiteral("/Pict-20260304-050607-2.png")));
+        folder = shares.Path();
+        EXPECT_EQ(QFile(folder).permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                   QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                  QFile::Permissions());
+        shares.Remove(first);
+        EXPECT_FALSE(QFileInfo::exists(first));
+        EXPECT_TRUE(QFileInfo::exists(second));
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder));
 }
