@@ -61,29 +61,10 @@ const char* Token(K k)
     }
 }
 
-// A link value inside a quoted script string inside an attribute: a quote,
-// backslash or line end can end neither the string nor the script, and
-// "</" cannot end an inline script; the browser decodes the XML escapes
-// before the script runs.
-QString JsString(const QString& text)
-{
-    QString out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        switch (c.unicode()) {
-        case '\\': out += QLatin1String("\\\\"); break;
-        case '\'': out += QLatin1String("\\'"); break;
-        case '"': out += QLatin1String("\\\""); break;
-        case '\r': out += QLatin1String("\\r"); break;
-        case '\n': out += QLatin1String("\\n"); break;
-        case 0x2028: out += QLatin1String("\\u2028"); break;
-        case 0x2029: out += QLatin1String("\\u2029"); break;
-        case '/': out += i > 0 && text[i - 1] == QLatin1Char('<') ? QLatin1String("\\/") : QLatin1String("/"); break;
-        default: out += c;
-        }
-    }
-    return XMLEscape(out);
-}
+// A link value inside a quoted script string inside an attribute: escaped as
+// a script string first, then for XML, since the browser decodes the XML
+// escapes before the script runs.
+QString JsString(const QString& text) { return XMLEscape(TKRVExporter::JavaScriptString(text)); }
 
 } // namespace
 
