@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 
 namespace {
 constexpr TAlphaColor FrameColor = 0xFF1072C5;
@@ -72,13 +73,39 @@ static void InitEditingResources()
 
 // ---------------------------------------------------------------- tree order
 
+namespace {
+// Index paths with the children's indexes looked up once per parent, so a
+// sort of n siblings does not search the sibling list n times.
+class TIndexPaths {
+public:
+    std::vector<int> Of(const TKRVObject* obj)
+    {
+        std::vector<int> path;
+        for (const TFmxObject* o = obj; o && o->Parent() && !dynamic_cast<const TKRVCanvas*>(o); o = o->Parent())
+            path.push_back(IndexOf(o));
+        std::reverse(path.begin(), path.end());
+        return path;
+    }
+
+private:
+    int IndexOf(const TFmxObject* o)
+    {
+        const TFmxObject* parent = o->Parent();
+        if (known_.insert(parent).second) {
+            const auto& children = parent->Children();
+            for (size_t i = 0; i < children.size(); ++i)
+                index_[children[i]] = int(i);
+        }
+        return index_[o];
+    }
+    std::unordered_set<const TFmxObject*> known_;
+    std::unordered_map<const TFmxObject*, int> index_;
+};
+} // namespace
+
 std::vector<int> ObjectIndexPath(const TKRVObject* obj)
 {
-    std::vector<int> path;
-    for (const TFmxObject* o = obj; o && o->Parent() && !dynamic_cast<const TKRVCanvas*>(o); o = o->Parent())
-        path.push_back(o->Index());
-    std::reverse(path.begin(), path.end());
-    return path;
+    return TIndexPaths().Of(obj);
 }
 
 int CompareIndexPaths(const std::vector<int>& a, const std::vector<int>& b)
@@ -94,8 +121,9 @@ void SortInTreeOrder(std::vector<TKRVObject*>& objects)
 {
     std::vector<std::pair<std::vector<int>, TKRVObject*>> keyed;
     keyed.reserve(objects.size());
+    TIndexPaths paths;
     for (TKRVObject* o : objects)
-        keyed.emplace_back(ObjectIndexPath(o), o);
+        keyed.emplace_back(paths.Of(o), o);
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const auto& a, const auto& b) { return CompareIndexPaths(a.first, b.first) < 0; });
     for (size_t i = 0; i < keyed.size(); ++i)
@@ -262,12 +290,13 @@ int TKRVSelection::AddOrRemoveObject(TKRVObject* obj, bool /*singleObjectOnly*/)
         return -1;
     SetMovingSelection(false);
     bool removed = false;
-    const auto it = std::find(objects_.begin(), objects_.end(), obj);
-    if (it == objects_.end()) {
+    if (!objectSet_.count(obj)) {
         objects_.push_back(obj);
+        objectSet_.insert(obj);
     } else if (objects_.size() > 1) {
         std::erase(selectedObjects_, obj);
-        objects_.erase(it);
+        std::erase(objects_, obj);
+        objectSet_.erase(obj);
         removed = true;
     }
     SortInTreeOrder(objects_);
@@ -292,6 +321,7 @@ void TKRVSelection::ClearSelection(bool deselectObjects)
                 parent->Repaint();
             }
     objects_.clear();
+    objectSet_.clear();
     selectedObjects_.clear();
     FreeHandles();
     selectionType_ = TSelectionType::None;
@@ -312,7 +342,7 @@ bool TKRVSelection::IsChildOfSelected(const TKRVObject* obj) const
     if (!obj || objects_.size() < 2)
         return false;
     auto* parent = dynamic_cast<TKRVObject*>(obj->Parent());
-    return parent && std::find(objects_.begin(), objects_.end(), parent) != objects_.end();
+    return parent && objectSet_.count(parent);
 }
 
 std::vector<TKRVObject*> TKRVSelection::GetSelectedObjectsNoChildren() const
@@ -321,7 +351,7 @@ std::vector<TKRVObject*> TKRVSelection::GetSelectedObjectsNoChildren() const
     for (TKRVObject* o : objects_) {
         bool inside = false;
         for (TFmxObject* p = o->Parent(); p && !inside; p = p->Parent())
-            inside = std::find(objects_.begin(), objects_.end(), p) != objects_.end();
+            inside = objectSet_.count(p) > 0;
         if (!inside)
             list.push_back(o);
     }

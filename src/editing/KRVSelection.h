@@ -14,6 +14,7 @@
 
 #include <QImage>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class TKRVBase;
@@ -210,6 +211,8 @@ private:
     float Zoom() const;
 
     std::vector<TKRVObject*> objects_;
+    // The same objects, for constant-time membership tests.
+    std::unordered_set<const TFmxObject*> objectSet_;
     std::vector<TKRVObject*> selectedObjects_;
     std::vector<TKRVSelectionPoint*> handles_;
     TSelectionButton* buttons_[2] = {};
