@@ -88,7 +88,21 @@ bool TKRVReader::LoadFromSVG(const QString& fileName)
 bool TKRVReader::LoadFromSVG(QIODevice& stream, const QString& fileName)
 {
     error_.clear();
-    const QByteArray bytes = stream.read(MaxSvgFileBytes);
+    if (!stream.isSequential() && stream.size() - stream.pos() > MaxSvgFileBytes) {
+        error_ = QStringLiteral("The SVG file is too large to be read");
+        return false;
+    }
+    QByteArray bytes;
+    while (!stream.atEnd() || stream.bytesAvailable() > 0) {
+        const QByteArray chunk = stream.read(1 << 20);
+        if (chunk.isEmpty())
+            break;
+        if (bytes.size() + chunk.size() > MaxSvgFileBytes) {
+            error_ = QStringLiteral("The SVG file is too large to be read");
+            return false;
+        }
+        bytes += chunk;
+    }
     pugi::xml_document doc;
     if (!ParseXml(doc, bytes, &error_))
         return false;
@@ -282,11 +296,8 @@ void TSvgReadSession::ReadObject(pugi::xml_node g, TFmxObject* parent, int depth
     ReadKindData(obj, g, style);
 
     ReadSVGElement(g, obj, depth + 1);
-    if (auto* group = dynamic_cast<TKRVGroup*>(obj)) {
-        while (group->IsUpdating())
-            group->EndUpdate();
+    if (auto* group = dynamic_cast<TKRVGroup*>(obj))
         group->UpdateSize();
-    }
 
     obj->SetPosition(ClampPoint(ReadTransformFunction(g, "translate", QPointF(0, 0))));
     const QPointF scale = ReadTransformFunction(g, "scale", QPointF(1, 1));
