@@ -7,6 +7,9 @@
 // first, so that mutations reach the XML readers instead of dying in the
 // archive's checksums.
 //
+// An input that holds "<svg" near its start is also read as an SVG file:
+// the editable SVG back into objects, any other SVG as one SVG picture.
+//
 // What is checked besides "no crash, no leak, no undefined behaviour": a
 // document that loaded must save, and what was saved must load again.
 #include "files/KRVReader.h"
@@ -64,6 +67,16 @@ bool LoadDocument(TKRVCanvas& canvas, QByteArray bytes, QString* error = nullptr
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
+    if (input.left(1024).contains("<svg")) {
+        TKRVCanvas canvas;
+        TKRVReader reader(&canvas);
+        ReadEverythingQuietly(reader);
+        QByteArray bytes = input;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        reader.LoadFromSVG(buffer, QString());
+    }
     const QByteArray container = AsContainer(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     if (container.isEmpty())
         return 0;
