@@ -56,6 +56,17 @@ template <class E, size_t N> E Keyword(const QString& text, const std::array<con
     return E(KeywordIndex(text, table));
 }
 
+// A new path of the data in a "path(...)" property; null when it is empty.
+TPath* PathFromProperty(const QString& value)
+{
+    const QString data = value.mid(5, value.size() - 6).trimmed();
+    if (data.isEmpty())
+        return nullptr;
+    auto* p = new TPath();
+    p->Data().SetData(ZeroNans(data));
+    return p;
+}
+
 QString NewSlideName() { return HasResStr("crNewFrame") ? ResStr("crNewFrame") : QStringLiteral("Slide1"); }
 
 } // namespace
@@ -359,10 +370,7 @@ void TSvgReadSession::ReadKindData(TKRVObject* obj, pugi::xml_node g, const QStr
         } else if (type.compare(QLatin1String("ellipse"), Qt::CaseInsensitive) == 0) {
             callout->SetShape(new TEllipse());
         } else if (type.startsWith(QLatin1String("path("), Qt::CaseInsensitive)) {
-            const QString data = type.mid(5, type.size() - 6).trimmed();
-            if (!data.isEmpty()) {
-                auto* p = new TPath();
-                p->Data().SetData(ZeroNans(data));
+            if (TPath* p = PathFromProperty(type)) {
                 callout->SetShape(p);
             } else {
                 callout->SetShape(nullptr);
@@ -384,12 +392,8 @@ void TSvgReadSession::ReadKindData(TKRVObject* obj, pugi::xml_node g, const QStr
         } else if (type.compare(QLatin1String("rectangle"), Qt::CaseInsensitive) == 0) {
             spot->SetShape(new TRectangle());
         } else if (type.startsWith(QLatin1String("path("), Qt::CaseInsensitive)) {
-            const QString data = type.mid(5, type.size() - 6).trimmed();
-            if (!data.isEmpty()) {
-                auto* p = new TPath();
-                p->Data().SetData(ZeroNans(data));
+            if (TPath* p = PathFromProperty(type))
                 spot->SetShape(p);
-            }
         }
         spot->SetSpotlightCenter(ClampPoint(ParsePoint(css("--zto-center"))));
         spot->SetSpotlightSize(ClampPoint(ParsePoint(css("--zto-size"))));
