@@ -490,7 +490,6 @@ void TSvgReadSession::ReadSVGAnimations(TKRVObject* obj, const QString& text)
                 out = int32_t(HtmlToColor(args[i]));
                 return true;
             };
-            float f = 0;
             if (name == QLatin1String("move(") || name == QLatin1String("scale(")) {
                 item->Kind = name == QLatin1String("move(") ? TAnimationKind::MoveBy : TAnimationKind::ScaleBy;
                 if (arg(0, item->Value1))
@@ -507,8 +506,8 @@ void TSvgReadSession::ReadSVGAnimations(TKRVObject* obj, const QString& text)
                     const int style = int(item->Value1);
                     if (style == 1) {
                         color(1, item->Value3);
-                    } else if ((style == 2 || style == 3) && arg(1, f)) {
-                        item->Value3 = int32_t(f);
+                    } else if ((style == 2 || style == 3) && color(1, item->Value3)) {
+                        // Both gradient colours are written as colours.
                         int32_t c4 = 0;
                         if (color(2, c4)) {
                             item->Value4 = QString::number(uint32_t(c4));

@@ -1,12 +1,14 @@
 // Every kind the SVG writer stores comes back from its own export with
 // only the known losses: geometry, strokes, fills, kind data, texts,
-// pictures with crop, nested SVG, links, titles, cursors, shadows and
+// tables, curved text, pictures with crop, picture fills, web frames,
+// nested SVG, links, titles, cursors, shadows and
 // animations.
 #include "PictureBytes.h"
 #include "SvgObjectExportFixture.h"
 #include "SvgRead.h"
 #include "model/AnimationItem.h"
 #include "model/KRVCalloutShape.h"
+#include "model/KRVCurvedText.h"
 #include "model/KRVCustomShape.h"
 #include "model/KRVImage.h"
 #include "model/KRVLine.h"
@@ -15,7 +17,9 @@
 #include "model/KRVSpotlight.h"
 #include "model/KRVStepCallout.h"
 #include "model/KRVSvgImage.h"
+#include "model/KRVTable.h"
 #include "model/KRVText.h"
+#include "model/KRVWebFrame.h"
 #include "model/ShapeControls.h"
 
 #include <functional>
@@ -307,6 +311,84 @@ const TKindCase Cases[] = {
              EXPECT_NEAR(y->Duration, x->Duration, 0.01) << i;
              EXPECT_EQ(y->RepeatAni, x->RepeatAni) << i;
              EXPECT_EQ(y->ReverseAni, x->ReverseAni) << i;
+         }
+     }},
+    {"table",
+     [](TSvgSlide& s) {
+         auto* o = s.Add<TKRVTable>(QStringLiteral("table"), QRectF(60, 80, 240, 90));
+         o->SetHTML(QStringLiteral("<body><table style=\"width:100%\"><tr><td><p>a &amp; b</p></td><td><p>c</p></td></tr>"
+                                   "<tr><td><p>d</p></td><td><p>e</p></td></tr></table></body>"));
+         o->SetAutoSize(true);
+     },
+     [](TKRVObject* a, TKRVObject* b) {
+         auto* x = dynamic_cast<TKRVTable*>(a);
+         auto* y = dynamic_cast<TKRVTable*>(b);
+         EXPECT_EQ(y->RowCount(), x->RowCount());
+         EXPECT_EQ(y->ColCount(), x->ColCount());
+         EXPECT_TRUE(y->HTML().contains(QLatin1String("a &amp; b"))) << qPrintable(y->HTML());
+     }},
+    {"curved",
+     [](TSvgSlide& s) {
+         auto* o = s.Add<TKRVCurvedText>(QStringLiteral("curved"), QRectF(40, 50, 200, 100));
+         o->SetHTML(QStringLiteral("<body><p>on the curve</p></body>"));
+     },
+     [](TKRVObject*, TKRVObject* b) {
+         auto* y = dynamic_cast<TKRVCurvedText*>(b);
+         EXPECT_TRUE(y->HTML().contains(QLatin1String("on the curve"))) << qPrintable(y->HTML());
+     }},
+    {"webframe",
+     [](TSvgSlide& s) {
+         auto* o = s.Add<TKRVWebFrame>(QStringLiteral("webframe"), QRectF(0, 0, 320, 180));
+         ASSERT_TRUE(o->LoadFromData(Png(320, 180, 0xFF204060), QStringLiteral("poster.png")));
+         o->SetSize(320, 180);
+         o->SetHtmlClasses(QStringLiteral("youtube playbutton"));
+         o->SetHref(QStringLiteral("https://v.example/embed/1?a=1&b=2"));
+     },
+     [](TKRVObject* a, TKRVObject* b) {
+         EXPECT_EQ(b->Href(), a->Href());
+         auto* y = dynamic_cast<TKRVWebFrame*>(b);
+         EXPECT_EQ(y->Bitmap().Width(), 320);
+         EXPECT_EQ(y->GetContentType(), TKRVWebFrame::TContentType::Youtube);
+     }},
+    {"pictureFill",
+     [](TSvgSlide& s) {
+         auto* o = MakeShape<TKRVShape>(s, "pictureFill", new TRectangle());
+         o->LoadFillBitmapFromData(Png(16, 16, 0xFF00FF00), QStringLiteral("tile.png"));
+         o->SetFillType(TFillType::Bitmap);
+     },
+     [](TKRVObject* a, TKRVObject* b) {
+         CheckFill(a, b);
+         EXPECT_FALSE(dynamic_cast<TKRVCustomShape*>(b)->FillImageData().isEmpty());
+     }},
+    {"colourAnimated",
+     [](TSvgSlide& s) {
+         auto* o = MakeShape<TKRVShape>(s, "colourAnimated", new TRectangle());
+         auto add = [&](TAnimationKind kind, float v1, float v2, int32_t v3, const QString& v4) {
+             auto* item = new TKRVAnimationItem();
+             item->Scope = TAnimationScope::Hover;
+             item->Kind = kind;
+             item->Value1 = v1;
+             item->Value2 = v2;
+             item->Value3 = v3;
+             item->Value4 = v4;
+             item->Duration = 0.3f;
+             o->AddAnimationItem(item);
+         };
+         add(TAnimationKind::FillColor, 1, 0, int32_t(0x80FF0000), QString());
+         add(TAnimationKind::FillColor, 2, 90, int32_t(0xFFFF0000), QString::number(uint32_t(0xFF0000FF)));
+         add(TAnimationKind::StrokeColor, 2, 1.5f, int32_t(0xFF00FF00), QString());
+     },
+     [](TKRVObject* a, TKRVObject* b) {
+         ASSERT_EQ(b->AnimationStack().size(), a->AnimationStack().size());
+         for (size_t i = 0; i < a->AnimationStack().size(); ++i) {
+             const TKRVAnimationItem* x = a->AnimationStack()[i];
+             const TKRVAnimationItem* y = b->AnimationStack()[i];
+             EXPECT_EQ(y->Kind, x->Kind) << i;
+             EXPECT_NEAR(y->Value1, x->Value1, 0.01) << i;
+             EXPECT_NEAR(y->Value2, x->Value2, 0.01) << i;
+             EXPECT_EQ(y->Value3, x->Value3) << i;
+             EXPECT_EQ(y->Value4, x->Value4) << i;
+             EXPECT_NEAR(y->Duration, x->Duration, 0.01) << i;
          }
      }},
 };
