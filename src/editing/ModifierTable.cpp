@@ -25,7 +25,7 @@ const std::vector<TModifierRule>& ModifierTable()
     using G = TGesture;
     using O = TGestureOutcome;
     static const std::vector<TModifierRule> table{
-        // A press with Ctrl (the Parts' Command) treats an object as background.
+        // A press with Ctrl (Command on a Mac keyboard) treats an object as background.
         {G::PressOnObject, ssCtrl, false, 0, O::AsBackground},
         {G::PressOnObject, ssShift, false, 0, O::ToggleSelect},
         {G::PressOnObject, 0, false, 0, O::Select},

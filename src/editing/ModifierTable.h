@@ -27,7 +27,7 @@ constexpr TShiftState ssKeys = ssShift | ssAlt | ssCtrl;
 
 TShiftState ShiftStateFromQt(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons = {}, bool doubleClick = false);
 
-// The key that stands for the Parts' Command and Option in shortcuts.
+// The keys that stand for Command and Option (a Mac keyboard's) in shortcuts.
 constexpr Qt::KeyboardModifier CommandModifier = Qt::ControlModifier;
 constexpr Qt::KeyboardModifier OptionModifier = Qt::AltModifier;
 

@@ -45,7 +45,7 @@ struct SvgTextAnchorCase {
 
 class SvgTextAnchors : public SvgTextFixture, public ::testing::WithParamInterface<SvgTextAnchorCase> {};
 
-TEST_P(SvgTextAnchors, WritesThePartsForms)
+TEST_P(SvgTextAnchors, WritesTheDocumentedForms)
 {
     const SvgTextAnchorCase& c = GetParam();
     TTextTestExporter exporter(&canvas);
@@ -59,7 +59,7 @@ TEST_P(SvgTextAnchors, WritesThePartsForms)
 const QString Arial20 = QStringLiteral("font-family:Arial;font-size:20px");
 
 INSTANTIATE_TEST_SUITE_P(
-    Part, SvgTextAnchors,
+    Anchors, SvgTextAnchors,
     ::testing::Values(
         SvgTextAnchorCase{"PlainTextAloneWithoutSwitch",
                           [](SvgTextFixture& f, TTextTestExporter& e) {
