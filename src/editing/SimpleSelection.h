@@ -1,8 +1,8 @@
 #pragma once
 // A plain selection layer without handles, editors or an undo log: keeps the
 // selected objects, fits its frame around them, moves, turns and resizes
-// them, and hands undo records to OnWriteUndo. The view uses it until a full
-// selection layer is plugged in through TfrmVIEW::SelectionFactory.
+// them, and hands undo records to OnWriteUndo. A view makes it when
+// TfrmVIEW::SelectionFactory is set to make one (the view tests do).
 #include "editing/ViewSelection.h"
 
 class TSimpleSelection : public TViewSelection {

@@ -1,6 +1,6 @@
 #include "editing/View.h"
 
-#include "editing/SimpleSelection.h"
+#include "editing/KRVSelection.h"
 #include "editing/ViewAnimation.h"
 #include "editing/ViewArea.h"
 #include "editing/ViewBackground.h"
@@ -41,7 +41,7 @@ void ShowViewMessage(QWidget* parent, const QString& text)
 
 TfrmVIEW::TSelectionFactory& TfrmVIEW::SelectionFactory()
 {
-    static TSelectionFactory f = [](TKRVCanvas* canvas) -> TViewSelection* { return new TSimpleSelection(canvas); };
+    static TSelectionFactory f = [](TKRVCanvas* canvas) -> TViewSelection* { return new TKRVSelection(canvas); };
     return f;
 }
 

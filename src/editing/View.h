@@ -41,7 +41,7 @@ void ShowViewMessage(QWidget* parent, const QString& text);
 class TfrmVIEW : public QWidget {
     Q_OBJECT
 public:
-    // Makes the selection layer of a new view; the default makes a TSimpleSelection.
+    // Makes the selection layer of a new view; the default makes a TKRVSelection.
     using TSelectionFactory = std::function<TViewSelection*(TKRVCanvas* canvas)>;
     static TSelectionFactory& SelectionFactory();
 

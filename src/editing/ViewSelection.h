@@ -3,7 +3,8 @@
 // the gesture state of a drag, snapping with its two guide lines, the
 // operations a gesture or a key asks for, undo records and the selection's
 // notifications. The selection layer with its handles, editors and undo log
-// implements it; TSimpleSelection stands in where no such layer is made.
+// (TKRVSelection, the view's default) implements it; TSimpleSelection is a
+// plain stand-in a view makes when its selection factory asks for one.
 //
 // The layer is a control of the view's canvas host (not of the canvas), so
 // its marks keep their screen size at every zoom; its geometry is in host

@@ -1,7 +1,9 @@
 #pragma once
 // Documents and views for the editing tests: a view shown offscreen with a
 // canvas of one or more slides holding plain filled boxes, and a recorder of
-// the selection's undo records and actions.
+// the selection's undo records and actions. The view of TViewFixture runs on
+// the plain stand-in selection layer (TSimpleSelection), which hands its undo
+// records to the recorder; views made elsewhere get the view's default layer.
 #include "editing/SimpleSelection.h"
 #include "editing/View.h"
 #include "model/KRVCanvas.h"
@@ -33,6 +35,28 @@ private:
     TAlphaColor color_;
 };
 
+// Installs a selection factory for the views made while it lives and puts
+// the previous one back when it goes.
+class TSelectionFactoryGuard {
+public:
+    explicit TSelectionFactoryGuard(TfrmVIEW::TSelectionFactory factory) : saved_(TfrmVIEW::SelectionFactory())
+    {
+        TfrmVIEW::SelectionFactory() = std::move(factory);
+    }
+    ~TSelectionFactoryGuard() { TfrmVIEW::SelectionFactory() = std::move(saved_); }
+    TSelectionFactoryGuard(const TSelectionFactoryGuard&) = delete;
+    TSelectionFactoryGuard& operator=(const TSelectionFactoryGuard&) = delete;
+
+private:
+    TfrmVIEW::TSelectionFactory saved_;
+};
+
+// A factory making the selection layer T (TSimpleSelection or a test's subclass of it).
+template <class T> TfrmVIEW::TSelectionFactory SelectionOf()
+{
+    return [](TKRVCanvas* c) -> TViewSelection* { return new T(c); };
+}
+
 struct TUndoRecord {
     TUndoStepType Kind;
     size_t Count;
@@ -41,12 +65,17 @@ struct TUndoRecord {
 };
 
 // A view of a canvas with one slide, shown at zoom 1 in whole-canvas mode
-// or, after EnterSlide, in slide mode.
+// or, after EnterSlide, in slide mode. Its selection layer comes from
+// factory: a TSimpleSelection or a subclass of it.
 class TViewFixture {
 public:
-    explicit TViewFixture(int viewWidth = 800, int viewHeight = 600, bool bars = false)
+    explicit TViewFixture(int viewWidth = 800, int viewHeight = 600, bool bars = false,
+                          TfrmVIEW::TSelectionFactory factory = SelectionOf<TSimpleSelection>())
     {
-        view = std::make_unique<TfrmVIEW>(1000, 800, 96);
+        {
+            TSelectionFactoryGuard guard(std::move(factory));
+            view = std::make_unique<TfrmVIEW>(1000, 800, 96);
+        }
         view->SetSlippyCanvas(!bars);
         view->resize(viewWidth + (bars ? 18 : 0), viewHeight + (bars ? 18 : 0));
         view->CNV()->SetSnapOptions(5);

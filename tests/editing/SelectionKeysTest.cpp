@@ -102,10 +102,12 @@ TEST(SelectionKeys, KeysThatDoNothing)
 
 TEST(SelectionKeys, AnOpenEditorTakesEveryKey)
 {
-    auto saved = TfrmVIEW::SelectionFactory();
-    TfrmVIEW::SelectionFactory() = [](TKRVCanvas* c) -> TViewSelection* { return new TEditingSelection(c); };
-    TfrmVIEW view(500, 500, 96);
-    TfrmVIEW::SelectionFactory() = saved;
+    std::unique_ptr<TfrmVIEW> made;
+    {
+        TSelectionFactoryGuard guard(SelectionOf<TEditingSelection>());
+        made = std::make_unique<TfrmVIEW>(500, 500, 96);
+    }
+    TfrmVIEW& view = *made;
     auto* editing = dynamic_cast<TEditingSelection*>(view.Selector());
     ASSERT_NE(editing, nullptr);
     auto* box = new TTestBox(view.CNV());

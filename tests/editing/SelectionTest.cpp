@@ -20,12 +20,16 @@
 namespace {
 class TSelFixture {
 public:
-    TSelFixture()
+    // The layer is installed through the factory unless viewDefault asks
+    // for whatever layer a view makes by itself.
+    explicit TSelFixture(bool viewDefault = false)
     {
-        auto saved = TfrmVIEW::SelectionFactory();
-        TfrmVIEW::SelectionFactory() = [](TKRVCanvas* c) -> TViewSelection* { return new TKRVSelection(c); };
-        view = std::make_unique<TfrmVIEW>(1000, 800, 96);
-        TfrmVIEW::SelectionFactory() = saved;
+        if (viewDefault) {
+            view = std::make_unique<TfrmVIEW>(1000, 800, 96);
+        } else {
+            TSelectionFactoryGuard guard(SelectionOf<TKRVSelection>());
+            view = std::make_unique<TfrmVIEW>(1000, 800, 96);
+        }
         view->SetSlippyCanvas(true);
         view->resize(800, 600);
         slide = new TKRVFrame(view->CNV());
@@ -120,6 +124,25 @@ private:
 } // namespace
 
 // ------------------------------------------------------------ the object list
+
+TEST(Selection, AViewMadeWithoutAFactoryChangeSelectsByClickAndShowsHandles)
+{
+    TSelFixture f(true);
+    ASSERT_NE(f.sel, nullptr);
+    TTestBox* box = f.AddBox(f.slide, QRectF(300, 300, 200, 100));
+    EXPECT_TRUE(f.sel->Handles().empty());
+
+    QTest::mouseClick(f.area(), Qt::LeftButton, {}, f.Abs(box, QPointF(100, 50)).toPoint());
+    ASSERT_EQ(f.sel->Objects().size(), 1u);
+    EXPECT_EQ(f.sel->Objects().front(), box);
+    for (THandlePos p : {hpTopLeft, hpTop, hpTopRight, hpRight, hpBottomRight, hpBottom, hpBottomLeft, hpLeft}) {
+        TKRVSelectionPoint* h = f.sel->FindHandle(p);
+        ASSERT_NE(h, nullptr) << "handle " << int(p);
+        EXPECT_TRUE(h->Visible()) << "handle " << int(p);
+    }
+    // The top-left grip sits on the box's corner.
+    EXPECT_TRUE(Near(QPointF(f.HandleAt(hpTopLeft)), f.Abs(box, QPointF(0, 0)), 1.5));
+}
 
 TEST(Selection, TogglingAnswersTheIndexAfterSortingAndKeepsTheOnlyObject)
 {

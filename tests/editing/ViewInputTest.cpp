@@ -314,10 +314,7 @@ public:
 
 TEST(ViewInput, TheInsertRectangleSizesTheNewObject)
 {
-    auto saved = TfrmVIEW::SelectionFactory();
-    TfrmVIEW::SelectionFactory() = [](TKRVCanvas* c) -> TViewSelection* { return new TInsertingSelection(c); };
-    TViewFixture f;
-    TfrmVIEW::SelectionFactory() = saved;
+    TViewFixture f(800, 600, false, SelectionOf<TInsertingSelection>());
     f.EnterSlide();
     auto* inserting = dynamic_cast<TInsertingSelection*>(f.view->Selector());
     ASSERT_NE(inserting, nullptr);
