@@ -3,7 +3,8 @@
 // objects) into a fresh canvas, as opening the file does.
 //
 //   BM_ReadSlide   the exported bytes, parsed and read into objects; the
-//                  file is made once, outside the timing.
+//                  file is made once, outside the timing; SlideObjects
+//                  counts the objects read directly onto the slide.
 #include "BenchMain.h"
 #include "SvgBenchDocument.h"
 #include "files/KRVReader.h"
@@ -40,9 +41,12 @@ void BM_ReadSlide(benchmark::State& state)
             state.SkipWithError(qPrintable(reader.ErrorString()));
             break;
         }
-        objects = canvas.ComponentCount();
+        objects = 0;
+        for (TKRVObject* slide : canvas.Frames())
+            objects += slide->ChildrenCount();
         benchmark::DoNotOptimize(objects);
     }
+    state.counters["SlideObjects"] = double(objects);
     state.counters["File_MB"] = double(exported.bytes.size()) / (1024.0 * 1024.0);
 }
 
