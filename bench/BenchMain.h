@@ -16,11 +16,13 @@ template <class T> T& MadeOnce(std::unique_ptr<T>& slot)
     return *slot;
 }
 
-inline int RunBenchmarks(int argc, char** argv, const std::function<void()>& atExit = {})
+// TApplication is QApplication for programs that make widgets.
+template <class TApplication = QGuiApplication>
+int RunBenchmarks(int argc, char** argv, const std::function<void()>& atExit = {})
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    TApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -2,6 +2,7 @@
 // (one sort, one display), displaying a selection of 1,000 objects, and one
 // resize step of 500 selected objects. Run with --benchmark_repetitions and
 // read the medians.
+#include "BenchMain.h"
 #include "editing/KRVSelection.h"
 #include "editing/View.h"
 #include "model/KRVCanvas.h"
@@ -100,13 +101,5 @@ BENCHMARK(BM_ResizeStep)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QApplication>(argc, argv);
 }

@@ -1,6 +1,7 @@
 // The document view: the hover hit test over many objects, frames of an
 // animated pan and zoom over a full-HD slide at pixel ratios 1 and 2, and
 // one snapped move step against many helper points.
+#include "BenchMain.h"
 #include "editing/Snapping.h"
 #include "editing/View.h"
 #include "model/KRVCanvas.h"
@@ -163,13 +164,5 @@ BENCHMARK(BM_SnappedMoveStep)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QApplication>(argc, argv);
 }

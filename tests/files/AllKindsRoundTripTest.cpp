@@ -1,5 +1,6 @@
 // Every document class through a save and load of the canvas and through a
 // full snapshot onto a fresh object of the same class.
+#include "DocumentBytes.h"
 #include "TestSupport.h"
 #include "files/KRVReader.h"
 #include "files/KRVWriter.h"
@@ -23,26 +24,6 @@ const char* const kClasses[] = {
     "TKRVSpotlight", "TKRVMarker", "TKRVMarkerLine", "TKRVLine", "TKRVText",      "TKRVCurvedText",
     "TKRVTable",  "TKRVImage", "TKRVCursor",      "TKRVSvgImage", "TKRVAudio",    "TKRVWebFrame",
 };
-
-QByteArray SaveCanvas(TKRVCanvas& canvas)
-{
-    TKRVWriter writer(&canvas);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(writer.SaveToStream(buffer)) << writer.ErrorString().toStdString();
-    return buffer.data();
-}
-
-bool LoadCanvas(TKRVCanvas& canvas, QByteArray bytes)
-{
-    TKRVReader reader(&canvas);
-    reader.SetReadProps(TKRVReader::AllFrames | TKRVReader::Animations | TKRVReader::Background);
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    const bool ok = reader.LoadFromStream(buffer);
-    EXPECT_TRUE(ok) << reader.ErrorString().toStdString();
-    return ok;
-}
 
 TKRVFrame* AddSlide(TKRVCanvas& canvas)
 {

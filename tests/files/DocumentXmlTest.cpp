@@ -2,6 +2,7 @@
 // and background as written and as read from older or other writers, the
 // version rules, object attribute reading rules and the XML parser's
 // handling of document type declarations.
+#include "DocumentBytes.h"
 #include "TestSupport.h"
 #include "files/KRVReader.h"
 #include "files/KRVWriter.h"
@@ -55,15 +56,6 @@ TLoad LoadXml(TKRVCanvas& canvas, const QByteArray& xml, const TImages& images =
     return LoadContainer(canvas, zip.Finish(), props);
 }
 
-QByteArray SaveDocument(TKRVCanvas& canvas)
-{
-    TKRVWriter writer(&canvas);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(writer.SaveToStream(buffer));
-    return buffer.data();
-}
-
 QByteArray DocumentXml(const QByteArray& container)
 {
     TZipReader zip;
@@ -75,7 +67,7 @@ QByteArray DocumentXml(const QByteArray& container)
 // styles and script.
 QByteArray DocumentLevel(TKRVCanvas& canvas)
 {
-    const QByteArray xml = DocumentXml(SaveDocument(canvas));
+    const QByteArray xml = DocumentXml(SaveCanvas(canvas));
     return xml.left(xml.indexOf("<objects"));
 }
 
@@ -190,7 +182,7 @@ TEST(DocumentXml, EverySettingRoundTripsUnderAGermanLocale)
 
     TKRVCanvas loaded;
     loaded.CustomScripts() = {QStringLiteral("old script")};
-    const TLoad r = LoadContainer(loaded, SaveDocument(canvas));
+    const TLoad r = LoadContainer(loaded, SaveCanvas(canvas));
     ASSERT_TRUE(r.Ok) << r.Error.toStdString();
     // Whatever is read is written the same way again: no field is lost or changed,
     // except the background picture's name (next test).
@@ -208,7 +200,7 @@ TEST(DocumentXml, EverySettingRoundTripsUnderAGermanLocale)
     // A script of white space only is not written, and a document without
     // one leaves the canvas without.
     canvas.CustomScripts() = {QStringLiteral("  "), QString()};
-    const QByteArray noScript = DocumentXml(SaveDocument(canvas));
+    const QByteArray noScript = DocumentXml(SaveCanvas(canvas));
     EXPECT_FALSE(noScript.contains("<script"));
     ASSERT_TRUE(LoadXml(loaded, noScript).Ok);
     EXPECT_TRUE(loaded.CustomScripts().isEmpty());
@@ -421,7 +413,7 @@ TEST(DocumentXml, AnimationValuesUseTheShortFormOnlyWhenItHoldsEverything)
     add(3, 0, 0, "#FF00FF");
     add(3, 0.5f, 0, "");
     add(3, 0, 2, "");
-    const QByteArray xml = DocumentXml(SaveDocument(canvas));
+    const QByteArray xml = DocumentXml(SaveCanvas(canvas));
     EXPECT_EQ(xml.count("value=\"3.0000\""), 2);
     EXPECT_EQ(xml.count("value1=\"3.0000\""), 2);
     EXPECT_EQ(xml.count("value4=\"#FF00FF\""), 1);
@@ -462,5 +454,5 @@ TEST(DocumentXml, DISABLED_WriteFuzzSeeds)
 {
     TKRVCanvas canvas;
     SetEverySetting(canvas);
-    WriteFuzzSeed(QStringLiteral("every-setting.xml"), DocumentXml(SaveDocument(canvas)));
+    WriteFuzzSeed(QStringLiteral("every-setting.xml"), DocumentXml(SaveCanvas(canvas)));
 }

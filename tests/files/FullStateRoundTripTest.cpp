@@ -2,6 +2,7 @@
 // through the document XML and through a snapshot of every group, compared
 // whole: a field that one of the readers or writers forgets shows up as a
 // line of the state that differs.
+#include "DocumentBytes.h"
 #include "TestSupport.h"
 #include "files/KRVReader.h"
 #include "files/KRVWriter.h"
@@ -362,25 +363,6 @@ TKRVObject* MakeSubject(TKRVCanvas& canvas, const TClassCase& c)
     return o;
 }
 
-QByteArray Save(TKRVCanvas& canvas)
-{
-    TKRVWriter writer(&canvas);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(writer.SaveToStream(buffer)) << writer.ErrorString().toStdString();
-    return buffer.data();
-}
-
-bool Load(TKRVCanvas& canvas, QByteArray bytes)
-{
-    TKRVReader reader(&canvas);
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    const bool ok = reader.LoadFromStream(buffer);
-    EXPECT_TRUE(ok) << reader.ErrorString().toStdString();
-    return ok;
-}
-
 class FullState : public ::testing::TestWithParam<TClassCase> {};
 
 } // namespace
@@ -392,7 +374,7 @@ TEST_P(FullState, ThroughTheDocumentXml)
     ASSERT_TRUE(o);
     const QStringList before = State(o);
     TKRVCanvas loaded;
-    ASSERT_TRUE(Load(loaded, Save(canvas)));
+    ASSERT_TRUE(LoadCanvas(loaded, SaveCanvas(canvas)));
     auto* back = dynamic_cast<TKRVObject*>(loaded.FindComponent(QStringLiteral("Subject")));
     ASSERT_TRUE(back);
     EXPECT_EQ(Text(State(back)), Text(before));
@@ -442,7 +424,7 @@ TEST(FullState, SlideSettingsThroughXmlAndSnapshot)
     const QStringList before = State(slide);
 
     TKRVCanvas loaded;
-    ASSERT_TRUE(Load(loaded, Save(canvas)));
+    ASSERT_TRUE(LoadCanvas(loaded, SaveCanvas(canvas)));
     auto* back = dynamic_cast<TKRVObject*>(loaded.FindComponent(QStringLiteral("Subject")));
     ASSERT_TRUE(back);
     EXPECT_EQ(Text(State(back)), Text(before));

@@ -1,5 +1,6 @@
 // Class data of object elements: every finished kind through a saved
 // document and back, older element forms, and damaged pictures.
+#include "DocumentBytes.h"
 #include "TestSupport.h"
 #include "files/DocumentXml.h"
 #include "files/KRVReader.h"
@@ -33,15 +34,6 @@ namespace {
 
 const QByteArray SvgText = "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='20'>"
                            "<rect width='40' height='20' fill='red'/></svg>";
-
-QByteArray Save(TKRVCanvas& canvas)
-{
-    TKRVWriter writer(&canvas);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(writer.SaveToStream(buffer)) << writer.ErrorString().toStdString();
-    return buffer.data();
-}
 
 bool Load(TKRVCanvas& canvas, QByteArray bytes, QStringList* errors = nullptr)
 {
@@ -337,7 +329,7 @@ TEST(ObjectXmlClasses, EveryKindKeepsItsClassDataThroughADocument)
         SCOPED_TRACE(c.Name);
         c.Build(source);
     }
-    const QByteArray saved = Save(source);
+    const QByteArray saved = SaveCanvas(source);
     TKRVCanvas loaded;
     QStringList errors;
     ASSERT_TRUE(Load(loaded, saved, &errors));
@@ -348,7 +340,7 @@ TEST(ObjectXmlClasses, EveryKindKeepsItsClassDataThroughADocument)
     }
     // Saving what was read gives the same document text again.
     TKRVCanvas again;
-    ASSERT_TRUE(Load(again, Save(loaded)));
+    ASSERT_TRUE(Load(again, SaveCanvas(loaded)));
     for (const TKindCase& c : KindCases()) {
         SCOPED_TRACE(c.Name);
         c.Check(again);
@@ -430,7 +422,7 @@ TEST(ObjectXmlClasses, DISABLED_WriteFuzzSeeds)
     TKRVCanvas source;
     for (const TKindCase& c : KindCases())
         c.Build(source);
-    const QByteArray saved = Save(source);
+    const QByteArray saved = SaveCanvas(source);
     WriteFuzzSeed(QStringLiteral("every-kind.pictx"), saved);
     TZipReader zip;
     ASSERT_TRUE(zip.Open(saved));

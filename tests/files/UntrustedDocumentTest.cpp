@@ -1,6 +1,7 @@
 // Documents from elsewhere: numbers beyond what the model can draw, picture
 // bombs, hostile rich text, slides named alike, oversized picture files and
 // photos turned upright on import.
+#include "DocumentBytes.h"
 #include "TestSupport.h"
 #include "files/KRVReader.h"
 #include "files/KRVWriter.h"
@@ -49,15 +50,6 @@ bool Load(TKRVCanvas& canvas, QByteArray bytes, QStringList* errors = nullptr, q
     const bool ok = reader.LoadFromStream(buffer);
     EXPECT_TRUE(ok) << reader.ErrorString().toStdString();
     return ok;
-}
-
-QByteArray Save(TKRVCanvas& canvas)
-{
-    TKRVWriter writer(&canvas);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(writer.SaveToStream(buffer)) << writer.ErrorString().toStdString();
-    return buffer.data();
 }
 
 QStringList EntryNames(const QByteArray& zip)
@@ -142,7 +134,7 @@ TEST(UntrustedDocument, HugeNumbersAreClampedAndDrawSafely)
     EXPECT_FALSE(picture.IsEmpty());
     (void)shape->PaintRect(shape->RotationAngle(), true);
     TKRVCanvas again;
-    EXPECT_TRUE(Load(again, Save(canvas)));
+    EXPECT_TRUE(Load(again, SaveCanvas(canvas)));
 }
 
 TEST(UntrustedDocument, PictureDeclaringTooManyPixelsIsReportedAndKeptUndrawn)
@@ -162,7 +154,7 @@ TEST(UntrustedDocument, PictureDeclaringTooManyPixelsIsReportedAndKeptUndrawn)
     ASSERT_TRUE(image->ImageData());
     EXPECT_EQ(*image->ImageData(), bomb);
     // Kept byte for byte on the next save, still undrawn.
-    const QByteArray saved = Save(canvas);
+    const QByteArray saved = SaveCanvas(canvas);
     EXPECT_EQ(Entry(saved, QStringLiteral("images/bomb.png")), bomb);
 }
 
@@ -219,7 +211,7 @@ TEST(UntrustedDocument, SlidesNamedAlikeAllStaySlidesInTheirOrder)
     }
     EXPECT_EQ(names, QStringList({"Dup", "Dup1", "DUP2"}));
     EXPECT_EQ(xs, QList<double>({0, 200, 400}));
-    const QStringList entries = EntryNames(Save(canvas));
+    const QStringList entries = EntryNames(SaveCanvas(canvas));
     for (const char* preview : {"preview.png", "preview2.png", "preview3.png"})
         EXPECT_TRUE(entries.contains(QLatin1String(preview))) << preview;
 }
