@@ -4,6 +4,7 @@
 #include "panels/ConfirmCloseDialog.h"
 #include "panels/PanelServices.h"
 #include "panels/PreferencesDialog.h"
+#include "panels/SaveDialog.h"
 
 #include "shell/ShellServices.h"
 
@@ -15,6 +16,7 @@ bool TPanelDialogs::Offers(TShellDialog dialog) const
     case TShellDialog::Preferences:
     case TShellDialog::About:
     case TShellDialog::ConfirmClose:
+    case TShellDialog::SaveAs:
         return true;
     }
     return false;
@@ -48,6 +50,16 @@ TConfirmCloseResult TPanelDialogs::RunConfirmClose(QWidget* parent, const TConfi
                                                                    : TConfirmCloseAnswer::Cancel;
     result.applyToAll = result.answer != TConfirmCloseAnswer::Cancel && dialog.ApplyToAll();
     return result;
+}
+
+QString TPanelDialogs::RunSaveAs(QWidget* parent, TUserdata& settings, const TSaveAsRequest& request)
+{
+    TMessagePrompts prompts;
+    TFrmSaveAs dialog(settings, prompts, request.ownFile, parent);
+    dialog.Init(request.fileName, request.hasImageMod, request.hasLinks, request.width, request.height);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.NewFilename();
 }
 
 void TMessagePrompts::Inform(QWidget* parent, const QString& text)

@@ -9,6 +9,7 @@ public:
     bool RunPreferences(QWidget* parent, TUserdata& settings) override;
     void RunAbout(QWidget* parent, int tab) override;
     TConfirmCloseResult RunConfirmClose(QWidget* parent, const TConfirmCloseRequest& request) override;
+    QString RunSaveAs(QWidget* parent, TUserdata& settings, const TSaveAsRequest& request) override;
 };
 
 // Message boxes.

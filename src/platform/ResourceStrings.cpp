@@ -50,6 +50,38 @@ const Entry kStrings[] = {
     {"crFilterSVGImages", QT_TRANSLATE_NOOP("Pictova", "Vector Images|*.svg")},
     {"crOpenFailed", QT_TRANSLATE_NOOP("Pictova", "Could not open image file %1")},
     {"crHelpfileNotFound", QT_TRANSLATE_NOOP("Pictova", "Help file \"%1\" not found!")},
+    // Document tabs: new, open, save, close and recent files
+    {"crNewFrame", QT_TRANSLATE_NOOP("Pictova", "Slide1")},
+    {"crNewImage", QT_TRANSLATE_NOOP("Pictova", "Image1")},
+    {"crSaveFailed", QT_TRANSLATE_NOOP("Pictova", "Could not save \"%1\".")},
+    {"crFileNotFound", QT_TRANSLATE_NOOP("Pictova", "File \"%1\" not found!")},
+    {"crReadDropWarning", QT_TRANSLATE_NOOP("Pictova", "Important: This file contains features not supported in "
+                                                       "Pictova. The following features have been dropped:")},
+    {"crReadDropFrames", QT_TRANSLATE_NOOP("Pictova", "\u2022 Only the first slide was imported")},
+    {"crReadDropAnimation", QT_TRANSLATE_NOOP("Pictova", "\u2022 Object animations were ignored")},
+    {"crReadDropBackground", QT_TRANSLATE_NOOP("Pictova", "\u2022 Canvas background image was ignored")},
+    {"crReadForeignSVGWarning",
+     QT_TRANSLATE_NOOP("Pictova", "This SVG image was not created with Pictova!\r\n\r\nThe image has been loaded, but "
+                                  "you cannot edit individual elements of this image. However, you can add elements "
+                                  "to it.")},
+    {"crReadFilenameChanged",
+     QT_TRANSLATE_NOOP("Pictova", "To prevent accidental damage of the original file, the file name has been changed "
+                                  "from \"%1\" to \"%2\".")},
+    {"crPictCloseView", QT_TRANSLATE_NOOP("Pictova", "Close \"%1\"")},
+    {"crPictCloseViewNoSave", QT_TRANSLATE_NOOP("Pictova", "Quick close tab without saving")},
+    // Save dialog
+    {"crFilenameInvalidChar", QT_TRANSLATE_NOOP("Pictova", "Invalid character \"%1\" in \"%2\".")},
+    {"crSaveInfo0", QT_TRANSLATE_NOOP("Pictova", "Objects remain editable")},
+    {"crSaveInfo2", QT_TRANSLATE_NOOP("Pictova", "Cropped images remain editable")},
+    {"crSaveInfo3", QT_TRANSLATE_NOOP("Pictova", "Image effects remain editable")},
+    {"crSaveInfo4", QT_TRANSLATE_NOOP("Pictova", "May contain web links and scripts")},
+    {"crOK1", QT_TRANSLATE_NOOP("Pictova", "\u2713")},
+    {"crNotOK1", QT_TRANSLATE_NOOP("Pictova", "\u2715")},
+    {"crOK2", QT_TRANSLATE_NOOP("Pictova", "\u2714")},
+    {"crNotOK2", QT_TRANSLATE_NOOP("Pictova", "\u274C")},
+    {"crEmbedInfoPictX",
+     QT_TRANSLATE_NOOP("Pictova", "<p><b>.PICTX</b> is a <i>storage format</i>.<br><br>To embed the picture into a "
+                                  "HTML page, save it in SVG format or as PNG/JPEG/GIF.</p>")},
 };
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "shell/ModalGate.h"
 #include "shell/OpenParam.h"
 #include "shell/ProductInfo.h"
+#include "shell/RecentFiles.h"
 #include "shell/ScreenshotTool.h"
 #include "shell/ShellServices.h"
 #include "shell/ToolsPane.h"
@@ -62,6 +63,7 @@ TfrmMAIN::TfrmMAIN(TUserdata& settings, TShellServices& services, const QStringL
     if (settings_.ToolsPanelWidth() > 0)
         toolsPane_->SetPaneWidth(settings_.ToolsPanelWidth());
     ConnectCommands();
+    SetUpDocumentTabs();
 }
 
 TfrmMAIN::~TfrmMAIN()

@@ -9,8 +9,14 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 class TLanguageModules;
+// Document tabs.
+class QIODevice;
+class QTabWidget;
+class TfrmVIEW;
+class TRecentFiles;
 class TMainToolbar;
 class TModalGate;
 class TScreenshotTool;
@@ -65,6 +71,60 @@ public:
     // Reports a settings file that could not be read or written (once a run).
     void ReportSettingsError();
 
+    // --- document tabs (DocumentTabs*.cpp) ---------------------------------
+    // One view per tab; view i belongs to tab i.
+    const std::vector<TfrmVIEW*>& Views() const { return viewList_; }
+    // The view at a position, null outside the list.
+    TfrmVIEW* GetView(int index) const;
+    // The view of the selected tab; null without tabs.
+    TfrmVIEW* CurrentView() const;
+    int IndexOfView(const TfrmVIEW* view) const;
+    QTabWidget* Tabs() const;
+    // True while a view is being removed (the side panels leave it alone).
+    bool CurrentViewClosing() const { return currentViewClosing_; }
+    // "Untitled" with the default save extension.
+    QString UntitledFileName() const;
+    // Builds and wires one view (not yet in a tab); emits viewCreated.
+    TfrmVIEW* CreateView(const QString& fileName, int width, int height, uint32_t backgroundColor);
+    // The only way a document is created: a new one (empty FileName, or a
+    // picture in Stream) or one read from a file. A document that cannot be
+    // read leaves no tab. Answers whether the content was read.
+    bool CreateViewFromFile(const QString& fileName, QIODevice* stream, const QString& placeholderName,
+                            bool addToMRU, int dpi);
+    bool OpenFile(const QString& fileName);
+    // Selects the tab that shows the file, or opens it.
+    void OpenParamFile(const QString& fileName);
+    // Saves a view (asking for a name when needed); false when cancelled or
+    // when writing failed (the file, the view's name and state stay).
+    bool SaveView(TfrmVIEW* view, bool saveAs, const QString& fileName = QString());
+    // Asks to save a modified view; false keeps it open.
+    bool ConfirmCloseView(TfrmVIEW* view);
+    bool CloseView(int index);
+    void CloseViewNoSave(int index);
+    // The quit's closing step: every tab from the last to the first.
+    bool CloseAllViews();
+    // A file a drop or a request may open as a document.
+    bool IsAcceptedFile(const QString& fileName) const;
+    void UpdateCaption();
+    // "*" on the current tab while its document is modified.
+    void UpdateModifiedMark();
+    TRecentFiles& RecentFiles() const { return *recentFiles_; }
+    void AddRecentFile(const QString& fileName, bool addToTop);
+
+Q_SIGNALS:
+    // A new view, before its document is read: commands wire its selection,
+    // zoom and key events here.
+    void viewCreated(TfrmVIEW* view);
+    // The controls should follow the current view (UpdateControls with this
+    // scope); emitted after a tab change, open, save and close.
+    void controlsRefreshWanted(int scope);
+    // Tabs were added, removed or switched (the find window follows).
+    void viewListChanged();
+    // Saving a document whose settings ask for it fits the current view's
+    // canvas to its content first (the canvas autosize command connects).
+    void canvasAutosizeWanted();
+    // --- end of document tabs ------------------------------------------------
+
 Q_SIGNALS:
     // A file to open in a tab (the tabs' code connects to it).
     void openRequested(const QString& path);
@@ -93,4 +153,18 @@ private:
     TScreenshotTool* screenshot_ = nullptr;
     std::unique_ptr<TViewMenuHandlers> viewMenu_;
     TCloseQuestion closeQuestion_;
+
+    // --- document tabs (DocumentTabs*.cpp) ---------------------------------
+    void SetUpDocumentTabs();
+    void ConnectDocumentCommands();
+    void AddViewTab(TfrmVIEW* view);
+    void TabChanged();
+    void ViewDrawingChanged(TfrmVIEW* view);
+    bool DragFilesOver(QObject* watched, QEvent* event);
+    void OpenDialog();
+    void NewDocument();
+    std::vector<TfrmVIEW*> viewList_;
+    bool currentViewClosing_ = false;
+    std::unique_ptr<TRecentFiles> recentFiles_;
+    // --- end of document tabs ------------------------------------------------
 };

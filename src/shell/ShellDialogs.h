@@ -8,7 +8,7 @@ class QWidget;
 class TKRVCanvas;
 class TUserdata;
 
-enum class TShellDialog { Preferences, About, ConfirmClose };
+enum class TShellDialog { Preferences, About, ConfirmClose, SaveAs };
 
 // The answers of the close confirmation, as the modal results they were.
 enum class TConfirmCloseAnswer { Save = 6, DontSave = 7, Cancel = 2 };
@@ -24,6 +24,17 @@ struct TConfirmCloseResult {
     bool applyToAll = false;
 };
 
+// --- save dialog (document tabs) ----------------------------------------------
+struct TSaveAsRequest {
+    QString fileName;         // the document's name: a full path, or the bare untitled name
+    QString ownFile;          // the file the document was read from or saved to; empty when none
+    bool hasImageMod = false; // a picture carries effects or a skew
+    bool hasLinks = false;    // an object other than a link object carries a link
+    int width = 0;            // the canvas size, rounded
+    int height = 0;
+};
+// --- end of save dialog --------------------------------------------------------
+
 class ShellDialogs {
 public:
     virtual ~ShellDialogs() = default;
@@ -33,4 +44,10 @@ public:
     // Shows the about box on page Tab (0 about, 1 the "like" page).
     virtual void RunAbout(QWidget* parent, int tab) = 0;
     virtual TConfirmCloseResult RunConfirmClose(QWidget* parent, const TConfirmCloseRequest& request) = 0;
+    // Asks format, folder and name of a save; answers the full path chosen,
+    // empty when the user cancelled.
+    virtual QString RunSaveAs(QWidget* /*parent*/, TUserdata& /*settings*/, const TSaveAsRequest& /*request*/)
+    {
+        return QString();
+    }
 };
