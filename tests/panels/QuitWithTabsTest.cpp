@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -135,8 +136,8 @@ TEST(QuitWithTabs, CancelAtTheSecondQuestionKeepsTheRestAndTheNextQuitAsksAgain)
 TEST(QuitWithTabs, SigtermAndSecondStartTakeTheSameRoads)
 {
     TQuitFixture f;
-    TSignalQuit signals;
-    QObject::connect(&signals, &TSignalQuit::quitRequested, f.w, &TfrmMAIN::RequestQuit);
+    TSignalQuit quitSignals;
+    QObject::connect(&quitSignals, &TSignalQuit::quitRequested, f.w, &TfrmMAIN::RequestQuit);
 
     // A second start's request opens a tab, or selects the one open.
     const QString picture = f.dir.filePath(QStringLiteral("shot.png"));
