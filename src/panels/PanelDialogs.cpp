@@ -5,7 +5,6 @@
 #include "panels/PanelServices.h"
 #include "panels/PreferencesDialog.h"
 #include "panels/SaveDialog.h"
-#include "panels/SaveDialog.h"
 
 #include "shell/ShellServices.h"
 
@@ -51,16 +50,6 @@ TConfirmCloseResult TPanelDialogs::RunConfirmClose(QWidget* parent, const TConfi
                                                                    : TConfirmCloseAnswer::Cancel;
     result.applyToAll = result.answer != TConfirmCloseAnswer::Cancel && dialog.ApplyToAll();
     return result;
-}
-
-QString TPanelDialogs::RunSaveAs(QWidget* parent, TUserdata& settings, const TSaveAsRequest& request)
-{
-    TMessagePrompts prompts;
-    TFrmSaveAs dialog(settings, prompts, request.ownFile, parent);
-    dialog.Init(request.fileName, request.hasImageMod, request.hasLinks, request.width, request.height);
-    if (dialog.exec() != QDialog::Accepted)
-        return QString();
-    return dialog.NewFilename();
 }
 
 QString TPanelDialogs::RunSaveAs(QWidget* parent, TUserdata& settings, const TSaveAsRequest& request)

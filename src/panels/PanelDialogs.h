@@ -10,7 +10,6 @@ public:
     void RunAbout(QWidget* parent, int tab) override;
     TConfirmCloseResult RunConfirmClose(QWidget* parent, const TConfirmCloseRequest& request) override;
     QString RunSaveAs(QWidget* parent, TUserdata& settings, const TSaveAsRequest& request) override;
-    QString RunSaveAs(QWidget* parent, TUserdata& settings, const TSaveAsRequest& request) override;
 };
 
 // Message boxes.

@@ -8,7 +8,6 @@
 #include "shell/OpenParam.h"
 #include "shell/ProductInfo.h"
 #include "shell/RecentFiles.h"
-#include "shell/RecentFiles.h"
 #include "shell/ScreenshotTool.h"
 #include "shell/ShellServices.h"
 #include "shell/ToolsPane.h"
