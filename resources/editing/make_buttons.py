@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 # Draws the 24-pixel pictures of the selection's edit buttons (white on
 # transparent; the button paints its own background): a padlock for the
-# locked mark and a pencil for the Edit button. Run from this folder.
+# locked mark, a pencil for the Edit button, and a check mark and a cross for
+# the Apply Changes and Cancel Editing buttons of the in-place editors. Run
+# from this folder.
 import struct, zlib
 
 def png(name, pixels):
@@ -46,3 +48,28 @@ for i in range(17, 20):                     # the cap, a little apart
 for (x, y) in [(2, 21), (3, 21), (2, 20), (3, 20), (4, 21), (2, 19)]:   # the tip
     pencil[y][x] = W
 png('KRVBTNEDIT.png', pencil)
+
+
+def stroke(segments, width):
+    """White strokes along the segments, edges smoothed by 4 x 4 samples a pixel."""
+    img = canvas()
+    half = width / 2
+    def dist(px, py, a, b):
+        (ax, ay), (bx, by) = a, b
+        dx, dy = bx - ax, by - ay
+        t = max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy)))
+        return ((px - ax - t * dx) ** 2 + (py - ay - t * dy) ** 2) ** 0.5
+    for y in range(24):
+        for x in range(24):
+            hits = 0
+            for sy in range(4):
+                for sx in range(4):
+                    px, py = x + (sx + 0.5) / 4, y + (sy + 0.5) / 4
+                    if any(dist(px, py, a, b) <= half for a, b in segments):
+                        hits += 1
+            if hits:
+                img[y][x] = (255, 255, 255, round(255 * hits / 16))
+    return img
+
+png('KRVBTNEDITOK.png', stroke([((5, 12.5), (10, 17.5)), ((10, 17.5), (19, 6.5))], 3))
+png('KRVBTNEDITCANCEL.png', stroke([((6.5, 6.5), (17.5, 17.5)), ((17.5, 6.5), (6.5, 17.5))], 3))

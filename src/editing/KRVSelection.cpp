@@ -61,16 +61,6 @@ TRectangle* RoundedRectangleOf(TKRVObject* o)
 }
 } // namespace
 
-// Outside any namespace: the resource initialiser is a global function.
-static void InitEditingResources()
-{
-    static const bool done = [] {
-        Q_INIT_RESOURCE(EditingResources);
-        return true;
-    }();
-    (void)done;
-}
-
 // ---------------------------------------------------------------- tree order
 
 namespace {
@@ -183,43 +173,6 @@ void TKRVSelectionPoint::Paint(TCanvas& canvas)
     }
 }
 
-// ---------------------------------------------------------------- buttons
-
-TSelectionButton::TSelectionButton(const QString& picture, const QString& hint, bool clickable)
-    : hint_(hint), clickable_(clickable)
-{
-    InitEditingResources();
-    picture_.load(picture);
-    SetHitTest(clickable);
-}
-
-void TSelectionButton::PointerUp(const TPointerEvent& e)
-{
-    if (e.Button == Qt::LeftButton && PointInObjectLocal(float(e.Local.x()), float(e.Local.y())) && OnClick)
-        OnClick();
-}
-
-void TSelectionButton::PointerEnter()
-{
-    mouseOver_ = true;
-    Repaint();
-}
-
-void TSelectionButton::PointerLeave()
-{
-    mouseOver_ = false;
-    Repaint();
-}
-
-void TSelectionButton::Paint(TCanvas& canvas)
-{
-    canvas.Fill().SetKind(TBrushKind::Solid);
-    canvas.Fill().SetColor(mouseOver_ ? 0xFF36669F : 0xFF000000);
-    canvas.FillRect(LocalRect(), 0, 0, AllCorners, AbsoluteOpacity());
-    if (!picture_.isNull())
-        canvas.DrawBitmap(picture_, QRectF(picture_.rect()), LocalRect(), AbsoluteOpacity());
-}
-
 // ---------------------------------------------------------------- the layer
 
 TKRVSelection::TKRVSelection(TKRVCanvas* base) : TViewSelection(base)
@@ -227,16 +180,13 @@ TKRVSelection::TKRVSelection(TKRVCanvas* base) : TViewSelection(base)
     SetVisible(false);
     SetHitTest(false);
     const float size = base ? base->DpiF(24) : 24;
-    buttons_[0] = new TSelectionButton(QStringLiteral(":/editing/KRVBTNEDITLOCKED.png"), ResStr("crBtnEditLocked"),
-                                       false);
-    buttons_[1] = new TSelectionButton(QStringLiteral(":/editing/KRVBTNEDIT.png"), ResStr("crBtnEditCaption"), true);
-    for (TSelectionButton* b : buttons_) {
-        b->SetParent(this);
-        b->SetSize(size, size);
-        b->SetPosition(QPointF((Width() - size) / 2, (Height() - size) / 2));
+    const float x = (Width() - size) / 2;
+    const float y = (Height() - size) / 2;
+    buttons_[0] = CreateEditButton(this, this, ebLocked, ResStr("crBtnEditLocked"), nullptr, nullptr, x, y);
+    buttons_[1] = CreateEditButton(this, this, ebEdit, ResStr("crBtnEditCaption"), [this] { StartEdit(0, 0); }, nullptr,
+                                   x, y);
+    for (TSelectionButton* b : buttons_)
         b->SetVisible(false);
-    }
-    buttons_[1]->OnClick = [this] { StartEdit(0, 0); };
 }
 
 TKRVSelection::~TKRVSelection()

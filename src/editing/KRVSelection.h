@@ -8,6 +8,7 @@
 // do. Geometry is in host coordinates (canvas units times the zoom plus the
 // canvas position); "selection-local" coordinates turn with the layer's
 // RotationAngle about its centre.
+#include "editing/ButtonImage.h"
 #include "editing/SelectionAction.h"
 #include "editing/ViewSelection.h"
 #include "platform/SelectionPoint.h"
@@ -82,30 +83,8 @@ private:
     THandlePos pos_;
 };
 
-// A square picture button of the layer (the locked mark and the Edit button).
-class TSelectionButton : public TControl {
-public:
-    TSelectionButton(const QString& picture, const QString& hint, bool clickable);
-    QString ClassName() const override { return QStringLiteral("TSelectionButton"); }
-    const QString& Hint() const { return hint_; }
-    const QImage& Picture() const { return picture_; }
-    bool IsMouseOver() const { return mouseOver_; }
-    std::function<void()> OnClick;
-
-    bool TakesPointer() const override { return clickable_; }
-    void PointerUp(const TPointerEvent& e) override;
-    void PointerEnter() override;
-    void PointerLeave() override;
-
-protected:
-    void Paint(TCanvas& canvas) override;
-
-private:
-    QImage picture_;
-    QString hint_;
-    bool clickable_;
-    bool mouseOver_ = false;
-};
+// The square picture buttons of the layer (the locked mark and the Edit button).
+using TSelectionButton = TButtonImage;
 
 class TKRVSelection : public TViewSelection {
 public:

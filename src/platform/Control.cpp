@@ -2,6 +2,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/Effect.h"
+#include "platform/KeyboardFocus.h"
 #include "platform/PointerRouting.h"
 
 #include <algorithm>
@@ -14,6 +15,8 @@ TControl::~TControl()
     DeleteChildren();
     if (pointerTracked_)
         TPointerRouter::ControlDestroyed(this);
+    if (focusTracked_)
+        TKeyboardFocus::ControlDestroyed(this);
 }
 
 // ---------------------------------------------------------------- geometry

@@ -11,9 +11,12 @@
 
 #include <QMarginsF>
 #include <QTransform>
+#include <QVariant>
 #include <functional>
 #include <memory>
 
+class QInputMethodEvent;
+class QKeyEvent;
 class TCanvas;
 class TEffect;
 struct TPointerEvent;
@@ -145,6 +148,34 @@ public:
     virtual void PointerEnter();
     virtual void PointerLeave();
 
+    // --- keyboard focus (held by TKeyboardFocus, KeyboardFocus.h) -------------
+    // The focused control of a tree gets the keys and the input-method events
+    // of the widget that shows the tree before anything else does.
+    bool CanFocus() const { return canFocus_; }
+    void SetCanFocus(bool v) { canFocus_ = v; }
+    // Makes this control the focused one of its tree; answers whether it is
+    // now (the tree must have a keyboard focus and the control CanFocus).
+    bool SetFocus();
+    // Gives the focus up when this control or one below it holds it.
+    void ResetFocus();
+    bool IsFocused() const;
+    // Answer whether the event was taken; what is not taken goes on to the
+    // widget's own key handling.
+    virtual bool KeyDown(QKeyEvent& e) { return false; }
+    virtual bool KeyUp(QKeyEvent& e) { return false; }
+    virtual bool InputMethodEvent(QInputMethodEvent& e) { return false; }
+    // Whether the control takes text through the input method, and its
+    // answers to the input method's questions; rectangles and points in local
+    // coordinates (the focus maps them to the widget).
+    virtual bool AcceptsInputMethod() const { return false; }
+    virtual QVariant InputMethodQuery(Qt::InputMethodQuery query) const;
+    // Whether the control takes a key that the window would otherwise run as
+    // a shortcut (the window's Copy, Undo or Delete while text is edited).
+    virtual bool TakesShortcut(const QKeyEvent& e) const { return false; }
+    // The control got or lost the focus.
+    virtual void FocusEnter() {}
+    virtual void FocusExit() {}
+
 protected:
     // Runs when the outermost update bracket of this control ends (after its repaint).
     virtual void UpdateEnded() {}
@@ -196,4 +227,8 @@ private:
     // A pointer router holds this control (hovered or captured).
     bool pointerTracked_ = false;
     friend class TPointerRouter;
+    bool canFocus_ = false;
+    // A keyboard focus holds this control (focused, or the root of its tree).
+    bool focusTracked_ = false;
+    friend class TKeyboardFocus;
 };
