@@ -17,6 +17,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   libimage-exiftool-perl
   desktop-file-utils shared-mime-info qt6-l10n-tools dbus-daemon
+  unicode-data
   librsvg2-bin
 )
 

@@ -143,11 +143,53 @@ THtNode* THtmlEditor::FirstTextFrom(THtNode* node)
     return nullptr;
 }
 
-void THtmlEditor::CaretMoved()
+void THtmlEditor::CaretMoved(bool reset)
 {
+    if (depth_ == 0 && reset) {
+        // Moving the caret ends a run of typing and forgets a chosen style.
+        typingRun_ = false;
+        typingStyle_.clear();
+        userX_ = -1;
+    }
     Repaint();
+    if (depth_ > 0)
+        return;
     if (OnCaretMoved)
         OnCaretMoved(this);
+    if (OnInputMethodUpdate && preedit_.isEmpty())
+        OnInputMethodUpdate(this);
+}
+
+bool THtmlEditor::OrderedSelection(TPoint& first, TPoint& last) const
+{
+    if (selection_.IsEmpty())
+        return false;
+    THtNode* s = selection_.StartElement();
+    THtNode* e = selection_.EndElement();
+    int sp = selection_.StartPos, ep = selection_.EndPos;
+    const int a = LayoutPosition(s, sp), b = LayoutPosition(e, ep);
+    if (a > b || (a == b && e->IsAncestorOf(s))) {
+        std::swap(s, e);
+        std::swap(sp, ep);
+    }
+    auto offset = [](const THtNode* n, int pos) {
+        return n->IsTextNode() ? std::clamp(pos - 1, 0, int(n->Text().size())) : 0;
+    };
+    first = {s, offset(s, sp)};
+    last = {e, offset(e, ep)};
+    return true;
+}
+
+void THtmlEditor::EditDone()
+{
+    Doc()->SetWidth(Width());
+    FitHeight();
+    QRectF bounds(0, 0, Width(), Doc()->ContentHeight());
+    if (OnContentBounds)
+        OnContentBounds(this, bounds);
+    if (OnChange)
+        OnChange(this);
+    CaretMoved(false);
 }
 
 void THtmlEditor::CarettoElement(THtNode* element, int pos, bool, bool)
