@@ -1,5 +1,6 @@
 #include "platform/richtext/HtmlEditor.h"
 
+#include "platform/KeyboardFocus.h"
 #include "platform/richtext/HtStyle.h"
 
 // --- selection ----------------------------------------------------------------
@@ -117,7 +118,7 @@ void TDocSelection::RestoreSelection()
 
 // --- editor -----------------------------------------------------------------
 
-THtmlEditor::THtmlEditor(TComponent* owner) : THtPanel(owner), selection_(*this) {}
+THtmlEditor::THtmlEditor(TComponent* owner) : THtPanel(owner), selection_(*this) { SetCanFocus(true); }
 
 THtmlEditor::~THtmlEditor() = default;
 
@@ -156,8 +157,11 @@ void THtmlEditor::CaretMoved(bool reset)
         return;
     if (OnCaretMoved)
         OnCaretMoved(this);
-    if (OnInputMethodUpdate && preedit_.isEmpty())
-        OnInputMethodUpdate(this);
+    if (preedit_.isEmpty()) {
+        if (OnInputMethodUpdate)
+            OnInputMethodUpdate(this);
+        TKeyboardFocus::InputMethodChangedFor(this);
+    }
 }
 
 bool THtmlEditor::OrderedSelection(TPoint& first, TPoint& last) const
@@ -280,6 +284,8 @@ const THtPaintExtras* THtmlEditor::PaintExtras()
     const auto [a, b] = selection_.Range();
     extras_.SelectionStart = a;
     extras_.SelectionEnd = b;
-    extras_.CaretPosition = caretVisible_ ? CaretPosition() : -1;
+    // With a keyboard focus the caret blinks while this editor holds it.
+    const bool shown = caretVisible_ && (!TKeyboardFocus::Of(this) || TKeyboardFocus::CaretShownFor(this));
+    extras_.CaretPosition = shown && selection_.IsEmpty() ? CaretPosition() : -1;
     return &extras_;
 }

@@ -216,8 +216,12 @@ public:
     // --- keys, pointer, input method ------------------------------------------
     // A key press; answers whether it was taken. Descendants add their keys.
     virtual bool KeyPress(int key, const QString& text, Qt::KeyboardModifiers modifiers);
-    void InputMethodEvent(QInputMethodEvent* event);
-    QVariant InputMethodQuery(Qt::InputMethodQuery query) const;
+    // The keyboard focus of the control tree delivers here.
+    bool KeyDown(QKeyEvent& e) override;
+    bool TakesShortcut(const QKeyEvent& e) const override;
+    bool InputMethodEvent(QInputMethodEvent& event) override;
+    bool AcceptsInputMethod() const override { return !readOnly_; }
+    QVariant InputMethodQuery(Qt::InputMethodQuery query) const override;
     const QString& PreeditText() const { return preedit_; }
     bool TakesPointer() const override { return true; }
     void PointerDown(const TPointerEvent& e) override;

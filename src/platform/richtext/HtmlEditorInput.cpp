@@ -4,7 +4,10 @@
 #include "platform/richtext/HtEditTransaction.h"
 #include "platform/richtext/HtStyle.h"
 
+#include "platform/KeyboardFocus.h"
+
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QPainter>
 
 bool THtmlEditor::KeyPress(int key, const QString& text, Qt::KeyboardModifiers modifiers)
@@ -105,17 +108,58 @@ bool THtmlEditor::KeyPress(int key, const QString& text, Qt::KeyboardModifiers m
     return false;
 }
 
-void THtmlEditor::InputMethodEvent(QInputMethodEvent* event)
+bool THtmlEditor::KeyDown(QKeyEvent& e)
 {
-    if (!event)
-        return;
-    if (!event->commitString().isEmpty())
-        InsertText(event->commitString());
-    preedit_ = event->preeditString();
+    if (!KeyPress(e.key(), e.text(), e.modifiers()))
+        return false;
+    if (TKeyboardFocus* focus = TKeyboardFocus::Of(this))
+        focus->RestartCaret();
+    return true;
+}
+
+bool THtmlEditor::TakesShortcut(const QKeyEvent& e) const
+{
+    const Qt::KeyboardModifiers mods = e.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    switch (e.key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return mods == Qt::NoModifier || mods == Qt::ControlModifier;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return wantTabs_;
+    case Qt::Key_A:
+    case Qt::Key_C:
+    case Qt::Key_V:
+    case Qt::Key_X:
+    case Qt::Key_Y:
+    case Qt::Key_Z:
+        return mods == Qt::ControlModifier;
+    default:
+        return false;
+    }
+}
+
+bool THtmlEditor::InputMethodEvent(QInputMethodEvent& event)
+{
+    if (!event.commitString().isEmpty())
+        InsertText(event.commitString());
+    preedit_ = event.preeditString();
     Repaint();
-    if (preedit_.isEmpty() && OnInputMethodUpdate)
-        OnInputMethodUpdate(this);
-    event->accept();
+    if (preedit_.isEmpty()) {
+        if (OnInputMethodUpdate)
+            OnInputMethodUpdate(this);
+        TKeyboardFocus::InputMethodChangedFor(this);
+    }
+    event.accept();
+    return true;
 }
 
 QVariant THtmlEditor::InputMethodQuery(Qt::InputMethodQuery query) const

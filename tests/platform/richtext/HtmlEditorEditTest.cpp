@@ -223,12 +223,12 @@ TEST(HtmlEditorEdit, ImeCommitTypesAndPreeditOnlyShows)
     TEditor t(QStringLiteral("<p>ab</p>"));
     t.Caret(QStringLiteral("ab"), 1);
     QInputMethodEvent pre(QStringLiteral("e"), {});
-    t.ed.InputMethodEvent(&pre);
+    t.ed.InputMethodEvent(pre);
     EXPECT_EQ(t.ed.PreeditText(), QStringLiteral("e"));
     EXPECT_EQ(t.Body(), QStringLiteral("<p>ab</p>"));
     QInputMethodEvent commit;
     commit.setCommitString(QString::fromUtf8("\xC3\xA9"));
-    t.ed.InputMethodEvent(&commit);
+    t.ed.InputMethodEvent(commit);
     EXPECT_TRUE(t.ed.PreeditText().isEmpty());
     EXPECT_EQ(t.Body(), QString::fromUtf8("<p>a\xC3\xA9" "b</p>"));
     EXPECT_EQ(t.ed.InputMethodQuery(Qt::ImCursorPosition).toInt(), 2);
