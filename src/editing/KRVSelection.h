@@ -19,6 +19,7 @@
 #include <vector>
 
 class TKRVBase;
+class TKRVCustomInplaceEditor;
 class TKRVGroup;
 
 // The handle kinds; the order is part of the arithmetic (box handles are
@@ -208,6 +209,44 @@ private:
     // ClearSelection(false) keeps the container's mark through the display.
     bool keepParentMark_ = false;
     std::vector<std::unique_ptr<TSelectionPreview>> previews_;
+
+    // ===== in-place editing (KRVSelectionEdit.cpp) =====
+public:
+    // Exactly one object is selected and it is a text object, a picture or a
+    // web frame.
+    bool CanEdit() const override;
+    // Opens the editor of the single selected object; (x, y) is an absolute
+    // point where the text caret goes, (0, 0) for none. Raises 2, then 3 when
+    // an editor opened (and 25 or 28); a web frame raises 32, a picture
+    // without pixels 27, and neither opens anything.
+    void StartEdit(float x, float y) override;
+    // Raises 4 (accept, changes), applies the edit when it is accepted and
+    // changed or cancels it, puts everything back at once and releases the
+    // editor (freed after the current event), raises 5, and 21 after applied
+    // changes. Without an editor it still resets the state and raises 5.
+    void EndEdit(bool accept) override;
+    bool IsEditing() const override { return isEditing_; }
+    // The open editor is the rich-text editor.
+    bool IsEditingHTML() const { return isEditingHTML_; }
+    // The open editor, or null.
+    TKRVCustomInplaceEditor* Editor() const { return editor_; }
+    // A key that reached the layer while editing; what the editor raises is
+    // swallowed and the key counts as not handled.
+    void EditorKeyDown(int key, TShiftState shift, bool& handled) override;
+    // The editor covers its object again after the view moved the canvas.
+    void AdjustEditor() override;
+    void SetEditorVisible(bool visible) override;
+    // Asked first by StartEdit for an editor of the single selected object
+    // (null: the built-in kinds decide); empty unless a test installs a
+    // stand-in editor.
+    using TEditorFactory = std::function<TKRVCustomInplaceEditor*(TKRVSelection& selection)>;
+    static TEditorFactory& EditorFactory();
+
+private:
+    TKRVCustomInplaceEditor* editor_ = nullptr;
+    bool isEditing_ = false;
+    bool isEditingHTML_ = false;
+    // ===== end of in-place editing =====
 };
 
 // Tree order: the index path of an object (its index among its parent's

@@ -8,6 +8,7 @@
 #include "model/KRVFrame.h"
 #include "model/KRVObject.h"
 #include "platform/Canvas.h"
+#include "platform/KeyboardFocus.h"
 
 #include <QFileInfo>
 #include <QMessageBox>
@@ -70,6 +71,7 @@ TfrmVIEW::~TfrmVIEW()
         delete a;
     }
     fileStream_.reset();
+    focus_.reset();
     router_.reset();
     view_.reset();
 }
@@ -165,6 +167,7 @@ void TfrmVIEW::Build(int screenDpi)
     selector_->OnDrawingChanged = [this](TComponent*) { HandleDrawingChanged(); };
 
     router_ = std::make_unique<TPointerRouter>(view_.get());
+    CreateKeyboardFocus();
 
     updateEffectsTimer_.setSingleShot(false);
     QObject::connect(&updateEffectsTimer_, &QTimer::timeout, this, [this] { UpdateEffectsTimerTimer(); });

@@ -27,6 +27,7 @@
 class QMimeData;
 class QScrollBar;
 class TKRVCanvas;
+class TKeyboardFocus;
 class TKRVObject;
 class TViewAnimation;
 class TViewArea;
@@ -158,6 +159,12 @@ public:
     std::function<void(TfrmVIEW* sender, const QMimeData* data, QPointF point)> OnDragDropObject;
     std::function<void(TfrmVIEW* sender, int& key, QString& keyChar, TShiftState shift)> OnGlobalKeyDown;
 
+    // --- keyboard focus in the control tree (ViewFocus.cpp) ------------------------
+    // The focused control (the text of an open in-place editor) gets the keys
+    // and the input method before the view's own key path; the window's
+    // shortcuts leave it the keys it takes.
+    TKeyboardFocus& Focus() const { return *focus_; }
+
 Q_SIGNALS:
     void canvasZoomChanged();
     void drawingChanged();
@@ -172,6 +179,10 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    // Keyboard focus in the control tree (ViewFocus.cpp).
+    bool event(QEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
     friend class TViewArea;
@@ -207,6 +218,8 @@ private:
     void EndDashRect();
     // Runs a handler so that no exception leaves it into Qt's event loop.
     template <class F> void Guarded(F&& f);
+    // Makes the tree's keyboard focus and follows its changes (ViewFocus.cpp).
+    void CreateKeyboardFocus();
 
     std::unique_ptr<TControl> view_;
     TControl* canvasHost_ = nullptr;
@@ -214,6 +227,7 @@ private:
     TKRVCanvas* cnv_ = nullptr;
     TViewSelection* selector_ = nullptr;
     std::unique_ptr<TPointerRouter> router_;
+    std::unique_ptr<TKeyboardFocus> focus_;
     TViewArea* area_ = nullptr;
     QScrollBar* hScroll_ = nullptr;
     QScrollBar* vScroll_ = nullptr;

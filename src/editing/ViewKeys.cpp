@@ -7,6 +7,8 @@
 #include "model/KRVCanvas.h"
 #include "model/KRVImage.h"
 #include "model/KRVSvgImage.h"
+#include "platform/KeyboardFocus.h"
+#include "platform/Memo.h"
 #include "platform/ResourceStrings.h"
 
 #include <QCoreApplication>
@@ -70,6 +72,8 @@ QCursor QtCursorOf(TCursor c)
         return QCursor(Qt::PointingHandCursor);
     case crSizeAll:
         return QCursor(Qt::SizeAllCursor);
+    case crIBeam:
+        return QCursor(Qt::IBeamCursor);
     default:
         return QCursor(Qt::ArrowCursor);
     }
@@ -163,6 +167,14 @@ bool TfrmVIEW::CanvasMouseWheel(TShiftState shift, int wheelDelta, QPointF mouse
 
 void TfrmVIEW::keyPressEvent(QKeyEvent* e)
 {
+    // The focused control (an open text editor) first.
+    bool taken = false;
+    Guarded([&] { taken = focus_->KeyPress(*e); });
+    if (taken) {
+        e->accept();
+        UpdateShownCursor();
+        return;
+    }
     int key = e->key();
     QString text = e->text();
     Guarded([&] { FormKeyDown(key, text, ShiftStateFromQt(e->modifiers())); });
@@ -175,6 +187,12 @@ void TfrmVIEW::keyPressEvent(QKeyEvent* e)
 
 void TfrmVIEW::keyReleaseEvent(QKeyEvent* e)
 {
+    bool taken = false;
+    Guarded([&] { taken = focus_->KeyRelease(*e); });
+    if (taken) {
+        e->accept();
+        return;
+    }
     int key = e->key();
     QString text = e->text();
     Guarded([&] { FormKeyUp(key, text, ShiftStateFromQt(e->modifiers())); });
