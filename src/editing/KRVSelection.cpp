@@ -1049,21 +1049,6 @@ void TKRVSelection::HandleMouseUp(TKRVSelectionPoint* handle, const TPointerEven
         Base()->PointerHandlers().OnPointerUp(*handle, e);
 }
 
-void TKRVSelection::WriteUndo(TUndoStepType kind, const std::vector<TKRVObject*>& objects, bool before,
-                              bool repeatLast)
-{
-    // Without an undo log there is nothing to record.
-    (void)kind;
-    (void)objects;
-    (void)before;
-    (void)repeatLast;
-}
-
-void TKRVSelection::GroupUndo(int steps)
-{
-    (void)steps;
-}
-
 void TKRVSelection::Paint(TCanvas& canvas)
 {
     QRectF r = LocalRect().adjusted(0.5, 0.5, -0.5, -0.5);

@@ -21,6 +21,7 @@
 class TKRVBase;
 class TKRVCustomInplaceEditor;
 class TKRVGroup;
+class TKRVUndoStack;
 
 // The handle kinds; the order is part of the arithmetic (box handles are
 // clockwise from the top-left corner, cursor angle = ordinal × 45 degrees,
@@ -155,10 +156,23 @@ public:
     // grows from the old to the new size.
     QPointF RotatedResizeOffset(float oldWidth, float newWidth, float oldHeight, float newHeight) const;
 
-    // --- undo (forwarded to the undo log once the view has one) ---------------
+    // --- undo: forwarded to the view's undo log (KRVSelectionUndo.cpp) --------
+    // Without a log (UndoStack() null) both do nothing. GroupUndo(n > 0)
+    // opens a group bracket, GroupUndo(0) closes one; TUndoGroupGuard(
+    // UndoStack()) does both around a scope, also when it is left by an
+    // exception.
     void WriteUndo(TUndoStepType kind, const std::vector<TKRVObject*>& objects, bool before,
                    bool repeatLast) override;
     void GroupUndo(int steps);
+    // The log the view owns; the layer only reaches it.
+    TKRVUndoStack* UndoStack() const { return undoStack_; }
+    void SetUndoStack(TKRVUndoStack* log) { undoStack_ = log; }
+    // For the undo log: lets go of every selected object at once, before a
+    // record frees objects (ends editing; nothing is displayed or reported).
+    void ReleaseObjects();
+    // For the undo log: the restored objects become the selection, in tree
+    // order, each once.
+    void SetRestoredObjects(std::vector<TKRVObject*> objects);
 
     // --- animation previews --------------------------------------------------------
     void AddPreview(std::unique_ptr<TSelectionPreview> preview) { previews_.push_back(std::move(preview)); }
@@ -209,6 +223,8 @@ private:
     // ClearSelection(false) keeps the container's mark through the display.
     bool keepParentMark_ = false;
     std::vector<std::unique_ptr<TSelectionPreview>> previews_;
+    // The view's undo log (not owned).
+    TKRVUndoStack* undoStack_ = nullptr;
 
     // ===== in-place editing (KRVSelectionEdit.cpp) =====
 public:

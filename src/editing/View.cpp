@@ -1,6 +1,7 @@
 #include "editing/View.h"
 
 #include "editing/KRVSelection.h"
+#include "editing/KRVUndoStack.h"
 #include "editing/ViewAnimation.h"
 #include "editing/ViewArea.h"
 #include "editing/ViewBackground.h"
@@ -73,6 +74,7 @@ TfrmVIEW::~TfrmVIEW()
     fileStream_.reset();
     focus_.reset();
     router_.reset();
+    undoStack_.reset();
     view_.reset();
 }
 
@@ -165,6 +167,7 @@ void TfrmVIEW::Build(int screenDpi)
         DoSelectionAction(sender, action, data);
     };
     selector_->OnDrawingChanged = [this](TComponent*) { HandleDrawingChanged(); };
+    CreateUndoLog();
 
     router_ = std::make_unique<TPointerRouter>(view_.get());
     CreateKeyboardFocus();

@@ -29,6 +29,7 @@ class QScrollBar;
 class TKRVCanvas;
 class TKeyboardFocus;
 class TKRVObject;
+class TKRVUndoStack;
 class TViewAnimation;
 class TViewArea;
 class TCanvasBackgroundLayer;
@@ -165,7 +166,22 @@ public:
     // shortcuts leave it the keys it takes.
     TKeyboardFocus& Focus() const { return *focus_; }
 
+    // --- undo (ViewUndo.cpp) ------------------------------------------------------
+    // The view's one undo log, over a fresh file of the user's temporary
+    // folder that goes with the view; the selection layer reaches it. Null
+    // when the layer keeps no log (a stand-in layer) or no file could be made
+    // (reported once).
+    TKRVUndoStack* UndoStack() const { return undoStack_.get(); }
+    bool CanUndo() const;
+    bool CanRedo() const;
+    // Take back or repeat the last step (with its whole group) and mark the
+    // document changed; nothing when there is no such step.
+    void Undo();
+    void Redo();
+
 Q_SIGNALS:
+    // CanUndo or CanRedo may have changed (undo log).
+    void undoStateChanged();
     void canvasZoomChanged();
     void drawingChanged();
     void selectionChanged(int scope);
@@ -218,6 +234,8 @@ private:
     void EndDashRect();
     // Runs a handler so that no exception leaves it into Qt's event loop.
     template <class F> void Guarded(F&& f);
+    // Makes the undo log of a new view (ViewUndo.cpp).
+    void CreateUndoLog();
     // Makes the tree's keyboard focus and follows its changes (ViewFocus.cpp).
     void CreateKeyboardFocus();
 
@@ -265,6 +283,8 @@ private:
     int checkered_ = 0;
     QPointF lastMouse_;
     double lastRatio_ = 1;
+    // Goes before the control tree it refers to.
+    std::unique_ptr<TKRVUndoStack> undoStack_;
 };
 
 template <class F> void TfrmVIEW::Guarded(F&& f)

@@ -105,7 +105,7 @@ bool TKRVWriter::SaveToStream(QIODevice& stream, const std::vector<TKRVObject*>*
         }
     }
 
-    if (!objectList) {
+    if (!objectList && writePreviews_) {
         // Slide 1 (the whole canvas without slides), then one per further slide.
         const int previews = std::max<int>(1, int(canvas_->Frames().size()));
         for (int i = 0; i < previews; ++i)

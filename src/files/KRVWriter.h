@@ -56,6 +56,11 @@ public:
     void SetScriptSource(const QString& v) { scriptSource_ = v; }
     bool DoInternalExport() const { return doInternalExport_; }
     void SetDoInternalExport(bool v) { doInternalExport_ = v; }
+    // Whether a whole document gets its slide previews (on by default). The
+    // undo log's copies of a document are read back only by this program,
+    // which never looks at them: it saves the rendering.
+    bool WritePreviews() const { return writePreviews_; }
+    void SetWritePreviews(bool v) { writePreviews_ = v; }
     QString ErrorString() const { return error_; }
     // What the last save left out while it still succeeded (data attributes
     // whose names XML cannot hold, ...), one line each; empty when it left
@@ -72,6 +77,7 @@ private:
     QString scriptSource_;
     TImageEntryRegistry imageEntries_;
     bool doInternalExport_ = false;
+    bool writePreviews_ = true;
     QString error_;
     QStringList report_;
 };
