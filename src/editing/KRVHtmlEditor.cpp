@@ -37,8 +37,9 @@ bool TKRVHtmlEditor::KeyPress(int key, const QString& text, Qt::KeyboardModifier
             return true;
         // An edit while the selection runs across cells works on the cell at
         // its end alone.
-        const bool edits = key == Qt::Key_Backspace || key == Qt::Key_Delete || key == Qt::Key_Return
-            || key == Qt::Key_Enter || (!text.isEmpty() && text.at(0).isPrint() && !(modifiers & Qt::ControlModifier));
+        // (Deleting empties every selected cell instead.)
+        const bool edits = key == Qt::Key_Return || key == Qt::Key_Enter
+            || (!text.isEmpty() && text.at(0).isPrint() && !(modifiers & Qt::ControlModifier));
         if (edits && Selection().CellMode()) {
             TTableCell* cell = TableGetCell(Selection().EndElement());
             ClearSelection();
@@ -71,14 +72,20 @@ bool TKRVHtmlEditor::PasteFrom(const QMimeData* data)
 
 void TKRVHtmlEditor::PasteTableText(const QString& text)
 {
-    QString t = HtmlEncode(text);
     const TBaseElementStyle* style = CurrentStyle();
     const bool pre = style && (style->WhiteSpace == wsPre || style->WhiteSpace == wsPreWrap);
-    if (!pre) {
+    QString t;
+    if (pre) {
+        t = HtmlEncode(text);
+    } else {
         // Every line break (CR LF, LF, CR) is a "br"; doubled blanks stay.
-        t.replace(QStringLiteral("\r\n"), QStringLiteral("<br/>"));
-        t.replace(u'\n', QStringLiteral("<br/>"));
-        t.replace(u'\r', QStringLiteral("<br/>"));
+        QString lines = text;
+        lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        lines.replace(u'\r', u'\n');
+        QStringList encoded;
+        for (const QString& line : lines.split(u'\n'))
+            encoded << HtmlEncode(line);
+        t = encoded.join(QStringLiteral("<br/>"));
         t.replace(QStringLiteral("  "), QString(QChar(0xA0)) + u' ');
     }
     if (!t.isEmpty())

@@ -256,12 +256,23 @@ void TKRVHtmlEditor::TableAddCol()
     }
 }
 
+namespace {
+// Some cell of the row lies (partly) in the selection.
+bool RowInSelection(const TDocSelection& selection, const TTableRow* row)
+{
+    for (const TTableCell* c : row->RowCells())
+        if (selection.PartiallyInSelection(c))
+            return true;
+    return false;
+}
+} // namespace
+
 std::vector<int> TKRVHtmlEditor::SelectedRows(TTableElement* table) const
 {
     std::vector<int> rows;
     if (!Selection().IsEmpty()) {
         for (int r = 0; r < table->RowCount(); ++r)
-            if (Selection().PartiallyInSelection(table->Row(r)))
+            if (RowInSelection(Selection(), table->Row(r)))
                 rows.push_back(r);
     }
     if (rows.empty())
@@ -292,7 +303,7 @@ void TKRVHtmlEditor::TableDeleteRow()
     TTableElement* table = cell->Table();
     bool rowOutside = false;
     for (int r = 0; r < table->RowCount(); ++r)
-        rowOutside |= !Selection().PartiallyInSelection(table->Row(r));
+        rowOutside |= !RowInSelection(Selection(), table->Row(r));
     if (table->RowCount() > 1 && rowOutside) {
         THtEditTransaction tx(*this, eopDelete);
         std::vector<int> rows = SelectedRows(table);

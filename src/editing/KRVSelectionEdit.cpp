@@ -1,6 +1,8 @@
 // The selection layer's in-place editing: which object can be edited, and
 // opening and closing its editor.
 #include "editing/KRVCustomInplaceEditor.h"
+#include "editing/KRVHtmlEditor.h" // the rich-text editor
+#include "editing/KRVTextEditor.h"
 #include "editing/KRVPlainTextEditor.h"
 #include "editing/KRVSelection.h"
 
@@ -49,10 +51,17 @@ void TKRVSelection::StartEdit(float x, float y)
             isEditingHTML_ = text->IsHTML();
             if (text->IsHTML()) {
                 // ---- the rich-text editor (TKRVTextEditor) opens here ----
-                // Make it, and when (x, y) is not (0, 0) clear its text
-                // selection and put the caret at the point (absolute to the
-                // editor's local coordinates, x rounded minus 1, y rounded);
-                // then set opened = saTextFormatChanged.
+                auto* rich = new TKRVTextEditor(this);
+                editor = rich;
+                if (x != 0 || y != 0) {
+                    // The caret goes to the point (absolute to the HTML
+                    // editor's local coordinates, x rounded minus 1, y rounded).
+                    TKRVHtmlEditor* html = rich->HtmlEditor();
+                    html->ClearSelection();
+                    const QPointF p = html->AbsoluteToLocal(QPointF(x, y));
+                    html->SetCarettoPoint(QPointF(RoundEven(p.x()) - 1, RoundEven(p.y())));
+                }
+                opened = saTextFormatChanged;
                 // ---- end of the rich-text editor ----
             } else {
                 editor = new TKRVPlainTextEditor(this);

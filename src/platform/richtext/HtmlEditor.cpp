@@ -126,6 +126,13 @@ int THtmlEditor::LayoutPosition(const THtNode* element, int pos) const
 {
     if (!element || element->Document() != Doc())
         return -1;
+    if (element->IsTextNode() && !element->IsText()) {
+        // White space that is not laid out: the end of the text before it.
+        for (const THtNode* n = element->PrevElement(); n; n = n->PrevElement())
+            if (n->IsText() || n->IsLineBreak())
+                return LayoutPosition(n, n->IsText() ? int(n->Text().size()) + 1 : 1);
+        return 0;
+    }
     if (element->IsTextNode())
         return Doc()->PositionOf(element, std::clamp(pos - 1, 0, int(element->Text().size())));
     const auto [first, last] = Doc()->RangeOf(element);
@@ -244,7 +251,14 @@ void THtmlEditor::SelectRange(THtNode* start, int startPos, THtNode* end, int en
 void THtmlEditor::SelectAll()
 {
     THtNode* first = FirstTextFrom(Doc()->Body());
-    THtNode* last = Doc()->Root()->LastNode();
+    // The last place a caret can take (white space after the last block is
+    // not laid out).
+    THtNode* last = nullptr;
+    for (THtNode* n = Doc()->Body(); n; n = n->NextElement())
+        if (n->IsText() || n->IsLineBreak())
+            last = n;
+    if (!last)
+        last = Doc()->Root()->LastNode();
     if (!first)
         first = Doc()->Body();
     SelectRange(first, 1, last, last && last->IsTextNode() ? int(last->Text().size()) + 1 : 1);

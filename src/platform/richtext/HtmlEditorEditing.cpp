@@ -503,6 +503,13 @@ THtmlEditor::TPoint THtmlEditor::DeleteRange(TPoint first, TPoint last, bool del
                 gone = up;
             }
         }
+        // An emptied end text in another block or cell keeps that block's line or goes.
+        if (e && e != s && e->Parent() && e->IsTextNode() && e->Text().isEmpty()) {
+            if (!HasStop(BlockOf(e)))
+                e->SetData(QString(kNbsp));
+            else
+                RemoveNode(e), e = nullptr;
+        }
         if (s && s->IsTextNode() && !s->Text().isEmpty()) {
             s->SetData(FixBlanks(s, s->Text(), first.offset, first.offset));
             if (e && e->IsTextNode() && e->Parent())

@@ -1,0 +1,221 @@
+// The rich-text editor on real views: what the object keeps when the edit
+// is cancelled or accepted without typing, the box and margins it writes,
+// typing through the view's keyboard focus, the menu request, the history
+// and the input method.
+#include "InplaceFixtures.h"
+#include "editing/KRVHtmlEditor.h"
+#include "editing/KRVTextEditor.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kRich = QStringLiteral(
+    "<body>\n  <p style=\"font-family:Arial;font-size:20px\">one <a href=\"https://example.org/\">link</a> two</p>\n"
+    "  <p style=\"text-align:center\">  second   line </p>\n</body>");
+
+struct TRichFixture : TInplaceFixture {
+    TKRVText* rich = nullptr;
+    TRichFixture()
+    {
+        rich = AddText(QRectF(250, 400, 300, 120), QString());
+        rich->SetIsHTML(true);
+        rich->SetMargins(QMarginsF(10, 0, 20, 0));
+        rich->SetHTML(kRich);
+    }
+    TKRVTextEditor* OpenRich(QPointF at = QPointF())
+    {
+        Select(rich);
+        actions.clear();
+        sel->StartEdit(float(at.x()), float(at.y()));
+        return dynamic_cast<TKRVTextEditor*>(sel->Editor());
+    }
+    TKRVHtmlEditor* Html() const
+    {
+        auto* e = dynamic_cast<TKRVTextEditor*>(sel->Editor());
+        return e ? e->HtmlEditor() : nullptr;
+    }
+};
+
+void SendInputMethod(TfrmVIEW* view, const QString& preedit, const QString& commit)
+{
+    QInputMethodEvent e(preedit, {});
+    if (!commit.isEmpty())
+        e.setCommitString(commit);
+    QApplication::sendEvent(view, &e);
+}
+
+} // namespace
+
+TEST(TextEditor, OpeningStandsInForThePanelAndAcceptingUntouchedKeepsTheMarkup)
+{
+    TRichFixture f;
+    THtPanel* own = f.rich->HtPanel();
+    TKRVTextEditor* editor = f.OpenRich();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(f.rich->HtPanel(), editor->HtmlEditor()) << "the panels read the live editor";
+    EXPECT_FALSE(own->Visible());
+    EXPECT_TRUE(editor->AnyChanges()) << "fitting the box at the start counts as a change";
+    EXPECT_TRUE(editor->IsAllSelected());
+    EXPECT_EQ(f.Codes().back(), 25);
+    f.sel->EndEdit(true);
+    EXPECT_EQ(f.rich->HtPanel(), own);
+    EXPECT_TRUE(own->Visible());
+    EXPECT_EQ(f.rich->HTML(), kRich);
+    EXPECT_EQ(f.rich->BoundsRect(), QRectF(250, 400, 300, 120));
+    EXPECT_NEAR(f.rich->Margins().left(), 10, 0.01);
+    EXPECT_NEAR(f.rich->Margins().right(), 20, 0.01);
+}
+
+TEST(TextEditor, EscapeKeepsTheMarkupMarginsAndBox)
+{
+    TRichFixture f;
+    f.OpenRich();
+    f.Key(Qt::Key_End, Qt::ControlModifier);
+    f.Type(QStringLiteral("changed"));
+    f.Key(Qt::Key_Escape);
+    EXPECT_EQ(f.sel->Editor(), nullptr);
+    EXPECT_EQ(f.Find(4)->Data, QPoint(0, 1));
+    EXPECT_EQ(f.rich->HTML(), kRich);
+    EXPECT_EQ(f.rich->BoundsRect(), QRectF(250, 400, 300, 120));
+    EXPECT_NEAR(f.rich->Margins().left(), 10, 0.01);
+}
+
+TEST(TextEditor, TypedTextStaysAsTypedAndALinkBesideItStays)
+{
+    TRichFixture f;
+    f.OpenRich();
+    f.Key(Qt::Key_End, Qt::ControlModifier);
+    f.Type(QStringLiteral("1. http://x "));
+    // Typing just after the link.
+    THtNode* afterLink = f.Html()->Doc()->Body()->NodebyName(u"a")->NextSibling();
+    f.Html()->ClearSelection();
+    f.Html()->CarettoElement(afterLink, 1);
+    f.Type(QStringLiteral("X"));
+    f.sel->EndEdit(true);
+    const QString html = f.rich->HTML();
+    EXPECT_TRUE(html.contains(QStringLiteral("<a href=\"https://example.org/\">link</a>X two"))) << html.toStdString();
+    EXPECT_EQ(html.count(QStringLiteral("<a ")), 1) << "no link was made";
+    EXPECT_FALSE(html.contains(QStringLiteral("<ol"))) << "no list was made";
+    EXPECT_TRUE(QString(f.rich->GetPlainText(0)).replace(QChar(0xA0), u' ').endsWith(QStringLiteral("line 1. http://x")));
+}
+
+TEST(TextEditor, ControlZAndTheUndoCommandEachTakeOneStep)
+{
+    TRichFixture f;
+    TKRVTextEditor* editor = f.OpenRich();
+    f.Key(Qt::Key_End, Qt::ControlModifier);
+    f.Type(QStringLiteral("ab"));
+    f.Key(Qt::Key_Return);
+    f.Type(QStringLiteral("cd"));
+    const QString typed = f.Html()->Doc()->Body()->TextContent();
+    ASSERT_TRUE(typed.endsWith(QStringLiteral("lineab")) || typed.contains(QStringLiteral("ab"))) << typed.toStdString();
+    f.Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(f.Html()->Doc()->Body()->TextContent().contains(QStringLiteral("cd")));
+    editor->Command(TKRVEditorCommand::editUndo, 0);
+    editor->Command(TKRVEditorCommand::editUndo, 0);
+    EXPECT_EQ(f.Html()->HTML(), kRich);
+    editor->Command(TKRVEditorCommand::editRedo, 0);
+    EXPECT_TRUE(f.Html()->Doc()->Body()->TextContent().contains(QStringLiteral("ab")));
+    f.Key(Qt::Key_Y, Qt::ControlModifier);
+    f.Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_TRUE(f.Html()->Doc()->Body()->TextContent().contains(QStringLiteral("cd")));
+}
+
+TEST(TextEditor, ContentUnderTenHighGivesAFortyHighBox)
+{
+    TRichFixture f;
+    f.rich->SetHTML(QStringLiteral("<body><p style=\"font-size:4px;line-height:4px;margin:0\">x</p></body>"));
+    TKRVTextEditor* editor = f.OpenRich();
+    const float k = float(editor->HtmlEditor()->Scale().x());
+    EXPECT_NEAR(editor->HtmlEditor()->Height(), 41, 0.01);
+    EXPECT_NEAR(editor->Sizer()->Height(), 40 * k, 0.01);
+}
+
+TEST(TextEditor, AcceptingWritesMarginsOfAFixedBoxAndMovesAnAutoSizedOne)
+{
+    {
+        TRichFixture f;
+        TKRVTextEditor* editor = f.OpenRich();
+        TSelection* sizer = editor->Sizer();
+        sizer->SetBounds(50, sizer->Position().y(), 200, sizer->Height());
+        f.Type(QStringLiteral("x"));
+        f.sel->EndEdit(true);
+        EXPECT_NEAR(f.rich->Margins().left(), 50, 0.01);
+        EXPECT_NEAR(f.rich->Margins().right(), 50, 0.01);
+        EXPECT_EQ(f.rich->BoundsRect(), QRectF(250, 400, 300, 120)) << "a fixed box keeps its place and size";
+    }
+    {
+        TRichFixture f;
+        f.rich->SetAutoSize(true);
+        const QRectF before = f.rich->BoundsRect();
+        TKRVTextEditor* editor = f.OpenRich();
+        TSelection* sizer = editor->Sizer();
+        sizer->SetBounds(sizer->Position().x() + 40, sizer->Position().y(), sizer->Width() - 100, sizer->Height());
+        f.sel->EndEdit(true);
+        EXPECT_NEAR(f.rich->Position().x(), before.left() + 40, 0.5);
+        EXPECT_NEAR(f.rich->Width(), before.width() - 100, 0.5);
+    }
+}
+
+TEST(TextEditor, ARightClickAsksForTheMenuAndAClickPlacesTheCaret)
+{
+    TRichFixture f;
+    f.OpenRich();
+    const QPoint at = TInplaceFixture::CentreOf(f.Html());
+    f.actions.clear();
+    f.Click(at, Qt::RightButton);
+    const TRecordedAction* menu = f.Find(30);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_LE((menu->Data - at).manhattanLength(), 2);
+    f.Click(at, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(f.Count(30), 2);
+    f.sel->EndEdit(false);
+    // Opening at a point puts the caret there with nothing selected.
+    TKRVTextEditor* editor = f.OpenRich(QPointF(at));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->HtmlEditor()->Selection().IsEmpty());
+    EXPECT_NE(editor->HtmlEditor()->Current(), nullptr);
+}
+
+TEST(TextEditor, TheInputMethodCommitsAndShowsItsPreeditApart)
+{
+    TRichFixture f;
+    f.OpenRich();
+    EXPECT_TRUE(f.view->testAttribute(Qt::WA_InputMethodEnabled));
+    f.Key(Qt::Key_End, Qt::ControlModifier);
+    SendInputMethod(f.view.get(), QString(), QStringLiteral("\u00e9"));
+    EXPECT_TRUE(f.Html()->Doc()->Body()->TextContent().endsWith(QStringLiteral("\u00e9")));
+    SendInputMethod(f.view.get(), QStringLiteral("ka"), QString());
+    EXPECT_EQ(f.Html()->PreeditText(), QStringLiteral("ka"));
+    EXPECT_FALSE(f.Html()->Doc()->Body()->TextContent().contains(QStringLiteral("ka")));
+    SendInputMethod(f.view.get(), QString(), QStringLiteral("\u304b"));
+    EXPECT_TRUE(f.Html()->Doc()->Body()->TextContent().endsWith(QStringLiteral("\u00e9\u304b")));
+    const QRectF caret = static_cast<QWidget*>(f.view.get())->inputMethodQuery(Qt::ImCursorRectangle).toRectF();
+    EXPECT_TRUE(f.rich->AbsoluteRect().adjusted(-2, -2, 2, 2).contains(caret.center()));
+}
+
+TEST(TextEditor, TextFormatsReadTheCaretAndApplyToTheSelection)
+{
+    TRichFixture f;
+    TKRVTextEditor* editor = f.OpenRich();
+    THtNode* one = f.Html()->Doc()->Body()->NodebyName(u"p")->FirstChild();
+    f.Html()->SelectRange(one, 1, one, 4);
+    f.Html()->CarettoElement(one, 4);
+    EXPECT_FALSE(editor->IsAllSelected());
+    TKRVTextFormat format;
+    InitTextFormat(format);
+    editor->GetCaretTextFormat(format);
+    EXPECT_EQ(format.LineStyle, QStringLiteral("html/body/p"));
+    EXPECT_EQ(format.FontName, QStringLiteral("Arial"));
+    EXPECT_EQ(format.FontSize, 20);
+    EXPECT_EQ(format.bold, 0);
+    TKRVTextFormat bold;
+    InitTextFormat(bold);
+    bold.bold = 1;
+    editor->ApplyTextFormat(bold);
+    EXPECT_TRUE(f.Html()->HTML().contains(QStringLiteral("<span style=\"font-weight:bold;\">one</span>")))
+        << f.Html()->HTML().toStdString();
+}
