@@ -9,51 +9,36 @@
 // Applying joins the memo's lines with one blank each (whatever the line
 // break) and writes the text with one uEdited undo step. Undo and Redo while
 // editing are steps of the memo's own history.
-#include "editing/KRVCustomInplaceEditor.h"
+#include "editing/KRVTextFrameEditor.h"
 
 class TKRVMemoEditor;
-class TKRVTextShape;
 class TMemo;
-class TSelection;
 
-class TKRVPlainTextEditor : public TKRVCustomInplaceEditor {
+class TKRVPlainTextEditor : public TKRVTextFrameEditor {
 public:
     explicit TKRVPlainTextEditor(TKRVSelection* selection);
     ~TKRVPlainTextEditor() override;
     QString ClassName() const override { return QStringLiteral("TKRVPlainTextEditor"); }
 
     TKRVMemoEditor* Editor() const { return memo_; }
-    TSelection* Sizer() const { return sizer_; }
 
     void EditorChanged(TComponent* sender) override;
-    void AdjustSizeAndPosition() override;
     bool CanExecute(TKRVEditorCommand command, intptr_t data) override;
     void Command(TKRVEditorCommand command, intptr_t data) override;
     bool ApplyChanges() override;
     void CancelEdit() override;
     void FinishEdit() override;
 
-private:
-    // The memo as high as its text (40 for none), the frame around it placed
-    // by the object's vertical alignment.
-    void FitMemoToContent();
-    // The frame moved or resized: the buttons follow it; counts as a change.
-    void SizerTrack();
-    // The frame's width was dragged: kept inside the object (fixed boxes),
-    // the memo takes its width.
-    void SizerResized();
-    void PlaceButtonsAtSizer();
-    void EditorMouseUp(TMemo& memo, const TPointerEvent& e);
-    // The memo's scale: the canvas zoom at which the editor covers the object.
-    float MemoScale() const;
+protected:
+    float AutoFrameHeight() const override;
 
-    TKRVTextShape* textObj_ = nullptr;
+private:
+    // The memo as high as its text (40 for none), the frame around it.
+    void FitMemoToContent();
+
     TKRVMemoEditor* memo_ = nullptr;
-    TSelection* sizer_ = nullptr;
-    bool updatingSize_ = false;
     // A command runs: the memo's own change report is left to the command.
     bool inCommand_ = false;
-    bool inEditorChanged_ = false;
 };
 
 // The memo's text as the object stores it: every line break (CR LF, CR, LF,

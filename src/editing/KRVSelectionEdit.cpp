@@ -30,6 +30,7 @@ void TKRVSelection::StartEdit(float x, float y)
 {
     if (!CanEdit() || editor_)
         return;
+    // ---- the format painter goes off here (mode -1, ObjectToInsert kept) ----
     DoSelectionAction(saEditStarting, QPoint(0, 0));
     TKRVObject* obj = objects_.front();
     TKRVCustomInplaceEditor* editor = nullptr;
