@@ -19,6 +19,7 @@ PACKAGES=(
   desktop-file-utils shared-mime-info qt6-l10n-tools dbus-daemon
   unicode-data
   librsvg2-bin
+  xclip
 )
 
 missing=()

@@ -3,6 +3,7 @@
 #include "editing/KRVCustomInplaceEditor.h"
 #include "editing/KRVHtmlEditor.h" // the rich-text editor
 #include "editing/KRVTextEditor.h"
+#include "editing/KRVImageEditor.h"
 #include "editing/KRVPlainTextEditor.h"
 #include "editing/KRVSelection.h"
 
@@ -80,10 +81,11 @@ void TKRVSelection::StartEdit(float x, float y)
                 return;
             }
             // ---- the picture editor (TKRVImageEditor) opens here ----
-            // Make it; skew mode when any skew corner is not zero, else effect
-            // mode with the effect at (x, y) selected when the picture has
-            // effect regions and (x, y) is not (0, 0); then set
-            // opened = saPictureEditorChanged.
+            // Skew mode when any skew corner is not zero, else effect mode
+            // with the effect at (x, y) selected when the picture has effect
+            // regions and (x, y) is not (0, 0), else crop mode.
+            editor = TKRVImageEditor::Open(this, QPointF(x, y));
+            opened = saPictureEditorChanged;
             // ---- end of the picture editor ----
         }
     } catch (...) {

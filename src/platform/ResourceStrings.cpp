@@ -24,6 +24,7 @@ const Entry kStrings[] = {
     {"crCouldNotOpenImage", QT_TRANSLATE_NOOP("Pictova", "Could not open image file %1")},
     {"crBtnEditLocked", QT_TRANSLATE_NOOP("Pictova", "Selection is locked")},
     {"crBtnEditCaption", QT_TRANSLATE_NOOP("Pictova", "Edit")},
+    {"crKRVImageEditorInfoText", QT_TRANSLATE_NOOP("Pictova", "Drag corner points to change clipping rectangle")},
     {"crBtnEditOKCaption", QT_TRANSLATE_NOOP("Pictova", "Apply Changes")},
     {"crBtnEditCancelCaption", QT_TRANSLATE_NOOP("Pictova", "Cancel Editing")},
     // Application shell: texts shared by the main window, panels and dialogs

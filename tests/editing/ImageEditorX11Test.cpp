@@ -1,0 +1,121 @@
+// Effect regions pasted from the X11 clipboard: xclip, a program of its own,
+// offers a payload under the region format, and the editor reads it through
+// Qt's xcb clipboard. Run in the offscreen test run, the test starts itself
+// again under a virtual X server (xvfb-run) and passes when that run does.
+#include "editing/KRVImageEditor.h"
+
+#include "editing/EffectRegions.h"
+#include "editing/KRVSelection.h"
+#include "editing/View.h"
+#include "model/KRVCanvas.h"
+#include "model/KRVFrame.h"
+#include "model/KRVImage.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+QByteArray SmallPng()
+{
+    QImage image(80, 60, QImage::Format_ARGB32);
+    image.fill(0xFF336699);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+void PasteFromXclip()
+{
+    TKRVImageEffectList regions;
+    regions.push_back(std::make_unique<TKRVImageEffect>(TKRVImageEffect::TEffectKind::Blur, RectLTRB(5, 6, 30, 40), 4));
+    regions.push_back(std::make_unique<TKRVImageEffect>(TKRVImageEffect::TEffectKind::Invert, RectLTRB(50, 10, 500, 50)));
+    const QByteArray payload = WriteRegionPayload({regions[0].get(), regions[1].get()}, 12345);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath(QStringLiteral("regions.bin")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(payload);
+    file.close();
+
+    // xclip keeps serving the selection in the background until it loses it.
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                                          QString::fromLatin1(ImageEffectsMimeType), QStringLiteral("-i"), file.fileName()});
+    ASSERT_TRUE(xclip.waitForFinished(10000)) << "xclip did not start";
+    ASSERT_EQ(xclip.exitCode(), 0) << xclip.readAllStandardError().toStdString();
+
+    auto saved = TfrmVIEW::SelectionFactory();
+    TfrmVIEW::SelectionFactory() = [](TKRVCanvas* c) -> TViewSelection* { return new TKRVSelection(c); };
+    auto view = std::make_unique<TfrmVIEW>(1000, 800, 96);
+    TfrmVIEW::SelectionFactory() = saved;
+    auto* slide = new TKRVFrame(view->CNV());
+    slide->SetIsFrame(true);
+    slide->SetBounds(0, 0, 1000, 800);
+    auto* picture = new TKRVImage(view->CNV());
+    picture->SetParent(slide);
+    ASSERT_TRUE(picture->LoadFromData(SmallPng(), QStringLiteral("p.png")));
+    picture->SetBounds(100, 100, 80, 60);
+    view->resize(800, 600);
+    view->show();
+    auto* sel = static_cast<TKRVSelection*>(view->Selector());
+    sel->AddOrRemoveObject(picture, false);
+    sel->StartEdit(0, 0);
+    auto* editor = dynamic_cast<TKRVImageEditor*>(sel->Editor());
+    ASSERT_NE(editor, nullptr);
+    editor->SetImageEditMode(TImageEditMode::Effect);
+
+    // The clipboard's owner changed in another process: wait until Qt sees it.
+    const QString format = QString::fromLatin1(ImageEffectsMimeType);
+    QElapsedTimer timer;
+    timer.start();
+    while (!QGuiApplication::clipboard()->mimeData()->hasFormat(format) && timer.elapsed() < 5000)
+        QTest::qWait(50);
+    ASSERT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat(format));
+    editor->PasteSelection();
+    ASSERT_EQ(editor->ImageEffects().size(), 2u);
+    EXPECT_EQ(editor->ImageEffects()[0]->EffectBounds, RectLTRB(5, 6, 30, 40));
+    EXPECT_EQ(editor->ImageEffects()[0]->Value1, 4);
+    EXPECT_EQ(editor->ImageEffects()[1]->EffectBounds, RectLTRB(50, 10, 80, 50)) << "cut to the picture";
+    sel->EndEdit(true);
+    EXPECT_EQ(picture->ImageEffects().size(), 2u);
+    // Taking the clipboard back ends xclip.
+    QGuiApplication::clipboard()->clear();
+    view.reset();
+    TFmxObject::FreeReleased();
+}
+} // namespace
+
+TEST(ImageEditorX11, PastesRegionsThatXclipPutOnTheClipboard)
+{
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        PasteFromXclip();
+        return;
+    }
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("QT_SCALE_FACTOR"));
+    // xkbcommon's keymap reader hands strndup buffers that end without a NUL
+    // at their length: strict string checks would stop the run in Qt's start.
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=1:strict_string_checks=0"));
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QStringLiteral("xvfb-run"), {QStringLiteral("-a"), QCoreApplication::applicationFilePath(),
+                                           QStringLiteral("--gtest_filter=ImageEditorX11.*")});
+    ASSERT_TRUE(run.waitForStarted(10000)) << "xvfb-run could not be started";
+    ASSERT_TRUE(run.waitForFinished(120000)) << "the run under Xvfb did not end";
+    const QByteArray output = run.readAll();
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
