@@ -67,7 +67,9 @@ void TfrmMAIN::SetUpDocumentTabs()
     font.setBold(true);
     tabs->tabBar()->setFont(font);
     tabs->setAcceptDrops(true);
-    tabs->installEventFilter(new TEventHook(this, [this](QObject* w, QEvent* e) { return DragFilesOver(w, e); }));
+    auto* dropHook = new TEventHook(this, [this](QObject* w, QEvent* e) { return DragFilesOver(w, e); });
+    dropHook->setObjectName(QStringLiteral("tabsDropHook"));
+    tabs->installEventFilter(dropHook);
     connect(tabs, &QTabWidget::currentChanged, this, [this] { TabChanged(); });
 
     // The tab's context menu: close it, or close it without saving.
@@ -135,6 +137,15 @@ void TfrmMAIN::ConnectDocumentCommands()
         if (CurrentView())
             CloseViewNoSave(Tabs()->currentIndex());
     });
+}
+
+TfrmMAIN::TViewsRelease::~TViewsRelease()
+{
+    for (TfrmVIEW* view : window->viewList_)
+        QObject::disconnect(view, nullptr, window, nullptr);
+    // The tab widget hears events while the widgets go; the window is no
+    // longer there to answer them.
+    delete window->findChild<QObject*>(QStringLiteral("tabsDropHook"), Qt::FindDirectChildrenOnly);
 }
 
 // ------------------------------------------------------------ the view list
@@ -272,6 +283,7 @@ bool TfrmMAIN::CloseView(int index)
         viewList_.erase(viewList_.begin() + index);
         Tabs()->removeTab(index);
         view->hide();
+        QObject::disconnect(view, &TfrmVIEW::drawingChanged, this, nullptr);
         // Freed once the event that closed it is over: a drop on the view
         // may be what replaces it.
         view->deleteLater();

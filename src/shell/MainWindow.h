@@ -166,5 +166,12 @@ private:
     std::vector<TfrmVIEW*> viewList_;
     bool currentViewClosing_ = false;
     std::unique_ptr<TRecentFiles> recentFiles_;
+    // Destroyed before the members above: the views, freed later with the
+    // widgets, no longer reach the window.
+    struct TViewsRelease {
+        TfrmMAIN* window;
+        ~TViewsRelease();
+    };
+    TViewsRelease viewsRelease_{this};
     // --- end of document tabs ------------------------------------------------
 };

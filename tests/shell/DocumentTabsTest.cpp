@@ -372,7 +372,7 @@ TEST(DocumentTabs, DropsOnTheTabAreaOpenAcceptedFiles)
         for (const QString& file : files)
             urls << QUrl::fromLocalFile(file);
         data.setUrls(urls);
-        QDragMoveEvent over(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent over(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(tabs, &over);
         EXPECT_EQ(over.isAccepted(), expectAccepted);
         if (expectAccepted) {
@@ -383,7 +383,7 @@ TEST(DocumentTabs, DropsOnTheTabAreaOpenAcceptedFiles)
     drop({f.Path("plain")}, false);
     EXPECT_EQ(f.Tabs(), 0);
     drop({f.Path("plain"), f.Path("a.png")}, true);
-    EXPECT_EQ(f.Tabs(), 1);
+    ASSERT_EQ(f.Tabs(), 1);
     // On a view the file opens as a document too.
     TfrmVIEW* view = f.w->CurrentView();
     EXPECT_TRUE(view->CanDropFiles({f.Path("a.png")}));
