@@ -281,6 +281,8 @@ private:
     // Makes the caret point a text element (a placeholder when there is
     // none) and answers it.
     TPoint EnsureTextAtCaret();
+    // Deletes the selection, then EnsureTextAtCaret: where inserted content goes.
+    TPoint ClearForInsert();
     void RemoveNode(THtNode* node);
     void Restyle(const QString& property, const QString& value);
     void ApplyBlocks(const std::function<void(THtNode* block)>& fn);

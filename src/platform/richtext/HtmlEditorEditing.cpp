@@ -228,6 +228,13 @@ THtmlEditor::TPoint THtmlEditor::EnsureTextAtCaret()
     return {t, 0};
 }
 
+THtmlEditor::TPoint THtmlEditor::ClearForInsert()
+{
+    if (!selection_.IsEmpty())
+        DeleteSelection(true, false, false);
+    return EnsureTextAtCaret();
+}
+
 void THtmlEditor::InsertText(const QString& typed)
 {
     if (readOnly_ || typed.isEmpty())
@@ -237,9 +244,7 @@ void THtmlEditor::InsertText(const QString& typed)
     for (QChar& c : text)
         if (c == u'\n' || c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029) || c == u'\t')
             c = u' ';
-    if (!selection_.IsEmpty())
-        DeleteSelection(true, false, false);
-    TPoint p = EnsureTextAtCaret();
+    TPoint p = ClearForInsert();
     if (!typingStyle_.isEmpty()) {
         // Styles chosen at a collapsed caret wrap what is typed next.
         const auto [parent, index] = SplitForInsert(p);
@@ -271,9 +276,7 @@ void THtmlEditor::InsertParagraph()
     if (readOnly_)
         return;
     THtEditTransaction tx(*this, eopInsert);
-    if (!selection_.IsEmpty())
-        DeleteSelection(true, false, false);
-    TPoint p = EnsureTextAtCaret();
+    TPoint p = ClearForInsert();
     THtNode* block = BlockOf(p.node);
     if (!IsSplittableBlock(block)) {
         InsertLineBreak();
@@ -325,9 +328,7 @@ void THtmlEditor::InsertLineBreak()
     if (readOnly_)
         return;
     THtEditTransaction tx(*this, eopInsert);
-    if (!selection_.IsEmpty())
-        DeleteSelection(true, false, false);
-    TPoint p = EnsureTextAtCaret();
+    TPoint p = ClearForInsert();
     if (IsPlaceholder(p.node))
         p.offset = 1; // the break goes after the placeholder, which keeps its line
     const auto [parent, index] = SplitForInsert(p);
@@ -553,9 +554,7 @@ void THtmlEditor::AddHTMLAtCursor(const QString& html)
     if (readOnly_)
         return;
     THtEditTransaction tx(*this, eopInsert);
-    if (!selection_.IsEmpty())
-        DeleteSelection(true, false, false);
-    TPoint p = EnsureTextAtCaret();
+    TPoint p = ClearForInsert();
     THtNode* block = BlockOf(p.node);
     const QString context = p.node->Parent() && p.node->Parent()->IsElement() ? p.node->Parent()->Tag()
                                                                              : QStringLiteral("body");
@@ -610,12 +609,10 @@ void THtmlEditor::PasteText(const QString& text)
     if (readOnly_ || text.isEmpty())
         return;
     THtEditTransaction tx(*this, eopInsert);
-    if (!selection_.IsEmpty())
-        DeleteSelection(true, false, false);
+    const TPoint p = ClearForInsert();
     QString normal = text;
     normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     normal.replace(u'\r', u'\n');
-    const TPoint p = EnsureTextAtCaret();
     if (KeepsSpaces(p.node)) {
         // Preformatted text takes the lines as they are.
         QString t = IsPlaceholder(p.node) ? QString() : p.node->Text();
