@@ -18,6 +18,8 @@ bool TPanelDialogs::Offers(TShellDialog dialog) const
     case TShellDialog::ConfirmClose:
     case TShellDialog::SaveAs:
         return true;
+    case TShellDialog::Position: // the panels have no position dialog
+        return false;
     }
     return false;
 }

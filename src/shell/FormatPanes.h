@@ -23,4 +23,10 @@ public:
     virtual int QuickFormatHeight() const = 0;
     virtual int AniDetailsHeight() const = 0;
     virtual QString ColorTheme() const = 0;
+    // --- commands ------------------------------------------------------------
+    // The text-format shortcuts (tag 1 bold, 2 italic, 3 underline): only
+    // while the object panel shows with its text formats enabled, the
+    // panel's button toggles and applies; answers whether it did.
+    virtual bool ToggleTextFormat(int /*tag*/) { return false; }
+    // --- end of commands ----------------------------------------------------
 };

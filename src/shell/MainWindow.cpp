@@ -1,5 +1,8 @@
 #include "shell/MainWindow.h"
 
+#include "shell/ControlState.h"
+#include "shell/MainCommands.h"
+
 #include "shell/HelpWindow.h"
 #include "shell/Helpers.h"
 #include "shell/LanguageModules.h"
@@ -64,6 +67,7 @@ TfrmMAIN::TfrmMAIN(TUserdata& settings, TShellServices& services, const QStringL
         toolsPane_->SetPaneWidth(settings_.ToolsPanelWidth());
     ConnectCommands();
     SetUpDocumentTabs();
+    SetUpCommands();
 }
 
 TfrmMAIN::~TfrmMAIN()
@@ -97,8 +101,6 @@ void TfrmMAIN::ConnectCommands()
         QAction* action = a[name];
         connect(action, &QAction::triggered, this, [this, action] { viewMenu_->LanguageChosen(action->data().toInt()); });
     }
-    if (services_.Offers(TShellDialog::Preferences))
-        enable("mnuFilePreferences", [this] { services_.dialogs->RunPreferences(this, settings_); });
     if (services_.Offers(TShellDialog::About))
         for (const char* name : {"mnuHelpAbout", "mnuHelpLike"}) {
             QAction* action = a[name];
@@ -185,6 +187,7 @@ void TfrmMAIN::showEvent(QShowEvent* event)
         firstShowing_ = false;
         if (services_.panes)
             services_.panes->Create(toolsPane_->PanelArea());
+        UpdateControls(1);
         for (const QString& argument : arguments_)
             OpenParam(argument);
     }

@@ -18,6 +18,10 @@ class QTabWidget;
 class TfrmVIEW;
 class TRecentFiles;
 class TMainToolbar;
+// Commands and control state.
+class TControlState;
+class TMainCommands;
+class TViewSelection;
 class TModalGate;
 class TScreenshotTool;
 class TToolsPane;
@@ -125,6 +129,24 @@ Q_SIGNALS:
     void canvasAutosizeWanted();
     // --- end of document tabs ------------------------------------------------
 
+public:
+    // --- commands and control state (MainCommands*.cpp, ControlState.cpp) ---
+    TMainCommands& Commands() const { return *commands_; }
+    TControlState& Controls() const { return *controls_; }
+    // The one refresh of commands, toolbar items, status line and side
+    // panels for the current view. Scope 0 (moved), 1 (changed: the
+    // selection's commands and the side panel too), 2 (text); a selection
+    // reporting its own change also refreshes the text-format controls.
+    void UpdateControls(int scope, const TViewSelection* fromSelection = nullptr);
+    // True while the window sets its own controls: their handlers do nothing.
+    bool IsUpdatingControls() const;
+    void SetUpdatingControls(bool on);
+    // The current view's zoom in percent (100 without a view); setting it
+    // zooms the view in 0.2 s.
+    int Zoom() const;
+    void SetZoom(int percent);
+    // --- end of commands and control state ----------------------------------
+
 Q_SIGNALS:
     // A file to open in a tab (the tabs' code connects to it).
     void openRequested(const QString& path);
@@ -153,6 +175,12 @@ private:
     TScreenshotTool* screenshot_ = nullptr;
     std::unique_ptr<TViewMenuHandlers> viewMenu_;
     TCloseQuestion closeQuestion_;
+
+    // --- commands and control state (MainCommands*.cpp, ControlState.cpp) ---
+    void SetUpCommands();
+    std::unique_ptr<TControlState> controls_;
+    std::unique_ptr<TMainCommands> commands_;
+    // --- end of commands and control state ----------------------------------
 
     // --- document tabs (DocumentTabs*.cpp) ---------------------------------
     void SetUpDocumentTabs();

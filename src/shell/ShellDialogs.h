@@ -7,8 +7,9 @@
 class QWidget;
 class TKRVCanvas;
 class TUserdata;
+class TfrmVIEW;
 
-enum class TShellDialog { Preferences, About, ConfirmClose, SaveAs };
+enum class TShellDialog { Preferences, About, ConfirmClose, SaveAs, Position };
 
 // The answers of the close confirmation, as the modal results they were.
 enum class TConfirmCloseAnswer { Save = 6, DontSave = 7, Cancel = 2 };
@@ -35,6 +36,28 @@ struct TSaveAsRequest {
 };
 // --- end of save dialog --------------------------------------------------------
 
+// --- position, size and name dialog (commands) ----------------------------------
+// What the user typed, next to what the dialog first showed; the command
+// applies only the fields that changed.
+struct TPositionField {
+    QString text;    // as typed; empty leaves the value unchanged
+    QString initial; // as first shown; empty when the objects differ
+    bool Changed() const { return text != initial && !text.isEmpty(); }
+};
+struct TPositionFlag {
+    bool checked = false;
+    bool initial = false;
+    bool Changed() const { return checked != initial; }
+};
+struct TPositionResult {
+    bool accepted = false;
+    QString name; // the name field (only meant when one object is selected)
+    TPositionField left, top, width, height, rotation;
+    bool magneticEnabled = false; // the box counts only while enabled
+    TPositionFlag magnetic, displayNone, hideOffline;
+};
+// --- end of position dialog ----------------------------------------------------
+
 class ShellDialogs {
 public:
     virtual ~ShellDialogs() = default;
@@ -49,5 +72,11 @@ public:
     virtual QString RunSaveAs(QWidget* /*parent*/, TUserdata& /*settings*/, const TSaveAsRequest& /*request*/)
     {
         return QString();
+    }
+    // Shows position, size and name of the view's selected objects (only the
+    // name and visibility with nameChangeOnly); changes nothing itself.
+    virtual TPositionResult RunPosition(QWidget* /*parent*/, TfrmVIEW* /*view*/, bool /*nameChangeOnly*/)
+    {
+        return TPositionResult();
     }
 };

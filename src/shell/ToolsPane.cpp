@@ -59,7 +59,22 @@ TToolsPane::TToolsPane(QMenu* zoomMenu, QWidget* parent) : QSplitter(Qt::Horizon
     SetPaneWidth(0);
 }
 
-int TToolsPane::PaneWidth() const { return sizes().value(1); }
+int TToolsPane::PaneWidth() const { return pnlTools_->isHidden() ? hiddenWidth_ : sizes().value(1); }
+
+void TToolsPane::SetPaneShown(bool shown)
+{
+    if (shown == !pnlTools_->isHidden())
+        return;
+    if (!shown) {
+        hiddenWidth_ = sizes().value(1);
+        pnlTools_->hide();
+        return;
+    }
+    pnlTools_->show();
+    // A folded pane stays folded.
+    const int total = sizes().value(0) + sizes().value(1);
+    setSizes({std::max(0, total - hiddenWidth_), hiddenWidth_});
+}
 
 void TToolsPane::SetPaneWidth(int width)
 {

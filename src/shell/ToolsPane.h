@@ -24,11 +24,14 @@ public:
     QToolButton* ZoomButton() const { return btnZoom_; }
     QSlider* ZoomSlider() const { return trackZoom_; }
 
-    // The pane's width, 0 when folded.
+    // The pane's width, 0 when folded; while the pane is hidden (no document
+    // open), the width it comes back with.
     int PaneWidth() const;
     // A width of 0 or less keeps the designed width.
     void SetPaneWidth(int width);
     bool IsFolded() const { return PaneWidth() == 0; }
+    // Hides the pane with its splitter, or shows it again at the width it had.
+    void SetPaneShown(bool shown);
 
 private:
     QTabWidget* tabWorkarea_;
@@ -36,4 +39,5 @@ private:
     QWidget* panelArea_;
     QToolButton* btnZoom_;
     QSlider* trackZoom_;
+    int hiddenWidth_ = 0;
 };

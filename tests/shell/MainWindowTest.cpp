@@ -69,7 +69,13 @@ TEST(MainWindow, ToolsPaneWidthFromSettingsFoldsAndRestoresAt205)
 {
     TWindowFixture f;
     f.settings.SetToolsPanelWidth(0);
-    TToolsPane* pane = f.Shown(1000, 600).ToolsPane();
+    TfrmMAIN& w = f.Shown(1000, 600);
+    TToolsPane* pane = w.ToolsPane();
+    EXPECT_EQ(pane->PaneWidth(), 205);
+    // The pane shows while a document is open.
+    EXPECT_TRUE(pane->Pane()->isHidden());
+    w.Actions()["actNew"]->trigger();
+    ASSERT_FALSE(pane->Pane()->isHidden());
     EXPECT_EQ(pane->PaneWidth(), 205);
 
     auto drag = [pane](int dx) {
