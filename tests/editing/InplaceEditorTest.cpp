@@ -311,4 +311,13 @@ TEST(InplaceEditor, ClearingTheSelectionOrClosingTheViewWhileEditingIsClean)
     f.Open();
     f.Type(QStringLiteral("def"));
     f.view.reset();
+
+    // A rich text lends its panel to the editor while it is edited.
+    TInplaceFixture rich;
+    rich.text->SetIsHTML(true);
+    rich.Select(rich.text);
+    rich.sel->StartEdit(0, 0);
+    ASSERT_TRUE(rich.sel->IsEditing());
+    rich.Type(QStringLiteral("x"));
+    rich.view.reset();
 }
