@@ -412,6 +412,20 @@ TEST(ImageEditorRegions, ClicksSelectTheUpperRegionAndBandsWholeOnes)
     EXPECT_GE(f.Actions(28), 4);
 }
 
+TEST(ImageEditorRegions, RightAndCtrlClicksAskForTheMenuAtThePoint)
+{
+    TRegionFixture f;
+    const QPoint at = f.Pixel(150, 80);
+    QTest::mouseClick(f.area(), Qt::RightButton, {}, at);
+    f.Click(f.Pixel(20, 20), Qt::ControlModifier);
+    ASSERT_EQ(f.Actions(29), 2);
+    EXPECT_EQ(std::find_if(f.actions.begin(), f.actions.end(), [](const auto& a) { return a.first == 29; })->second, at);
+    EXPECT_TRUE(f.Selected().empty()) << "a Ctrl-click selects nothing";
+    f.e->SetImageEditMode(TImageEditMode::Crop);
+    QTest::mouseClick(f.area(), Qt::RightButton, {}, f.At(f.e, QPointF(5, 5)));
+    EXPECT_EQ(f.Actions(29), 2) << "only the region mode has a menu";
+}
+
 TEST(ImageEditorRegions, ArrowsKeepDistancesAndStopAtTheEdges)
 {
     TRegionFixture f;
