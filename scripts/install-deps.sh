@@ -20,6 +20,7 @@ PACKAGES=(
   unicode-data
   librsvg2-bin
   xclip
+  python3-shapely
 )
 
 missing=()

@@ -22,6 +22,8 @@ class TKRVBase;
 class TKRVCustomInplaceEditor;
 class TKRVGroup;
 class TKRVUndoStack;
+// For the structure operations and combining shapes block (ShapeCombiner.h).
+enum class TClipMode : uint16_t;
 
 // The handle kinds; the order is part of the arithmetic (box handles are
 // clockwise from the top-left corner, cursor angle = ordinal × 45 degrees,
@@ -263,6 +265,62 @@ private:
     bool isEditing_ = false;
     bool isEditingHTML_ = false;
     // ===== end of in-place editing =====
+
+    // ===== structure operations and combining shapes =====
+    // (KRVSelectionOperations.cpp, KRVSelectionCombine.cpp; the geometry of
+    // combining is ShapeCombiner.h.) Each operation writes its undo step;
+    // those that restack or move act on the top objects only (a selected
+    // parent carries its children).
+public:
+    // Two or more objects and no slide among them.
+    bool CanGroup() const;
+    // Some selected object is a group.
+    bool CanUngroup() const;
+    // Judged in the parent of the first selected object: False when a top
+    // object is already its topmost (bottommost) document object.
+    bool CanMoveForwards() const;
+    bool CanMoveBackwards() const;
+    // Mirrors the top objects; several also swap their places in the frame.
+    void FlipSelection(bool horz, bool vert);
+    // The selected objects (at least two) go into a new group, which becomes the selection.
+    void GroupSelection();
+    // The selected groups give their objects to their parents and go; the
+    // former children become the selection.
+    void UngroupSelection(bool recursive = false);
+    // One stacking step past the next document object, or to the top (bottom)
+    // of the parent, keeping the objects' order among themselves.
+    void MoveForwards(bool toTop);
+    void MoveBackwards(bool toBottom);
+    // Deletes the selected objects as one undo step. Deleting children of a
+    // group ungroups it and groups what is left again under the group's name
+    // (a lone child stays alone); other groups that lost children fit their
+    // bounds again.
+    void DeleteSelection();
+    // Cuts each selected picture to its crop rectangle and clip outline for
+    // good: the stored picture is encoded again in its own format (PNG with a
+    // clip outline or when its format cannot be written; the name's extension
+    // follows), effect regions keep their place on the picture. A picture
+    // whose encoding fails stays as it was.
+    void SelectionCropImagePermanent();
+    // Two or more objects: the first a shape or a picture, the others shapes,
+    // no callouts.
+    bool CanCombineSelection() const;
+    // Combines the outlines of the selected shapes into the first object (a
+    // picture is cropped to the result, by intersection or difference only)
+    // and deletes the others, as one undo step. Answers False, changing
+    // nothing and writing no step, when the selection does not qualify or the
+    // result is empty or cannot be computed.
+    bool CombineSelection(TClipMode mode);
+
+private:
+    // Replaces the selected objects (the caller updates type and state).
+    void SetObjectList(std::vector<TKRVObject*> objects);
+    // Groups the selection; the new group is named groupName when that is
+    // given (before its after-record, so that redo gives the same name).
+    void GroupSelectionAs(const QString& groupName);
+    // One step (or toEnd: all the way) forwards (direction 1) or backwards (-1).
+    void Restack(int direction, bool toEnd);
+    // ===== end of structure operations and combining shapes =====
 };
 
 // Tree order: the index path of an object (its index among its parent's
