@@ -231,3 +231,21 @@ TEST(PlainTextEditor, AppliedMarginsFollowTheFrameOfAFixedBox)
     EXPECT_NEAR(m.right(), 100, 0.01);
     EXPECT_EQ(f.text->BoundsRect(), QRectF(250, 200, 300, 100)) << "a fixed box keeps its place and size";
 }
+
+TEST(PlainTextEditor, ArrowKeysMoveTheCaretNotTheObjectAndTheCaretBlinks)
+{
+    TInplaceFixture f;
+    f.Open();
+    const QRectF before = f.text->BoundsRect();
+    f.Key(Qt::Key_End);
+    f.Key(Qt::Key_Left);
+    f.Key(Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(f.Memo()->SelectedText(), QStringLiteral("l"));
+    EXPECT_EQ(f.text->BoundsRect(), before);
+    EXPECT_TRUE(f.Memo()->IsFocused());
+    // The caret shows after a key and blinks off within the flash time.
+    EXPECT_TRUE(TKeyboardFocus::CaretShownFor(f.Memo()));
+    QTRY_VERIFY_WITH_TIMEOUT(!TKeyboardFocus::CaretShownFor(f.Memo()), 3000);
+    f.Key(Qt::Key_Right);
+    EXPECT_TRUE(TKeyboardFocus::CaretShownFor(f.Memo()));
+}
