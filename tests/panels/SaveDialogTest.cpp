@@ -1,5 +1,7 @@
 #include "panels/SaveDialog.h"
 
+#include "shell/HelpWindow.h"
+#include "shell/Helpers.h"
 #include "shell/UserPrompts.h"
 #include "shell/Userdata.h"
 
@@ -19,6 +21,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QCoreApplication>
 #include <QTextBrowser>
 #include <QVariantAnimation>
 #include <gtest/gtest.h>
@@ -234,4 +237,21 @@ TEST(SaveDialog, EmbedPanelOpensAnimatedAndIsRememberedForTheNextSave)
     EXPECT_EQ(next.height(), closed);
     EXPECT_FALSE(next.EmbedContent()->isVisible());
     EXPECT_FALSE(f.settings.DefaultSaveShowCode());
+}
+
+TEST(SaveDialog, HelpComesAlsoFromCtrlShiftMinusArrivingAsUnderscore)
+{
+    // The help file is the build's own; the save dialog's topic is 300.
+    SetHelpFilePath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/pictova/Pictova.qdoc"));
+    TSaveFixture f;
+    TFrmSaveAs& d = f.Make(f.Path("a.svg"));
+    for (Qt::Key key : {Qt::Key_Minus, Qt::Key_Underscore}) {
+        HelpCommand(QStringLiteral("CLOSE"), 0);
+        QTest::keyClick(&d, key, Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_NE(FrmHelp(), nullptr) << int(key);
+        EXPECT_TRUE(FrmHelp()->Browser()->source().toString().endsWith(QStringLiteral("opening-saving.html")))
+            << FrmHelp()->Browser()->source().toString().toStdString();
+    }
+    HelpCommand(QStringLiteral("CLOSE"), 0);
+    SetHelpFilePath(QString());
 }
