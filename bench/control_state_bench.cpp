@@ -15,7 +15,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QTabWidget>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -73,16 +72,4 @@ BENCHMARK(BM_UpdateControlsScope1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    return RunBenchmarks<QApplication>(argc, argv, [] {
-        if (bench) {
-            // The tab area's filters belong to the window: they must not see
-            // the tab area's own end, after the window's part of it has gone.
-            bench->window->hide();
-            for (QObject* child : bench->window->children())
-                bench->window->Tabs()->removeEventFilter(child);
-        }
-        bench.reset();
-    });
-}
+int main(int argc, char** argv) { return RunBenchmarks<QApplication>(argc, argv, [] { bench.reset(); }); }

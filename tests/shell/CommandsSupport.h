@@ -80,11 +80,6 @@ struct TCommandsFixture : TWindowFixture {
             return;
         for (TfrmVIEW* v : w->Views())
             v->SetAnyChanges(false);
-        // The tab area's filters belong to the window: they must not see the
-        // tab area's own end, after the window's part of it has gone.
-        w->hide();
-        for (QObject* child : w->children())
-            w->Tabs()->removeEventFilter(child);
     }
     void NewDocument()
     {
