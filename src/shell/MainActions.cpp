@@ -95,7 +95,7 @@ const TCommand kCommands[] = {
     {"actAlignCenterVert", TR("Align Vertically Centered"), "mnuEditAlign", nullptr, 6},
     {"-", nullptr, "mnuEditAlign"},
     {"actAlignSeqHorz", TR("Horizontal Sequence (No Spaces)"), "mnuEditAlign", nullptr, 7},
-    {"actAlignSeqVert", TR("Verical Sequence (No Spaces)"), "mnuEditAlign", nullptr, 8},
+    {"actAlignSeqVert", TR("Vertical Sequence (No Spaces)"), "mnuEditAlign", nullptr, 8},
     {"actAlignSeqHorzSpace", TR("Horizontal Sequence (Space Equally)"), "mnuEditAlign", nullptr, 10},
     {"actAlignSeqVertSpace", TR("Vertical Sequence (Space Equally)"), "mnuEditAlign", nullptr, 11},
     {"mnuEditArrangeFit", nullptr, "mnuEdit"},
