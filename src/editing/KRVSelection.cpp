@@ -201,8 +201,9 @@ TKRVSelection::~TKRVSelection()
     for (auto& p : previews_)
         if (p->Enabled())
             p->Stop();
-    for (auto& p : previews_)
-        p->Restore();
+    // Each preview saved the state the earlier ones left: the last goes first.
+    for (auto it = previews_.rbegin(); it != previews_.rend(); ++it)
+        (*it)->Restore();
     previews_.clear();
 }
 
@@ -673,9 +674,7 @@ void TKRVSelection::HandleChangeTrack(TKRVSelectionPoint* handle, float& x, floa
 
 void TKRVSelection::TrackHandle(TKRVSelectionPoint* handle, float& x, float& y)
 {
-    // Snapping of handle drags joins with the guide lines' own module; until
-    // then a drag shows no guide lines.
-    HideGuideLines();
+    SnapHandleStep(handle->HandlePos(), x, y);
     const THandlePos pos = handle->HandlePos();
     if (pos == hpStartPoint || pos == hpMiddlePoint || pos == hpEndPoint) {
         MoveLinePoint(pos, x, y);

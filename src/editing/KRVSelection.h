@@ -21,6 +21,10 @@
 class TKRVBase;
 class TKRVCustomInplaceEditor;
 class TKRVGroup;
+// For the insertion, format painter, text formats and preview block.
+class TTextFormatEditor;
+struct TKRVAnimationItem;
+struct TKRVTextFormat;
 class TKRVUndoStack;
 // For the structure operations and combining shapes block (ShapeCombiner.h).
 enum class TClipMode : uint16_t;
@@ -321,6 +325,71 @@ private:
     // One step (or toEnd: all the way) forwards (direction 1) or backwards (-1).
     void Restack(int direction, bool toEnd);
     // ===== end of structure operations and combining shapes =====
+
+    // ===== insertion, format painter, text formats and animation preview =====
+    // (KRVSelectionInsert.cpp, KRVSelectionFormats.cpp, KRVSelectionPreview.cpp,
+    // KRVSelectionHandleSnap.cpp)
+public:
+    // Insert mode: the object (already on the canvas) waits hidden while the
+    // view has the user draw its rectangle; EndInsert places it (at least 30
+    // units wide and, unless it is a line, high) and selects it as one uAdd
+    // step, or frees it. Either way action 6 reports the end.
+    void StartInsert(TKRVObject* obj);
+    void EndInsert(bool inserted) override;
+    bool IsInserting() const override { return isInserting_; }
+    // The object waiting to be placed, or the format painter's source.
+    TKRVObject* ObjectToInsert() const override { return objectToInsert_; }
+
+    // The format painter: the source's look goes onto the next object
+    // clicked (multiple: onto every object clicked until it is ended).
+    void StartFormatPaint(TKRVObject* source, bool multiple);
+    void EndFormatPaint() override;
+    // With sticky only the repeated-use painter counts.
+    bool IsFormatPainting(bool sticky) const override;
+
+    // Whether the text operations act on whole texts: true unless a rich-text
+    // editor is open with only part of its text selected.
+    bool GetIsAllSelected() const;
+    // The text format of the selected text objects: a field on which they
+    // differ reads "*" (strings) or -1 (numbers). ClearInline stays.
+    void GetTextFormat(TKRVTextFormat& format) const;
+    // Applies the fields that are set to obj, or to every selected text
+    // object; an open editor is closed for it and opened again.
+    void SetTextFormat(const TKRVTextFormat& format, TKRVObject* obj);
+
+    // Animation preview: an entry plays an object's first slide item, or an
+    // item on its Target. False when it stopped a running preview or found
+    // nothing to play.
+    struct TPreviewEntry {
+        TKRVObject* Object = nullptr;
+        TKRVAnimationItem* Item = nullptr;
+    };
+    bool AnimateSelection(const std::vector<TPreviewEntry>& list);
+    void AnimateSelection(const std::vector<TKRVObject*>& objects) override;
+    // Stops every running preview animation, then ends the preview once.
+    void StopAnimations();
+    // Seconds from the start to the end of the running preview.
+    float TotalAnimationPlayTime() const { return totalAnimationPlayTime_; }
+    const std::vector<std::unique_ptr<TSelectionPreview>>& Previews() const { return previews_; }
+
+private:
+    // The rich-text editor's side of the text formats; null while none is open.
+    TTextFormatEditor* RichTextFormatEditor() const;
+    // Frees the previews and shows the selection once no animation runs.
+    void PreviewFinished();
+    // The snap step of a handle drag with Shift held (KRVSelectionHandleSnap.cpp):
+    // moves x, y (selection-local) and shows or hides the guide lines.
+    void SnapHandleStep(THandlePos pos, float& x, float& y);
+
+    bool isInserting_ = false;
+    TKRVObject* objectToInsert_ = nullptr;
+    // The waiting object's opacity in percent, given back when it is placed.
+    int insertOpacityPercent_ = 100;
+    // -1 off, 0 one use, 1 repeated use.
+    int formatPainting_ = -1;
+    float totalAnimationPlayTime_ = 0;
+    bool stoppingPreviews_ = false;
+    // ===== end of insertion, format painter, text formats and animation preview =====
 };
 
 // Tree order: the index path of an object (its index among its parent's
