@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 bool IsInSelection(const TEffectSelection& selected, const TKRVImageEffect* e)
@@ -20,9 +21,22 @@ bool IsInSelection(const TEffectSelection& selected, const TKRVImageEffect* e)
 
 bool TKRVImageEditor::UpdateImageEffects(bool reload)
 {
-    if (reload || editBitmap_.IsEmpty())
-        editBitmap_ = decodedBitmap_;
+    if (reload || editBitmap_.IsEmpty()) {
+        // Every render starts from the picture as decoded for the edit,
+        // copied into the buffer of the last render when it fits: a fresh
+        // buffer of a large picture costs far more than the copy.
+        const QImage& decoded = decodedBitmap_.Image();
+        QImage& target = editBitmap_.Image();
+        if (!target.isNull() && target.isDetached() && target.size() == decoded.size()
+            && target.format() == decoded.format() && target.bytesPerLine() == decoded.bytesPerLine()) {
+            std::memcpy(target.bits(), decoded.constBits(), size_t(decoded.sizeInBytes()));
+        } else {
+            editBitmap_ = decodedBitmap_;
+            editBitmap_.Image().detach();
+        }
+    }
     ApplyImageEffects(editBitmap_, imageEffects_, true);
+    editBitmap_.Changed();
     return true;
 }
 
