@@ -112,50 +112,49 @@ void WriteStep(TUndoDocument& d, TUndoStepType kind, const std::vector<TKRVObjec
     d.selection->WriteUndo(kind, objects, false, false);
 }
 
-void BM_UndoWriteChanged(benchmark::State& state)
+// Writing one step, again and again (the log emptied between runs).
+void WriteSteps(benchmark::State& state, TUndoDocument& d, TUndoStepType kind,
+                const std::vector<TKRVObject*>& objects)
 {
-    TUndoDocument& d = PictureDocument();
     for (auto _ : state) {
-        WriteStep(d, uChanged, pictures);
+        WriteStep(d, kind, objects);
         state.PauseTiming();
         d.log->Clear();
         state.ResumeTiming();
     }
+}
+
+// Undo and Redo of one step, again and again.
+void ApplySteps(benchmark::State& state, TUndoDocument& d, TUndoStepType kind,
+                const std::vector<TKRVObject*>& objects)
+{
+    d.log->Clear();
+    WriteStep(d, kind, objects);
+    for (auto _ : state) {
+        d.log->Undo();
+        d.log->Redo();
+    }
+    d.log->Clear();
+}
+
+void BM_UndoWriteChanged(benchmark::State& state)
+{
+    WriteSteps(state, PictureDocument(), uChanged, pictures);
 }
 
 void BM_UndoApplyChanged(benchmark::State& state)
 {
-    TUndoDocument& d = PictureDocument();
-    d.log->Clear();
-    WriteStep(d, uChanged, pictures);
-    for (auto _ : state) {
-        d.log->Undo();
-        d.log->Redo();
-    }
-    d.log->Clear();
+    ApplySteps(state, PictureDocument(), uChanged, pictures);
 }
 
 void BM_UndoWriteAllObjects(benchmark::State& state)
 {
-    TUndoDocument& d = SlideDocument();
-    for (auto _ : state) {
-        WriteStep(d, uAllObjects, {});
-        state.PauseTiming();
-        d.log->Clear();
-        state.ResumeTiming();
-    }
+    WriteSteps(state, SlideDocument(), uAllObjects, {});
 }
 
 void BM_UndoApplyAllObjects(benchmark::State& state)
 {
-    TUndoDocument& d = SlideDocument();
-    d.log->Clear();
-    WriteStep(d, uAllObjects, {});
-    for (auto _ : state) {
-        d.log->Undo();
-        d.log->Redo();
-    }
-    d.log->Clear();
+    ApplySteps(state, SlideDocument(), uAllObjects, {});
 }
 
 } // namespace
