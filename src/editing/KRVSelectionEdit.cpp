@@ -31,7 +31,8 @@ void TKRVSelection::StartEdit(float x, float y)
 {
     if (!CanEdit() || editor_)
         return;
-    // ---- the format painter goes off here (mode -1, ObjectToInsert kept) ----
+    // The format painter goes off; its source stays in ObjectToInsert.
+    formatPainting_ = -1;
     DoSelectionAction(saEditStarting, QPoint(0, 0));
     TKRVObject* obj = objects_.front();
     TKRVCustomInplaceEditor* editor = nullptr;

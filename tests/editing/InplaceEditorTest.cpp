@@ -321,3 +321,16 @@ TEST(InplaceEditor, ClearingTheSelectionOrClosingTheViewWhileEditingIsClean)
     rich.Type(QStringLiteral("x"));
     rich.view.reset();
 }
+
+TEST(InplaceEditor, StartEditSwitchesTheFormatPainterOff)
+{
+    TInplaceFixture f;
+    TKRVText* source = f.AddText(QRectF(50, 50, 100, 50), QStringLiteral("source"));
+    f.sel->StartFormatPaint(source, true);
+    ASSERT_TRUE(f.sel->IsFormatPainting(false));
+    f.Select(f.text);
+    f.sel->StartEdit(0, 0);
+    EXPECT_TRUE(f.sel->IsEditing());
+    EXPECT_FALSE(f.sel->IsFormatPainting(false));
+    EXPECT_EQ(f.sel->ObjectToInsert(), source);
+}
