@@ -364,10 +364,36 @@ void TMainCommands::ContextMenuRequest(TfrmVIEW* view, QPoint data)
 
 void TMainCommands::EditorContextMenu(TfrmVIEW* view, int action, QPoint data)
 {
-    // The editors' own menus come with their editors.
-    Q_UNUSED(view);
-    Q_UNUSED(action);
-    Q_UNUSED(data);
+    if (!view)
+        return;
+    QWidget* area = view->ViewArea() ? view->ViewArea() : view;
+    const QPoint at = area->mapToGlobal(data);
+    if (action == saTextEditorMenu) {
+        // The Edit menu's commands reach the open text editor.
+        window_.Actions().ViewContextMenu()->popup(at);
+        return;
+    }
+    // The picture editor's menu restacks its effect regions.
+    auto* menu = new QMenu(&window_);
+    menu->setObjectName(QStringLiteral("popViewImage"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    TKRVSelection* selection = Selection();
+    const std::pair<const char*, int> items[] = {
+        {QT_TRANSLATE_NOOP("TfrmMAIN", "Bring to Front"), 2},
+        {QT_TRANSLATE_NOOP("TfrmMAIN", "Bring Forward"), 1},
+        {QT_TRANSLATE_NOOP("TfrmMAIN", "Send Backwards"), -1},
+        {QT_TRANSLATE_NOOP("TfrmMAIN", "Send to Back"), -2},
+    };
+    for (const auto& [text, tag] : items) {
+        QAction* item = menu->addAction(QCoreApplication::translate("TfrmMAIN", text));
+        item->setData(tag);
+        item->setEnabled(selection && selection->Editor()
+                         && selection->Editor()->CanExecute(TKRVEditorCommand::editMove, tag));
+        connect(item, &QAction::triggered, this, [this, tag = tag] {
+            ToEditor(Selection(), TKRVEditorCommand::editMove, tag);
+        });
+    }
+    menu->popup(at);
 }
 
 void TMainCommands::InsertCopyAt(TfrmVIEW* view, TKRVObject* source, QPoint data)

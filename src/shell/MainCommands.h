@@ -95,7 +95,9 @@ public:
     QWidget* AnimationCurtain() const { return curtain_; }
     QProgressBar* AnimationProgressBar() const { return progress_; }
 
-    // Notifications handed on by the control state.
+    // Notifications handed on by the control state; the picture editor's
+    // menu (29) restacks its effect regions, the text editor's (30) is the
+    // Edit menu, whose commands go to the open editor.
     void ContextMenuRequest(TfrmVIEW* view, QPoint data);
     void EditorContextMenu(TfrmVIEW* view, int action, QPoint data);
     void RefreshFind();

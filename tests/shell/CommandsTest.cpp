@@ -9,6 +9,7 @@
 
 #include "shell/ToolsPane.h"
 
+#include <QMenu>
 #include <QProgressBar>
 #include <QSlider>
 #include <QTest>
@@ -404,4 +405,23 @@ TEST(Commands, DeleteAndUndoDuringATextEditGoToTheEditor)
     f.w->Commands().UndoRedo(1);
     f.Selection().EndEdit(true);
     EXPECT_TRUE(text->PlainText().isEmpty());
+}
+
+TEST(Commands, EditorMenusAndContextMenu)
+{
+    TCommandsFixture f;
+    TKRVShape* a = f.Shape(10, 10, 50, 50);
+    f.Select({a});
+    // The picture editor's menu: four restacking items, off without an editor.
+    f.w->Controls().ViewAction(f.view, saPictureEditorMenu, QPoint(20, 20));
+    auto* menu = f.w->findChild<QMenu*>(QStringLiteral("popViewImage"));
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->isVisible());
+    ASSERT_EQ(menu->actions().size(), 4);
+    EXPECT_FALSE(menu->actions().front()->isEnabled());
+    menu->close();
+    // The view's context menu is the Edit menu.
+    f.w->Controls().ViewAction(f.view, saContextMenu, QPoint(20, 20));
+    EXPECT_TRUE(f.w->Actions().ViewContextMenu()->isVisible());
+    f.w->Actions().ViewContextMenu()->close();
 }
