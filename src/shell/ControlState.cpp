@@ -4,7 +4,6 @@
 #include "shell/MainCommands.h"
 #include "shell/MainToolbar.h"
 #include "shell/MainWindow.h"
-#include "shell/SelectionOps.h"
 #include "shell/ShellServices.h"
 #include "shell/ToolsPane.h"
 #include "shell/Userdata.h"
@@ -274,21 +273,21 @@ void TControlState::EnableForSelection(const TControlInputs& in, const TfrmVIEW*
     for (const char* name : {"actFormatTextBold", "actFormatTextItalic", "actFormatTextUnderline"})
         offered(name, in.hasSel);
     SetEnabled("actClose", in.hasView);
-    SetEnabled("actGroupObjects", full && SelectionOps::CanGroup(*full));
-    SetEnabled("actUngroupObjects", full && SelectionOps::CanUngroup(*full));
+    SetEnabled("actGroupObjects", full && full->CanGroup());
+    SetEnabled("actUngroupObjects", full && full->CanUngroup());
     if (QMenu* arrange = a.Menu(QStringLiteral("mnuEditArrange")))
         arrange->setEnabled(in.hasSel);
     if (QMenu* fit = a.Menu(QStringLiteral("mnuEditArrangeFit")))
         fit->setEnabled(in.hasSel);
-    const bool combine = full && SelectionOps::CanCombine(*full);
+    const bool combine = full && full->CanCombineSelection();
     if (QMenu* menu = a.Menu(QStringLiteral("mnuEditCombine")))
         menu->setEnabled(combine);
     for (const char* name : {"mnuEditCombineIntersect", "mnuEditCombineDifference"})
         SetEnabled(name, combine);
     for (const char* name : {"actShapesCombineUnion", "actShapesCombineXOR"})
         SetEnabled(name, combine && full->SelectionAllSameClass());
-    const bool forwards = full && !in.locked && SelectionOps::CanMoveForwards(*full);
-    const bool backwards = full && !in.locked && SelectionOps::CanMoveBackwards(*full);
+    const bool forwards = full && !in.locked && full->CanMoveForwards();
+    const bool backwards = full && !in.locked && full->CanMoveBackwards();
     SetEnabled("actMoveObjectFront", forwards);
     SetEnabled("actMoveObjectForwards", forwards);
     SetEnabled("actMoveObjectBackwards", backwards);

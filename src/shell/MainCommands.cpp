@@ -8,7 +8,6 @@
 #include "shell/Helpers.h"
 #include "shell/MainActions.h"
 #include "shell/MainWindow.h"
-#include "shell/SelectionOps.h"
 #include "shell/ShellServices.h"
 #include "shell/ToolsPane.h"
 #include "shell/Userdata.h"
@@ -16,6 +15,7 @@
 #include "editing/KRVCustomInplaceEditor.h"
 #include "editing/KRVSelection.h"
 #include "editing/SelectionKeys.h"
+#include "editing/ShapeCombiner.h"
 #include "editing/View.h"
 #include "files/KRVReader.h"
 #include "files/KRVWriter.h"
@@ -79,12 +79,12 @@ TMainCommands::TMainCommands(TfrmMAIN& window) : QObject(&window), window_(windo
         Connect("actPositionSize", [this](int) { PositionSize(false); });
     Connect("actGroupObjects", [this](int) {
         if (TKRVSelection* s = Selection())
-            SelectionOps::Group(*s);
+            s->GroupSelection();
         RefreshFind();
     });
     Connect("actUngroupObjects", [this](int) {
-        if (TKRVSelection* s = Selection(); s && SelectionOps::CanUngroup(*s))
-            SelectionOps::Ungroup(*s);
+        if (TKRVSelection* s = Selection(); s && s->CanUngroup())
+            s->UngroupSelection(false);
         RefreshFind();
     });
     Connect("actFlipHorz", [this](int tag) { FlipCommand(tag); });
@@ -270,7 +270,7 @@ void TMainCommands::DeleteCommand()
     if (!selection || ToEditor(selection, TKRVEditorCommand::editDelete))
         return;
     if (!selection->IsEmpty()) {
-        SelectionOps::Delete(*selection);
+        selection->DeleteSelection();
         RefreshFind();
     }
 }
@@ -291,7 +291,10 @@ void TMainCommands::RestackCommand(int tag)
     TKRVSelection* selection = Selection();
     if (!selection || ToEditor(selection, TKRVEditorCommand::editMove, tag) || selection->SelectionLocked())
         return;
-    SelectionOps::Restack(*selection, tag);
+    if (tag < 0)
+        selection->MoveBackwards(tag == -2);
+    else
+        selection->MoveForwards(tag == 2);
     view->SetAnyChanges(true);
     RefreshFind();
 }
@@ -302,7 +305,7 @@ void TMainCommands::FlipCommand(int tag)
     TKRVSelection* selection = Selection();
     if (!selection || selection->SelectionLocked())
         return;
-    SelectionOps::Flip(*selection, tag == 1, tag == 2);
+    selection->FlipSelection(tag == 1, tag == 2);
     view->SetAnyChanges(true);
     RefreshFind();
 }
@@ -311,10 +314,10 @@ void TMainCommands::CombineCommand(int tag)
 {
     TfrmVIEW* view = View();
     TKRVSelection* selection = Selection();
-    if (!selection || !SelectionOps::CanCombine(*selection))
+    if (!selection || !selection->CanCombineSelection())
         return;
     TBusyCursor busy;
-    SelectionOps::Combine(*selection, tag);
+    selection->CombineSelection(TClipMode(tag));
     view->SetAnyChanges(true);
     RefreshFind();
 }

@@ -4,7 +4,6 @@
 #include "shell/MainActions.h"
 #include "shell/MainCommands.h"
 #include "shell/MainWindow.h"
-#include "shell/SelectionOps.h"
 #include "shell/ShellServices.h"
 #include "shell/ToolsPane.h"
 
@@ -129,7 +128,7 @@ void TMainCommands::FormatPainterTimer()
         window_.Controls().HighlightFormatPainter(false);
         return;
     }
-    SelectionOps::StartFormatPaint(*selection, selection->Objects().front(), multiple);
+    selection->StartFormatPaint(selection->Objects().front(), multiple);
     window_.UpdateControls(1);
 }
 
@@ -182,7 +181,7 @@ void TMainCommands::AnimationProgress(int elapsedMs)
     if (!progress_ || !selection)
         return;
     // A preview without play time counts as done.
-    const float total = SelectionOps::TotalAnimationPlayTime(*selection);
+    const float total = selection->TotalAnimationPlayTime();
     const double value = total > 0 ? std::nearbyint(100.0 / total * elapsedMs / 1000.0) : 100.0;
     progress_->setValue(int(std::clamp(value, 0.0, 100.0)));
 }
@@ -199,7 +198,7 @@ void TMainCommands::StopAnimating()
     if (TfrmVIEW* view = View()) {
         view->SetAnimating(false);
         if (TKRVSelection* selection = Selection(); selection && selection->IsAnimating())
-            SelectionOps::StopAnimations(*selection);
+            selection->StopAnimations();
     }
     if (curtain_) {
         QWidget* curtain = curtain_;
