@@ -4,6 +4,7 @@
 // A field keeps its value only while every object agrees on it; once two
 // values differ it reads as mixed ("*" for the line style and the font, -1
 // for the numbers) for the rest of the walk, however many objects follow.
+#include "editing/KRVCustomInplaceEditor.h" // the rich-text editor's branch
 #include "editing/KRVSelection.h"
 #include "editing/TextFormatEditor.h"
 
@@ -95,7 +96,9 @@ TTextFormatEditor* TKRVSelection::RichTextFormatEditor() const
 {
     // The rich-text editor answers here while it is open (it implements
     // TTextFormatEditor); the plain-text editor edits whole texts only.
-    return nullptr;
+    // ---- the rich-text editor's branch ----
+    return dynamic_cast<TTextFormatEditor*>(editor_);
+    // ---- end of the rich-text editor's branch ----
 }
 
 bool TKRVSelection::GetIsAllSelected() const

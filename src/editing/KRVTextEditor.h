@@ -9,14 +9,14 @@
 // the margins or box with one uEdited undo step. Undo and Redo while editing
 // are steps of the editor's own history.
 #include "editing/KRVCustomInplaceEditor.h"
-#include "model/KRVTextFormat.h"
+#include "editing/TextFormatEditor.h"
 
 class TKRVHtmlEditor;
 class TKRVTextShape;
 class TSelection;
 class THtPanel;
 
-class TKRVTextEditor : public TKRVCustomInplaceEditor {
+class TKRVTextEditor : public TKRVCustomInplaceEditor, public TTextFormatEditor {
 public:
     explicit TKRVTextEditor(TKRVSelection* selection);
     ~TKRVTextEditor() override;
@@ -36,13 +36,13 @@ public:
     // --- the text formats of the selection -------------------------------------
     // False when the text selection is empty; true when the document has no
     // text, or when the selection covers all of it.
-    bool IsAllSelected() const;
+    bool IsAllSelected() const override;
     // The caret's block (line style as a tag path, alignment) and the current
     // text style (font, size, bold, italic, underline, colour).
-    void GetCaretTextFormat(TKRVTextFormat& format) const;
+    void GetCaretTextFormat(TKRVTextFormat& format) const override;
     // Applies the fields that are set to the selected text, or to the
     // selected cells.
-    void ApplyTextFormat(const TKRVTextFormat& format);
+    void ApplyTextFormat(const TKRVTextFormat& format) override;
 
 private:
     // The HTML editor as high as its content plus one (40 for content under

@@ -219,3 +219,23 @@ TEST(TextEditor, TextFormatsReadTheCaretAndApplyToTheSelection)
     EXPECT_TRUE(f.Html()->HTML().contains(QStringLiteral("<span style=\"font-weight:bold;\">one</span>")))
         << f.Html()->HTML().toStdString();
 }
+
+TEST(TextEditor, TheSelectionsTextFormatsGoThroughTheOpenEditor)
+{
+    TRichFixture f;
+    f.OpenRich();
+    EXPECT_TRUE(f.sel->GetIsAllSelected());
+    THtNode* one = f.Html()->Doc()->Body()->NodebyName(u"p")->FirstChild();
+    f.Html()->SelectRange(one, 1, one, 4);
+    f.Html()->CarettoElement(one, 4);
+    EXPECT_FALSE(f.sel->GetIsAllSelected());
+    TKRVTextFormat read;
+    f.sel->GetTextFormat(read);
+    EXPECT_EQ(read.FontSize, 20);
+    TKRVTextFormat italic;
+    InitTextFormat(italic);
+    italic.italic = 1;
+    f.sel->SetTextFormat(italic, nullptr);
+    ASSERT_NE(f.sel->Editor(), nullptr) << "a part of the text is formatted in the open editor";
+    EXPECT_TRUE(f.Html()->HTML().contains(QStringLiteral("<span style=\"font-style:italic;\">one</span>")));
+}
