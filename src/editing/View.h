@@ -160,12 +160,6 @@ public:
     std::function<void(TfrmVIEW* sender, const QMimeData* data, QPointF point)> OnDragDropObject;
     std::function<void(TfrmVIEW* sender, int& key, QString& keyChar, TShiftState shift)> OnGlobalKeyDown;
 
-    // --- keyboard focus in the control tree (ViewFocus.cpp) ------------------------
-    // The focused control (the text of an open in-place editor) gets the keys
-    // and the input method before the view's own key path; the window's
-    // shortcuts leave it the keys it takes.
-    TKeyboardFocus& Focus() const { return *focus_; }
-
     // --- undo (ViewUndo.cpp) ------------------------------------------------------
     // The view's one undo log, over a fresh file of the user's temporary
     // folder that goes with the view; the selection layer reaches it. Null
@@ -178,6 +172,12 @@ public:
     // document changed; nothing when there is no such step.
     void Undo();
     void Redo();
+
+    // --- keyboard focus in the control tree (ViewFocus.cpp) ------------------------
+    // The focused control (the text of an open in-place editor) gets the keys
+    // and the input method before the view's own key path; the window's
+    // shortcuts leave it the keys it takes.
+    TKeyboardFocus& Focus() const { return *focus_; }
 
 Q_SIGNALS:
     // CanUndo or CanRedo may have changed (undo log).
@@ -234,10 +234,10 @@ private:
     void EndDashRect();
     // Runs a handler so that no exception leaves it into Qt's event loop.
     template <class F> void Guarded(F&& f);
-    // Makes the undo log of a new view (ViewUndo.cpp).
-    void CreateUndoLog();
     // Makes the tree's keyboard focus and follows its changes (ViewFocus.cpp).
     void CreateKeyboardFocus();
+    // Makes the undo log of a new view (ViewUndo.cpp).
+    void CreateUndoLog();
 
     std::unique_ptr<TControl> view_;
     TControl* canvasHost_ = nullptr;

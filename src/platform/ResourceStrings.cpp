@@ -24,9 +24,9 @@ const Entry kStrings[] = {
     {"crCouldNotOpenImage", QT_TRANSLATE_NOOP("Pictova", "Could not open image file %1")},
     {"crBtnEditLocked", QT_TRANSLATE_NOOP("Pictova", "Selection is locked")},
     {"crBtnEditCaption", QT_TRANSLATE_NOOP("Pictova", "Edit")},
-    {"crKRVImageEditorInfoText", QT_TRANSLATE_NOOP("Pictova", "Drag corner points to change clipping rectangle")},
     {"crBtnEditOKCaption", QT_TRANSLATE_NOOP("Pictova", "Apply Changes")},
     {"crBtnEditCancelCaption", QT_TRANSLATE_NOOP("Pictova", "Cancel Editing")},
+    {"crKRVImageEditorInfoText", QT_TRANSLATE_NOOP("Pictova", "Drag corner points to change clipping rectangle")},
     // Application shell: texts shared by the main window, panels and dialogs
     {"crSingleSelection", QT_TRANSLATE_NOOP("Pictova", "%1, X=%2  Y=%3  W=%4  H=%5  Rotation=%6°")},
     {"crSingleSelectionImage",
