@@ -13,8 +13,6 @@
 
 namespace {
 
-double Ratio(double a, double b) { return b != 0 ? a / b : 1.0; }
-
 int32_t AlignOf(THAlign a, int32_t unchanged)
 {
     switch (a) {
@@ -35,29 +33,14 @@ int32_t AlignOf(THAlign a, int32_t unchanged)
 
 } // namespace
 
-TKRVTextEditor::TKRVTextEditor(TKRVSelection* selection) : TKRVCustomInplaceEditor(selection)
+TKRVTextEditor::TKRVTextEditor(TKRVSelection* selection)
+    : TKRVTextFrameEditor(selection, false, QStringLiteral("The rich-text editor edits text objects only"))
 {
-    textObj_ = dynamic_cast<TKRVTextShape*>(object_);
-    if (!textObj_)
-        throw EInvalidOperation(QStringLiteral("The rich-text editor edits text objects only"));
     THtPanel* panel = textObj_->HtPanel();
-    panel->SetVisible(false);
-    const double s = Ratio(Width(), textObj_->Width());
-    const float bw = textObj_->BorderWidth();
-
-    sizer_ = new TSelection(this);
-    sizer_->SetParent(this);
-    sizer_->SetGripSize(DpiF(5));
-    sizer_->SetCursor(crSizeAll);
-    sizer_->SetParentBounds(false);
-    sizer_->SetMinSize(5);
-    sizer_->SetBounds(bw, bw, sizer_->Width() - 2 * bw, sizer_->Height() - 2 * bw);
-    sizer_->SetPosition(QPointF(panel->Position().x() * s, panel->Position().y() * s));
-    sizer_->SetWidth(float(panel->Width() * s));
-    sizer_->OnTrack = [this](TSelection&) { SizerTrack(); };
-    sizer_->OnResize = [this](TSelection&) { SizerResized(); };
+    const double s = EditorRatio(Width(), textObj_->Width());
 
     htmlEditor_ = new TKRVHtmlEditor(this);
+    SetContent(htmlEditor_);
     htmlEditor_->SetParent(sizer_);
     htmlEditor_->SetStyles(panel->Styles() + QStringLiteral("\ntd,th {resize: horizontal}"));
     htmlEditor_->SetHTML(panel->HTML());
@@ -68,7 +51,7 @@ TKRVTextEditor::TKRVTextEditor(TKRVSelection* selection) : TKRVCustomInplaceEdit
 
     htmlEditor_->SetScale(QPointF(s, s));
     htmlEditor_->SetPosition(QPointF(0, 0));
-    htmlEditor_->SetWidth(float(Ratio(sizer_->Width(), s)));
+    htmlEditor_->SetWidth(float(EditorRatio(sizer_->Width(), s)));
     htmlEditor_->SetHeight(htmlEditor_->ContentHeight());
 
     htmlEditor_->SetBackgroundColor(0x50FFFFFFu);
@@ -88,7 +71,7 @@ TKRVTextEditor::TKRVTextEditor(TKRVSelection* selection) : TKRVCustomInplaceEdit
         if (contentBoundsArmed_)
             FitEditorToContent();
     };
-    htmlEditor_->OnMouseUp = [this](THtmlEditor*, const TPointerEvent& e) { EditorMouseUp(e); };
+    htmlEditor_->OnMouseUp = [this](THtmlEditor*, const TPointerEvent& e) { MenuMouseUp(*htmlEditor_, e); };
     htmlEditor_->OnEscape = [this] { selection_->EndEdit(false); };
     htmlEditor_->OnTableRestored = [this] { contentBoundsArmed_ = true; };
 
@@ -102,7 +85,7 @@ TKRVTextEditor::TKRVTextEditor(TKRVSelection* selection) : TKRVCustomInplaceEdit
 
 TKRVTextEditor::~TKRVTextEditor() { MarkDestroying(); }
 
-float TKRVTextEditor::EditorScale() const { return float(htmlEditor_->Scale().x()); }
+float TKRVTextEditor::AutoFrameHeight() const { return htmlEditor_->ContentHeight(); }
 
 void TKRVTextEditor::EditorChanged(TComponent* sender)
 {
@@ -129,76 +112,7 @@ void TKRVTextEditor::FitEditorToContent()
     if (!changed)
         return;
     htmlEditor_->SetHeight(height + 1);
-    if (updatingSize_)
-        return;
-    updatingSize_ = true;
-    const float k = EditorScale();
-    sizer_->SetHeight(height * k);
-    if (!textObj_->AutoSize()) {
-        const float bw = textObj_->BorderWidth();
-        float y = bw * k;
-        switch (textObj_->VAlign()) {
-        case TKRVTextShape::TVerticalAlign::vaTop:
-            y = bw * k;
-            break;
-        case TKRVTextShape::TVerticalAlign::vaMiddle:
-            y = (textObj_->Height() - height) / 2 * k;
-            break;
-        case TKRVTextShape::TVerticalAlign::vaBottom:
-            y = (textObj_->Height() - bw - height) * k;
-            break;
-        }
-        sizer_->SetPosition(QPointF(sizer_->Position().x(), y));
-    }
-    SizerTrack();
-    updatingSize_ = false;
-}
-
-void TKRVTextEditor::SizerTrack()
-{
-    // The buttons stand at the frame's top right corner.
-    buttons_[0]->SetPosition(QPointF(sizer_->Position().x() + sizer_->Width(), sizer_->Position().y()));
-    buttons_[1]->SetPosition(buttons_[0]->Position() + QPointF(0, buttons_[0]->Height()));
-    EditorChanged(sizer_);
-}
-
-void TKRVTextEditor::SizerResized()
-{
-    if (updatingSize_)
-        return;
-    updatingSize_ = true;
-    const float k = EditorScale();
-    const float b = textObj_->BorderWidth() * k;
-    if (!textObj_->AutoSize()) {
-        if (sizer_->Position().x() < b)
-            sizer_->SetPosition(QPointF(b, sizer_->Position().y()));
-        const float room = Width() - b - float(sizer_->Position().x());
-        if (room < sizer_->Width())
-            sizer_->SetWidth(room);
-        htmlEditor_->SetWidth(float(Ratio(sizer_->Width(), k)));
-    } else {
-        sizer_->SetPosition(QPointF(sizer_->Position().x(), b));
-        htmlEditor_->SetWidth(float(Ratio(sizer_->Width(), k)));
-        sizer_->SetHeight(htmlEditor_->ContentHeight() * k);
-    }
-    updatingSize_ = false;
-}
-
-void TKRVTextEditor::AdjustSizeAndPosition()
-{
-    updatingSize_ = true;
-    const QSizeF old = Size();
-    TKRVCustomInplaceEditor::AdjustSizeAndPosition();
-    const double s = Ratio(Width(), textObj_->Width());
-    htmlEditor_->SetScale(QPointF(s, s));
-    const double fx = Ratio(Width(), old.width());
-    const double fy = Ratio(Height(), old.height());
-    sizer_->SetBounds(float(sizer_->Position().x() * fx), float(sizer_->Position().y() * fy),
-                      float(sizer_->Width() * fx), float(sizer_->Height() * fy));
-    updatingSize_ = false;
-    SizerResized();
-    buttons_[0]->SetPosition(QPointF(sizer_->Position().x() + sizer_->Width(), sizer_->Position().y()));
-    buttons_[1]->SetPosition(buttons_[0]->Position() + QPointF(0, buttons_[0]->Height()));
+    PlaceFrame(height, height);
 }
 
 bool TKRVTextEditor::CanExecute(TKRVEditorCommand, intptr_t) { return true; }
@@ -253,16 +167,6 @@ void TKRVTextEditor::Command(TKRVEditorCommand command, intptr_t)
         EditorChanged(htmlEditor_);
 }
 
-void TKRVTextEditor::EditorMouseUp(const TPointerEvent& e)
-{
-    const Qt::KeyboardModifiers mods =
-        e.Modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    if (e.Button == Qt::RightButton || (e.Button == Qt::LeftButton && mods == Qt::ControlModifier)) {
-        const QPointF a = htmlEditor_->LocalToAbsolute(e.Local);
-        RaiseAction(saTextEditorMenu, QPoint(RoundEven(a.x()), RoundEven(a.y())));
-    }
-}
-
 void TKRVTextEditor::RestorePanel()
 {
     if (THtPanel* panel = htmlEditor_->OrgHtPanel()) {
@@ -276,21 +180,7 @@ bool TKRVTextEditor::ApplyChanges()
     RestorePanel();
     const std::vector<TKRVObject*> list{textObj_};
     selection_->WriteUndo(uEdited, list, true, false);
-    const double s = EditorScale();
-    const double bw = textObj_->BorderWidth();
-    const QRectF frame = sizer_->BoundsRect();
-    if (!textObj_->AutoSize()) {
-        // The frame's horizontal extent becomes the text's side margins.
-        textObj_->SetMargins(QMarginsF(Ratio(frame.left(), s) - bw, 0,
-                                       textObj_->Width() - bw - Ratio(frame.right(), s), 0));
-    } else if (TControl* parent = textObj_->ParentControl()) {
-        // The box takes the frame's place and size.
-        const double sx = textObj_->Scale().x();
-        const QPointF centre = parent->AbsoluteToLocal(LocalToAbsolute(frame.center()));
-        const QPointF half(Ratio(frame.width(), s) * sx / 2, Ratio(frame.height(), s) * sx / 2);
-        textObj_->SetPosition(centre - half - QPointF(bw * sx, bw * sx));
-        textObj_->SetSize(float(Ratio(frame.width(), s) + 2 * bw), float(Ratio(frame.height(), s) + 2 * bw));
-    }
+    ApplyFrameToObject();
     // Markup nobody changed is written back as it was set.
     textObj_->SetHTML(htmlEditor_->HTML());
     selection_->WriteUndo(uEdited, list, false, false);

@@ -7,26 +7,23 @@
 // right margins, or the box of an auto-sized object); the height follows the
 // text. Applying writes the HTML (untouched markup stays byte for byte) and
 // the margins or box with one uEdited undo step. Undo and Redo while editing
-// are steps of the editor's own history.
-#include "editing/KRVCustomInplaceEditor.h"
+// are steps of the editor's own history. The frame itself is the shared
+// one of TKRVTextFrameEditor.
+#include "editing/KRVTextFrameEditor.h"
 #include "editing/TextFormatEditor.h"
 
 class TKRVHtmlEditor;
-class TKRVTextShape;
-class TSelection;
 class THtPanel;
 
-class TKRVTextEditor : public TKRVCustomInplaceEditor, public TTextFormatEditor {
+class TKRVTextEditor : public TKRVTextFrameEditor, public TTextFormatEditor {
 public:
     explicit TKRVTextEditor(TKRVSelection* selection);
     ~TKRVTextEditor() override;
     QString ClassName() const override { return QStringLiteral("TKRVTextEditor"); }
 
     TKRVHtmlEditor* HtmlEditor() const { return htmlEditor_; }
-    TSelection* Sizer() const { return sizer_; }
 
     void EditorChanged(TComponent* sender) override;
-    void AdjustSizeAndPosition() override;
     bool CanExecute(TKRVEditorCommand command, intptr_t data) override;
     void Command(TKRVEditorCommand command, intptr_t data) override;
     bool ApplyChanges() override;
@@ -44,22 +41,19 @@ public:
     // selected cells.
     void ApplyTextFormat(const TKRVTextFormat& format) override;
 
+protected:
+    // The content height of the HTML editor.
+    float AutoFrameHeight() const override;
+
 private:
     // The HTML editor as high as its content plus one (40 for content under
     // 10), the frame around it placed by the object's vertical alignment.
     void FitEditorToContent();
-    void SizerTrack();
-    void SizerResized();
     void CaretMoved();
-    void EditorMouseUp(const TPointerEvent& e);
     // Gives the object its own display panel back.
     void RestorePanel();
-    float EditorScale() const;
 
-    TKRVTextShape* textObj_ = nullptr;
     TKRVHtmlEditor* htmlEditor_ = nullptr;
-    TSelection* sizer_ = nullptr;
-    bool updatingSize_ = false;
     // The content-bounds handler runs once (the first layout) and again after
     // the table of a table object was put back; otherwise changes fit directly.
     bool contentBoundsArmed_ = true;

@@ -5,11 +5,13 @@
 #include "platform/Selection.h"
 #include "platform/richtext/HtPanel.h"
 
-TKRVTextFrameEditor::TKRVTextFrameEditor(TKRVSelection* selection) : TKRVCustomInplaceEditor(selection)
+TKRVTextFrameEditor::TKRVTextFrameEditor(TKRVSelection* selection, bool panelHeight, const QString& notTextMessage)
+    : TKRVCustomInplaceEditor(selection)
 {
     textObj_ = dynamic_cast<TKRVTextShape*>(object_);
     if (!textObj_)
-        throw EInvalidOperation(QStringLiteral("A text editor edits text objects only"));
+        throw EInvalidOperation(notTextMessage.isEmpty() ? QStringLiteral("A text editor edits text objects only")
+                                                         : notTextMessage);
     THtPanel* panel = textObj_->HtPanel();
     panel->SetVisible(false);
     const double s = EditorRatio(Width(), textObj_->Width());
@@ -21,8 +23,13 @@ TKRVTextFrameEditor::TKRVTextFrameEditor(TKRVSelection* selection) : TKRVCustomI
     sizer_->SetParentBounds(false);
     sizer_->SetMinSize(5);
     sizer_->SetBounds(bw, bw, sizer_->Width() - 2 * bw, sizer_->Height() - 2 * bw);
-    sizer_->SetBounds(float(panel->Position().x() * s), float(panel->Position().y() * s), float(panel->Width() * s),
-                      float(panel->Height() * s));
+    if (panelHeight) {
+        sizer_->SetBounds(float(panel->Position().x() * s), float(panel->Position().y() * s),
+                          float(panel->Width() * s), float(panel->Height() * s));
+    } else {
+        sizer_->SetPosition(QPointF(panel->Position().x() * s, panel->Position().y() * s));
+        sizer_->SetWidth(float(panel->Width() * s));
+    }
     sizer_->OnTrack = [this](TSelection&) { SizerTrack(); };
     sizer_->OnResize = [this](TSelection&) { SizerResized(); };
 }

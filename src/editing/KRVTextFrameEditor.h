@@ -24,8 +24,12 @@ public:
     void AdjustSizeAndPosition() override;
 
 protected:
-    // Hides the object's panel and lays the frame over its place.
-    explicit TKRVTextFrameEditor(TKRVSelection* selection);
+    // Hides the object's panel and lays the frame over its place. With
+    // panelHeight false the frame takes the panel's place and width only and
+    // keeps its own height until the subclass fits it to the text.
+    // notTextMessage replaces the error raised for an object without text.
+    explicit TKRVTextFrameEditor(TKRVSelection* selection, bool panelHeight = true,
+                                 const QString& notTextMessage = QString());
 
     // The edit control inside the frame (set once by the subclass).
     void SetContent(TControl* content) { content_ = content; }
