@@ -453,7 +453,7 @@ void TKRVUndoStack::ApplyRecord(const TRecord& record, bool isUndo)
             canvas->SetBackgroundSize(float(size));
             canvas->SetBackgroundDistance(distance);
             canvas->SetBackgroundOpacity(float(opacity));
-            selector_->DoSelectionAction(23, QPoint(0, 0));
+            selector_->DoSelectionAction(saBackgroundRestored, QPoint(0, 0));
             break;
         }
         case uCanvasBackgroundImage: {
@@ -469,7 +469,7 @@ void TKRVUndoStack::ApplyRecord(const TRecord& record, bool isUndo)
             }
             if (!name.isEmpty())
                 canvas->RegisterImage(&canvas->BackgroundImageData(), name);
-            selector_->DoSelectionAction(23, QPoint(0, 0));
+            selector_->DoSelectionAction(saBackgroundRestored, QPoint(0, 0));
             break;
         }
         case uCanvasBackgroundAudio: {
@@ -491,7 +491,7 @@ void TKRVUndoStack::ApplyRecord(const TRecord& record, bool isUndo)
         }
         case uCanvasStyles:
             ReadStyles(r, *canvas);
-            selector_->DoSelectionAction(24, QPoint(0, 0));
+            selector_->DoSelectionAction(saStylesRestored, QPoint(0, 0));
             break;
         case uNameChanged:
             for (int32_t n = r.Count(8); n > 0; --n) {
@@ -544,8 +544,8 @@ void TKRVUndoStack::ApplyRecord(const TRecord& record, bool isUndo)
         if (!selector_->Objects().empty())
             if (TKRVObject* frame = selector_->Objects().front()->GetParentFrame())
                 frame->ReorderFrameAnimations(nullptr);
-        selector_->DoSelectionAction(20, QPoint(0, 0));
-        selector_->DoSelectionAction(21, QPoint(0, 0));
+        selector_->DoSelectionAction(saObjectsChanged, QPoint(0, 0));
+        selector_->DoSelectionAction(saDrawingChanged, QPoint(0, 0));
     }
     if (resizeGroup)
         resizeGroup->UpdateSize();

@@ -1,3 +1,4 @@
+#include "editing/SelectionAction.h"
 #include "editing/SelectionKeys.h"
 
 #include "editing/ViewSelection.h"
@@ -83,9 +84,9 @@ bool HandleSelectionKey(TViewSelection& s, int key, TShiftState shift)
             c->DoCalcSize();
             c->DoDrawingChanged(c);
         }
-        s.DoSelectionAction(20, QPoint(1, 1));
+        s.DoSelectionAction(saObjectsChanged, QPoint(1, 1));
         if (s.SelectionIncludesFrame())
-            s.DoSelectionAction(21, QPoint(1, 1));
+            s.DoSelectionAction(saDrawingChanged, QPoint(1, 1));
     };
     try {
         ApplyArrow(s, key, shift);

@@ -1,5 +1,6 @@
 // Pointer gestures of the document view: selection, rubber band, insertion
 // rectangle, moving the selection and panning, and the hover cursor.
+#include "editing/SelectionAction.h"
 #include "editing/View.h"
 
 #include "model/KRVCalloutShape.h"
@@ -380,7 +381,7 @@ void TfrmVIEW::CanvasMouseUp(TControl& sender, const TPointerEvent& e)
             selector_->WriteUndo(uMove, selector_->Objects(), false, false);
             cnv_->DoCalcSize();
             cnv_->DoDrawingChanged(cnv_);
-            DoSelectionAction(nullptr, 21, QPoint(1, 0));
+            DoSelectionAction(nullptr, saDrawingChanged, QPoint(1, 0));
         }
         selector_->SetSelectionModStarted(false);
         selector_->HideGuideLines();
@@ -389,7 +390,7 @@ void TfrmVIEW::CanvasMouseUp(TControl& sender, const TPointerEvent& e)
 
 void TfrmVIEW::ContextMenuAt(QPointF point)
 {
-    DoSelectionAction(nullptr, 1, WholePixels(point));
+    DoSelectionAction(nullptr, saContextMenu, WholePixels(point));
     selector_->SetMovingSelection(false);
 }
 
@@ -402,8 +403,8 @@ void TfrmVIEW::EndDashRect()
     selector_->SetVisible(false);
     if (selector_->IsInserting()) {
         selector_->EndInsert(true);
-        DoSelectionAction(nullptr, 21, QPoint(1, 1));
-        DoSelectionAction(nullptr, 20, QPoint(0, 0));
+        DoSelectionAction(nullptr, saDrawingChanged, QPoint(1, 1));
+        DoSelectionAction(nullptr, saObjectsChanged, QPoint(0, 0));
         Q_EMIT selectionChanged(int(TKRVSelectionChangedScope::selChanged));
         if (!selector_->IsEmpty() && !selector_->Objects().front()->AnimationStack().empty())
             selector_->AnimateSelection(selector_->Objects());

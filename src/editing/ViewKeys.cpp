@@ -1,5 +1,6 @@
 // Wheel, keys, drops and notifications of the document view, and the
 // cursors it shows.
+#include "editing/SelectionAction.h"
 #include "editing/SelectionKeys.h"
 #include "editing/View.h"
 #include "editing/ViewArea.h"
@@ -264,7 +265,7 @@ void TfrmVIEW::DropFiles(const QStringList& files, QPointF point)
             o->SetSize(float(size.width()), float(size.height()));
             d += QPointF(10, 10);
             ++placed;
-            DoSelectionAction(nullptr, 20, QPoint(0, 0));
+            DoSelectionAction(nullptr, saObjectsChanged, QPoint(0, 0));
             selector_->AddOrRemoveObject(o, false);
         };
         for (const QString& file : files) {
@@ -302,7 +303,7 @@ void TfrmVIEW::DropFiles(const QStringList& files, QPointF point)
             }
         }
         if (placed > 0) {
-            DoSelectionAction(nullptr, 21, QPoint(1, 1));
+            DoSelectionAction(nullptr, saDrawingChanged, QPoint(1, 1));
             selector_->WriteUndo(uAdd, selector_->Objects(), true, false);
             selector_->DisplaySelection(TKRVSelectionChangedScope::selChanged, true);
         }
@@ -319,10 +320,10 @@ void TfrmVIEW::DoSelectionAction(TComponent* sender, uint16_t action, QPoint dat
 {
     try {
         switch (action) {
-        case 7:
+        case saShowSelection:
             IntoView(selector_, true, true, true, true);
             break;
-        case 21:
+        case saDrawingChanged:
             if (data.x() == 0) {
                 Q_EMIT selectionAction(action, data);
             } else {
@@ -331,7 +332,7 @@ void TfrmVIEW::DoSelectionAction(TComponent* sender, uint16_t action, QPoint dat
                 updateFramesTimer_.start();
             }
             break;
-        case 23:
+        case saBackgroundRestored:
             UpdateBackground();
             Q_EMIT selectionAction(action, data);
             break;
@@ -353,5 +354,5 @@ void TfrmVIEW::UpdateFramesTimerTimer()
 
 void TfrmVIEW::SelectionDelayedUpdate()
 {
-    DoSelectionAction(selector_, 21, QPoint(1, 0));
+    DoSelectionAction(selector_, saDrawingChanged, QPoint(1, 0));
 }
