@@ -1,6 +1,6 @@
-#include "editing/SelectionAction.h"
 #include "editing/SelectionKeys.h"
 
+#include "editing/SelectionAction.h"
 #include "editing/ViewSelection.h"
 #include "model/KRVCanvas.h"
 
