@@ -207,6 +207,11 @@ z.close()
         dir.filePath(QStringLiteral("tree")));
     files << dir.filePath(QStringLiteral("infozip-link.qdoc"));
 
+    // The reader extracts below the temporary folder: a private one here, so
+    // that folders other tests make at the same time do not count.
+    QTemporaryDir scratch;
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(scratch.path()));
     const QStringList before = QDir(QDir::tempPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& file : files) {
         TQuipdoc reader;
@@ -215,5 +220,9 @@ z.close()
         EXPECT_TRUE(reader.TempFolder().isEmpty());
     }
     EXPECT_EQ(QDir(QDir::tempPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), before) << "a folder was left";
+    if (oldTmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTmp);
     EXPECT_FALSE(QFileInfo::exists(QDir::tempPath() + QStringLiteral("/escape.html")));
 }
