@@ -85,6 +85,23 @@ const Entry kStrings[] = {
     {"crEmbedInfoPictX",
      QT_TRANSLATE_NOOP("Pictova", "<p><b>.PICTX</b> is a <i>storage format</i>.<br><br>To embed the picture into a "
                                   "HTML page, save it in SVG format or as PNG/JPEG/GIF.</p>")},
+    // --- object insertion (shell/ObjectInsertion*.cpp) ---
+    {"crNewTable", QT_TRANSLATE_NOOP("Pictova", "Table1")},
+    {"crNewText", QT_TRANSLATE_NOOP("Pictova", "Text1")},
+    {"crNewCursor", QT_TRANSLATE_NOOP("Pictova", "Cursor1")},
+    {"crNewSpotlight", QT_TRANSLATE_NOOP("Pictova", "Spotlight1")},
+    {"crNewMarkerLine", QT_TRANSLATE_NOOP("Pictova", "Highlight1")},
+    {"crNewMarker", QT_TRANSLATE_NOOP("Pictova", "Marker1")},
+    {"crNewLine", QT_TRANSLATE_NOOP("Pictova", "Line1")},
+    {"crNewStepCallout", QT_TRANSLATE_NOOP("Pictova", "Step1")},
+    {"crNewCallout", QT_TRANSLATE_NOOP("Pictova", "Callout1")},
+    {"crNewShape", QT_TRANSLATE_NOOP("Pictova", "Shape1")},
+    {"crSetAsDefault",
+     QT_TRANSLATE_NOOP("Pictova", "Do you want to set the format of the currently selected object(s) as default for "
+                                  "new objects?\n\nNote: When inserting additional objects of the same type, the new "
+                                  "objects automatically pick up the format of their last sibling. The default format "
+                                  "applies to empty Pictova images, when you start adding objects.")},
+    // --- end of object insertion ---
 };
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "shell/MainCommands.h"
 #include "shell/MainToolbar.h"
 #include "shell/MainWindow.h"
+#include "shell/ObjectInsertion.h"
 #include "shell/ShellServices.h"
 #include "shell/ToolsPane.h"
 #include "shell/Userdata.h"
@@ -14,6 +15,7 @@
 #include "model/KRVCanvas.h"
 #include "model/KRVImage.h"
 #include "model/KRVSpotlight.h"
+#include "model/KRVWebFrame.h"
 #include "platform/ResourceStrings.h"
 
 #include <QAction>
@@ -224,6 +226,7 @@ void TControlState::UpdateControls(int scope, const TViewSelection* fromSelectio
 void TControlState::EnableAlways(const TControlInputs& in, const TfrmVIEW* view)
 {
     const TMainActions& a = window_.Actions();
+    InsertGallery* gallery = window_.Services().gallery.get(); // object insertion
     TMainCommands& commands = window_.Commands();
     SetEnabled("actUndo", in.hasView && view->CanUndo());
     SetEnabled("actRedo", in.hasView && view->CanRedo());
@@ -243,14 +246,16 @@ void TControlState::EnableAlways(const TControlInputs& in, const TfrmVIEW* view)
     if (!in.hasView)
         UpdateZoomControls(nullptr);
     SetEnabled("actAnimate", in.hasView);
-    // The insert buttons wait for the insert gallery's commands.
-    const bool insert = in.hasView && commands.Offers("btnInsertShape");
+    // --- object insertion: each insert item once its command is connected
+    // (the gallery's need the gallery, the more menu the web-frame dialog) ---
     for (const char* name : {"btnSelect", "btnInsertShape", "btnInsertText", "btnInsertImage", "btnInsertMore"})
-        SetEnabled(name, insert);
-    SetEnabled("btnInsertFav", insert && !in.isFavoritesDoc);
+        SetEnabled(name, in.hasView && commands.Offers(name));
+    SetEnabled("btnInsertFav", in.hasView && commands.Offers("btnInsertFav") && !in.isFavoritesDoc);
     SetEnabled("btnShare", in.hasView && commands.Offers("btnShare"));
     if (QAction* manage = a["mnuFileManageFavorites"])
-        manage->setEnabled(commands.Offers("mnuFileManageFavorites") && !in.isFavoritesDoc);
+        manage->setEnabled(commands.Offers("mnuFileManageFavorites") && gallery && gallery->FavCount() >= 1
+                           && !in.isFavoritesDoc);
+    // --- end of object insertion ---
 }
 
 void TControlState::EnableForSelection(const TControlInputs& in, const TfrmVIEW* view)
@@ -400,6 +405,13 @@ void TControlState::ViewAction(TfrmVIEW* view, int action, QPoint data)
     case saAnimationFinished:
         commands.AnimationFinished();
         break;
+    // --- object insertion: a web frame is edited in its dialog ---
+    case saNoEditor:
+        if (view && view->Selector()->ObjectCount() == 1)
+            if (auto* frame = dynamic_cast<TKRVWebFrame*>(view->Selector()->Objects().front()))
+                window_.Insertion().EditWebFrame(frame);
+        break;
+    // --- end of object insertion ---
     case saPictureEditorChanged:
         if (FormatPanes* panes = window_.Services().panes.get())
             panes->Refresh();

@@ -3,9 +3,11 @@
 // toolbar buttons. The panels library supplies it; without one the insert
 // buttons stay disabled.
 #include <QString>
+#include <functional>
 
 class QWidget;
 class TKRVCanvas;
+class TKRVObject;
 
 enum class TGalleryPopup { Favorites, Shapes };
 
@@ -20,4 +22,23 @@ public:
     // Opens one popup under a toolbar button; HidePopup closes it.
     virtual void ShowPopup(QWidget* anchor, TGalleryPopup popup) = 0;
     virtual void HidePopup() = 0;
+
+    // --- object insertion (ObjectInsertion*.cpp) ---
+    // Reads the favourites document again and rebuilds the favourites list,
+    // leaving out the default styles.
+    virtual void LoadFavorites() {}
+    // Writes FavCanvas to FavFile (through a temporary file); false when
+    // there is no canvas or writing failed.
+    virtual bool SaveFavorites();
+    // The favourites shown: the slides and objects of FavCanvas that are not
+    // default styles.
+    virtual int FavCount();
+    // Called with the chosen template when a gallery item is clicked; the
+    // shell sets it before each ShowPopup.
+    std::function<void(TKRVObject* templ)> OnInsertObjectClick;
+    // The favourites panel's manage button (disabled while null) and, when
+    // there are no favourites, its information text (a click opens help).
+    std::function<void()> OnManageFavorites;
+    std::function<void()> OnNoFavoritesInfo;
+    // --- end of object insertion ---
 };

@@ -8,6 +8,7 @@
 #include "shell/Helpers.h"
 #include "shell/MainActions.h"
 #include "shell/MainWindow.h"
+#include "shell/ObjectInsertion.h"
 #include "shell/ShellServices.h"
 #include "shell/ToolsPane.h"
 #include "shell/Userdata.h"
@@ -106,6 +107,8 @@ TMainCommands::TMainCommands(TfrmMAIN& window) : QObject(&window), window_(windo
     Connect("actAnimate", [this](int) { ToggleAnimationMode(); });
     if (window_.Services().Offers(TShellDialog::Preferences))
         Connect("mnuFilePreferences", [this](int) { PreferencesCommand(); });
+    // Insert commands, favourites and default styles (MainCommandsInsert.cpp).
+    ConnectInsertCommands();
 
     // Opening a menu ends a preview; the Help menu also closes the find window.
     for (const char* name : {"mnuFile", "mnuEdit", "mnuView", "mnuHelp"})
@@ -401,47 +404,9 @@ void TMainCommands::EditorContextMenu(TfrmVIEW* view, int action, QPoint data)
 
 void TMainCommands::InsertCopyAt(TfrmVIEW* view, TKRVObject* source, QPoint data)
 {
-    TKRVObject* slide = view->CurrentFrame();
-    TKRVBase* parent = slide ? static_cast<TKRVBase*>(slide) : static_cast<TKRVBase*>(view->CNV());
-    // The copy travels through the object-list form of the container, as a
-    // pasted object does.
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadWrite);
-    {
-        TKRVWriter writer(source->Base());
-        const std::vector<TKRVObject*> list{source};
-        if (!writer.SaveToStream(buffer, &list))
-            return;
-    }
-    buffer.seek(0);
-    std::vector<TKRVObject*> result;
-    {
-        TKRVReader reader(view->CNV());
-        reader.SetParentObject(parent);
-        bool sameView = false;
-        int64_t parentId = 0, objectId = 0;
-        float parentScale = 1, parentRotation = 0;
-        QPointF parentOffset;
-        if (!reader.LoadFromStream(buffer, sameView, parentId, objectId, parentScale, parentRotation, parentOffset,
-                                   &result)
-            || result.empty())
-            return;
-    }
-    TKRVObject* copy = result.front();
-    const QPointF absolute = view->View()->LocalToAbsolute(QPointF(data));
-    const QPointF at = parent->AbsoluteToLocal(absolute);
-    copy->SetPosition(QPointF(std::nearbyint(at.x()), std::nearbyint(at.y())));
-    copy->SetScale(QPointF(1, 1));
-    copy->SetStrokeDefault(false);
-    copy->SetStrokeColorDefault(false);
-    copy->SetStrokeWidthDefault(false);
-    TViewSelection& selection = *view->Selector();
-    selection.ClearSelection(true);
-    selection.AddOrRemoveObject(copy, false);
-    selection.WriteUndo(uAdd, selection.Objects(), true, false);
-    selection.DisplaySelection(TKRVSelectionChangedScope::selChanged, true);
-    view->SetAnyChanges(true);
-    RefreshFind();
+    // --- object insertion: a copy of the object as a favourite, at once, at the point ---
+    window_.Insertion().InsertShape(source, true, true, false, view->View()->LocalToAbsolute(QPointF(data)));
+    // --- end of object insertion ---
 }
 
 // ------------------------------------------------------------ pinch

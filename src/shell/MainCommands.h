@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <functional>
 
+class QMenu;
 class QProgressBar;
 class QWidget;
 class TfrmMAIN;
@@ -102,6 +103,15 @@ public:
     void EditorContextMenu(TfrmVIEW* view, int action, QPoint data);
     void RefreshFind();
 
+    // --- object insertion (MainCommandsInsert.cpp) ---
+    // The insert commands by tag: 0 favourites and 1 shapes of the gallery,
+    // 4 a picture file, 5 a text box, 6 a table, 7 curved text, 9 the text
+    // menu, 10..13 web frames, 99 the more menu, -1 leaves insert mode.
+    void InsertClick(int tag);
+    QMenu* InsertTextMenu() const { return popInsertText_; }
+    QMenu* InsertMoreMenu() const { return popInsertMore_; }
+    // --- end of object insertion ---
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -118,6 +128,12 @@ private:
     void CombineCommand(int tag);
     void PreferencesCommand();
     void InsertCopyAt(TfrmVIEW* view, TKRVObject* source, QPoint data);
+    // --- object insertion (MainCommandsInsert.cpp) ---
+    void ConnectInsertCommands();
+    void PopUpInsertMenu(QMenu* menu, const char* button);
+    QMenu* popInsertText_ = nullptr;
+    QMenu* popInsertMore_ = nullptr;
+    // --- end of object insertion ---
 
     TfrmMAIN& window_;
     QSet<QString> offered_;

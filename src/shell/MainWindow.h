@@ -29,6 +29,8 @@ class TUserdata;
 class TViewMenuHandlers;
 struct TShellServices;
 class QSessionManager;
+// Object insertion.
+class TObjectInsertion;
 
 class TfrmMAIN : public QMainWindow {
     Q_OBJECT
@@ -147,6 +149,17 @@ public:
     void SetZoom(int percent);
     // --- end of commands and control state ----------------------------------
 
+public:
+    // --- object insertion (ObjectInsertion*.cpp, MainCommandsInsert.cpp) ---
+    // A text box in the current slide: text is HTML, or plain text (already
+    // escaped) whose line breaks become <br/>. Immediate adds it at once (one
+    // uAdd step; startEdit then opens its editor), otherwise insert mode
+    // lets the user place it. Nothing without a view.
+    void InsertText(const QString& text, bool html, bool immediate, bool startEdit);
+    // Gallery templates, favourites, curved text, tables and web frames.
+    TObjectInsertion& Insertion();
+    // --- end of object insertion ----------------------------------------------
+
 Q_SIGNALS:
     // A file to open in a tab (the tabs' code connects to it).
     void openRequested(const QString& path);
@@ -181,6 +194,10 @@ private:
     std::unique_ptr<TControlState> controls_;
     std::unique_ptr<TMainCommands> commands_;
     // --- end of commands and control state ----------------------------------
+
+    // --- object insertion (ObjectInsertion*.cpp) --------------------------------
+    TObjectInsertion* insertion_ = nullptr; // a child of the window
+    // --- end of object insertion ----------------------------------------------
 
     // --- document tabs (DocumentTabs*.cpp) ---------------------------------
     void SetUpDocumentTabs();

@@ -2,6 +2,7 @@
 // The modal dialogs the main window's commands open, each as one call that
 // answers a plain result. The panels library supplies them; a command whose
 // dialog is not offered stays disabled.
+#include <QByteArray>
 #include <QString>
 
 class QWidget;
@@ -9,7 +10,17 @@ class TKRVCanvas;
 class TUserdata;
 class TfrmVIEW;
 
-enum class TShellDialog { Preferences, About, ConfirmClose, SaveAs, Position };
+enum class TShellDialog {
+    Preferences,
+    About,
+    ConfirmClose,
+    SaveAs,
+    Position,
+    // --- object insertion ---
+    InsertTable,
+    InsertWebFrame,
+    // --- end of object insertion ---
+};
 
 // The answers of the close confirmation, as the modal results they were.
 enum class TConfirmCloseAnswer { Save = 6, DontSave = 7, Cancel = 2 };
@@ -58,6 +69,27 @@ struct TPositionResult {
 };
 // --- end of position dialog ----------------------------------------------------
 
+// --- table and web-frame dialogs (object insertion) ------------------------------
+// The table dialog's fields as typed (the insertion reads them as numbers).
+struct TInsertTableResult {
+    bool accepted = false;
+    QString rows, columns, padding;
+};
+// A web frame to insert (view null) or to edit (the frame is the single
+// selected object of view, whose fields the dialog shows first).
+struct TWebFrameRequest {
+    TfrmVIEW* view = nullptr;
+    int contentType = 0; // TKRVWebFrame::TContentType: 0 YouTube, 1 Vimeo, 2 presentation, 3 custom
+};
+struct TWebFrameResult {
+    bool accepted = false;
+    QString url, title;
+    bool playButton = false;
+    QString posterName; // the poster's file name (its extension names the format)
+    QByteArray poster;  // the poster's bytes; empty for none
+};
+// --- end of table and web-frame dialogs --------------------------------------------
+
 class ShellDialogs {
 public:
     virtual ~ShellDialogs() = default;
@@ -79,4 +111,13 @@ public:
     {
         return TPositionResult();
     }
+    // --- object insertion ---
+    // Rows, columns and cell padding of a new table (the defaults shown).
+    virtual TInsertTableResult RunInsertTable(QWidget* /*parent*/) { return TInsertTableResult(); }
+    // Address, title, play button and poster of a web frame.
+    virtual TWebFrameResult RunWebFrame(QWidget* /*parent*/, const TWebFrameRequest& /*request*/)
+    {
+        return TWebFrameResult();
+    }
+    // --- end of object insertion ---
 };
