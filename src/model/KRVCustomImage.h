@@ -144,6 +144,13 @@ public:
     // its own format, scales the crop rectangle and the effect settings with
     // it and rebuilds the bitmap. Answers whether it reduced.
     bool ReduceBitmap();
+    // --- physical resize (the shell's picture commands) ---
+    // Scales the stored picture to width x height pixels in the same way:
+    // encoded again in its own format, crop rectangle and effect settings
+    // following the new size, the bitmap rebuilt. False, changing nothing,
+    // for a size below 1 or a picture that cannot be decoded or encoded.
+    bool ScaleStoredPicture(int width, int height);
+    // --- end of physical resize ---
 
     // --- overrides ------------------------------------------------------------
     float GetMinWidth() const override;

@@ -1,6 +1,7 @@
 // Pictures: the outline with its perspective mapping, mirroring, fitting to
 // the slide, the size limit and the minimum size.
 #include "model/KRVCustomImage.h"
+#include "platform/BitmapCodec.h"
 
 #include <QTransform>
 #include <algorithm>
@@ -260,14 +261,27 @@ bool TKRVCustomImage::ReduceBitmap()
 {
     if (!imageData_)
         return false;
-    TBitmap stored;
-    if (!stored.LoadFromStream(*imageData_))
-        return false;
-    const double sw = stored.Width(), sh = stored.Height();
+    // The header tells the size; a picture within the limit is not decoded.
+    QSize size = BitmapCodec::DeclaredSize(*imageData_);
+    if (!size.isValid()) {
+        TBitmap stored;
+        if (!stored.LoadFromStream(*imageData_))
+            return false;
+        size = QSize(stored.Width(), stored.Height());
+    }
+    const double sw = size.width(), sh = size.height();
     if (sw <= MaxPictureWidth && sh <= MaxPictureHeight)
         return false;
     const double k = std::min(MaxPictureWidth / sw, MaxPictureHeight / sh);
-    const int nw = std::max(1, RoundEven(sw * k)), nh = std::max(1, RoundEven(sh * k));
+    return ScaleStoredPicture(std::max(1, RoundEven(sw * k)), std::max(1, RoundEven(sh * k)));
+}
+
+bool TKRVCustomImage::ScaleStoredPicture(int nw, int nh)
+{
+    TBitmap stored;
+    if (!imageData_ || nw < 1 || nh < 1 || !stored.LoadFromStream(*imageData_))
+        return false;
+    const double sw = stored.Width(), sh = stored.Height();
     const TBitmap reduced(stored.Image().scaled(nw, nh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     if (!StoreEncoded(reduced))
         return false;

@@ -4,9 +4,12 @@
 #include "panels/ConfirmCloseDialog.h"
 #include "panels/PanelServices.h"
 #include "panels/PreferencesDialog.h"
+#include "panels/ResizeImageDialog.h"
 #include "panels/SaveDialog.h"
+#include "shell/DocumentFiles.h"
 
 #include "shell/ShellServices.h"
+#include <QFileDialog>
 
 #include <QMessageBox>
 
@@ -80,9 +83,17 @@ bool TMessagePrompts::Confirm(QWidget* parent, const QString& text)
                                  QMessageBox::Yes)
         == QMessageBox::Yes;
 }
+// --- open-file question (picture insertion) ---
+QString TMessagePrompts::AskOpenFile(QWidget* parent, const QString& caption, const QString& folder,
+                                     const QString& filter)
+{
+    return QFileDialog::getOpenFileName(parent, caption, folder, FileDialogFilter(filter));
+}
+// --- end of open-file question ---
 
 void InstallPanelServices(TShellServices& services)
 {
+    services.pictureResize = std::make_unique<TResizeImagePrompt>(); // picture insertion
     services.dialogs = std::make_unique<TPanelDialogs>();
     services.prompts = std::make_unique<TMessagePrompts>();
 }

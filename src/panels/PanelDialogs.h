@@ -18,4 +18,8 @@ public:
     void Inform(QWidget* parent, const QString& text) override;
     void Error(QWidget* parent, const QString& text) override;
     bool Confirm(QWidget* parent, const QString& text) override;
+    // --- open-file question (picture insertion) ---
+    QString AskOpenFile(QWidget* parent, const QString& caption, const QString& folder,
+                        const QString& filter) override;
+    // --- end of open-file question ---
 };

@@ -412,6 +412,11 @@ void TControlState::ViewAction(TfrmVIEW* view, int action, QPoint data)
                 window_.Insertion().EditWebFrame(frame);
         break;
     // --- end of object insertion ---
+    // --- picture insertion: a picture without pixels asks for its file ---
+    case saPictureEmpty:
+        window_.InsertPictureFromFile(true, true);
+        break;
+    // --- end of picture insertion ---
     case saPictureEditorChanged:
         if (FormatPanes* panes = window_.Services().panes.get())
             panes->Refresh();

@@ -117,6 +117,10 @@ protected:
 
 private:
     void Connect(const char* name, std::function<void(int tag)> handler);
+    // --- picture commands (PictureInsertionCommands.cpp) ---------------------------
+    // Replace from a file, replace from the clipboard, physically resize.
+    void ConnectPictureCommands();
+    // --- end of picture commands ----------------------------------------------------
     TfrmVIEW* View() const;
     TKRVSelection* Selection() const;
     bool ExecuteIfEnabled(const char* name);

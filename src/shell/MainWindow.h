@@ -148,6 +148,17 @@ public:
     int Zoom() const;
     void SetZoom(int percent);
     // --- end of commands and control state ----------------------------------
+    // --- picture insertion (PictureInsertion*.cpp) -----------------------------
+    // The picture in data (named fileName; ".svg" makes an SVG picture) into
+    // the current view: a new object (one uAdd step), or with replace in
+    // place of the first selected object's picture (one uChanged step). With
+    // resizePrompt a very large bitmap is offered for resizing first. Data
+    // that cannot be decoded is reported and changes nothing. Answers whether
+    // a picture went in; false without a view.
+    bool InsertImage(const QByteArray& data, const QString& name, bool replace, bool resizePrompt);
+    // Asks for a picture file and inserts it as InsertImage does.
+    bool InsertPictureFromFile(bool replace, bool resizePrompt);
+    // --- end of picture insertion ------------------------------------------------
 
 public:
     // --- object insertion (ObjectInsertion*.cpp, MainCommandsInsert.cpp) ---

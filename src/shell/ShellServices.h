@@ -6,6 +6,7 @@
 // error.
 #include "shell/FormatPanes.h"
 #include "shell/InsertGallery.h"
+#include "shell/PictureInsertionDialogs.h"
 #include "shell/ShellDialogs.h"
 #include "shell/UserPrompts.h"
 
@@ -16,6 +17,9 @@ struct TShellServices {
     std::unique_ptr<InsertGallery> gallery;
     std::unique_ptr<ShellDialogs> dialogs;
     std::unique_ptr<UserPrompts> prompts;
+    // --- picture insertion: the physical-resize dialog (none: no offer) ---
+    std::unique_ptr<PictureResizeDialog> pictureResize;
+    // --- end of picture insertion ---
 
     // The prompts in use: the installed ones or the standard-error default.
     UserPrompts& Prompts();

@@ -12,4 +12,15 @@ public:
     virtual void Error(QWidget* parent, const QString& text) = 0;
     // A question with Yes and No; true for Yes.
     virtual bool Confirm(QWidget* parent, const QString& text) = 0;
+
+    // --- open-file question (picture insertion) ---------------------------------
+    // Asks for one existing file, starting in folder; the filter in the
+    // "description|pattern;pattern|..." form of the resource strings. Empty
+    // when cancelled; the default asks nothing.
+    virtual QString AskOpenFile(QWidget* /*parent*/, const QString& /*caption*/, const QString& /*folder*/,
+                                const QString& /*filter*/)
+    {
+        return QString();
+    }
+    // --- end of open-file question -----------------------------------------------
 };
