@@ -21,6 +21,7 @@ PACKAGES=(
   librsvg2-bin
   xclip
   python3-shapely
+  libreoffice-writer-nogui
 )
 
 missing=()

@@ -6,6 +6,7 @@
 #include "panels/PreferencesDialog.h"
 #include "panels/ResizeImageDialog.h"
 #include "panels/SaveDialog.h"
+#include "panels/ShareDialog.h"
 #include "shell/DocumentFiles.h"
 
 #include "shell/ShellServices.h"
@@ -96,4 +97,5 @@ void InstallPanelServices(TShellServices& services)
     services.pictureResize = std::make_unique<TResizeImagePrompt>(); // picture insertion
     services.dialogs = std::make_unique<TPanelDialogs>();
     services.prompts = std::make_unique<TMessagePrompts>();
+    services.sharing = std::make_unique<TPanelSharingDialogs>(); // sharing
 }

@@ -102,6 +102,15 @@ const Entry kStrings[] = {
                                   "objects automatically pick up the format of their last sibling. The default format "
                                   "applies to empty Pictova images, when you start adding objects.")},
     // --- end of object insertion ---
+    // --- sharing (shell/Sharing*.cpp, panels/ShareDialog.cpp) ---
+    {"crShareFailed", QT_TRANSLATE_NOOP("Pictova", "Unable to share \"%1\". An unexpected error occurred.")},
+    {"crShareToPasteboard", QT_TRANSLATE_NOOP("Pictova", "Copy to Pasteboard")},
+    // "\\n" stands for a line break.
+    {"crShareTempInfo",
+     QT_TRANSLATE_NOOP("Pictova", "Pictova has created the following temporary file:\\n\\n%1\\n\\nThe clipboard "
+                                  "contains a link to this file.\\n\\nPlease note, that Pictova automatically "
+                                  "deletes this temporary file when you close \"%2\".")},
+    // --- end of sharing ---
 };
 } // namespace
 

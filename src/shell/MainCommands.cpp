@@ -107,6 +107,7 @@ TMainCommands::TMainCommands(TfrmMAIN& window) : QObject(&window), window_(windo
     Connect("actAnimate", [this](int) { ToggleAnimationMode(); });
     if (window_.Services().Offers(TShellDialog::Preferences))
         Connect("mnuFilePreferences", [this](int) { PreferencesCommand(); });
+    ConnectShareCommands(); // the share command (MainCommandsShare.cpp)
     ConnectPictureCommands(); // the picture commands (PictureInsertionCommands.cpp)
     // Insert commands, favourites and default styles (MainCommandsInsert.cpp).
     ConnectInsertCommands();

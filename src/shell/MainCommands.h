@@ -116,6 +116,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // --- sharing (MainCommandsShare.cpp) ---
+    void ConnectShareCommands();
+    // --- end of sharing ---
     void Connect(const char* name, std::function<void(int tag)> handler);
     // --- picture commands (PictureInsertionCommands.cpp) ---------------------------
     // Replace from a file, replace from the clipboard, physically resize.

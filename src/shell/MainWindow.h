@@ -29,6 +29,8 @@ class TUserdata;
 class TViewMenuHandlers;
 struct TShellServices;
 class QSessionManager;
+// Sharing.
+class TShareCommand;
 // Object insertion.
 class TObjectInsertion;
 
@@ -148,6 +150,15 @@ public:
     int Zoom() const;
     void SetZoom(int percent);
     // --- end of commands and control state ----------------------------------
+
+    // --- sharing (Sharing*.cpp, MainCommandsShare.cpp) -------------------------
+    // The share command (the toolbar's Share): the share dialog, then ShareAs.
+    void ShareClick();
+    // Produces the format (TShareFormat) of the current document and delivers
+    // it to the target (TShareTarget); see TShareCommand::ShareAs.
+    bool ShareAs(int format, int target, bool scaleImage, bool numberingTable, bool openFile);
+    TShareCommand& Sharing();
+    // --- end of sharing ----------------------------------------------------------
     // --- picture insertion (PictureInsertion*.cpp) -----------------------------
     // The picture in data (named fileName; ".svg" makes an SVG picture) into
     // the current view: a new object (one uAdd step), or with replace in
@@ -205,6 +216,10 @@ private:
     std::unique_ptr<TControlState> controls_;
     std::unique_ptr<TMainCommands> commands_;
     // --- end of commands and control state ----------------------------------
+
+    // --- sharing (SharingCommand.cpp) ----------------------------------------
+    TShareCommand* sharing_ = nullptr; // a child of the window, made on first use
+    // --- end of sharing ----------------------------------------------------------
 
     // --- object insertion (ObjectInsertion*.cpp) --------------------------------
     TObjectInsertion* insertion_ = nullptr; // a child of the window

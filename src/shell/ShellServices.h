@@ -7,6 +7,7 @@
 #include "shell/FormatPanes.h"
 #include "shell/InsertGallery.h"
 #include "shell/PictureInsertionDialogs.h"
+#include "shell/SharingDialogs.h" // sharing
 #include "shell/ShellDialogs.h"
 #include "shell/UserPrompts.h"
 
@@ -17,6 +18,9 @@ struct TShellServices {
     std::unique_ptr<InsertGallery> gallery;
     std::unique_ptr<ShellDialogs> dialogs;
     std::unique_ptr<UserPrompts> prompts;
+    // --- sharing: the share dialogs (none: the share command stays disabled) ---
+    std::unique_ptr<SharingDialogs> sharing;
+    // --- end of sharing ---
     // --- picture insertion: the physical-resize dialog (none: no offer) ---
     std::unique_ptr<PictureResizeDialog> pictureResize;
     // --- end of picture insertion ---
