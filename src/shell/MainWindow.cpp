@@ -1,6 +1,7 @@
 #include "shell/MainWindow.h"
 
 #include "shell/ControlState.h"
+#include "shell/ColorPicker.h"
 #include "shell/MainCommands.h"
 
 #include "shell/HelpWindow.h"
@@ -65,6 +66,7 @@ TfrmMAIN::TfrmMAIN(TUserdata& settings, TShellServices& services, const QStringL
     settings_.RestoreWindow(*this);
     if (settings_.ToolsPanelWidth() > 0)
         toolsPane_->SetPaneWidth(settings_.ToolsPanelWidth());
+    SetUpColorSelection(); // the colour picker with the stored custom colours
     ConnectCommands();
     SetUpDocumentTabs();
     SetUpCommands();
@@ -178,6 +180,8 @@ void TfrmMAIN::StoreState()
         settings_.SetColorTheme(services_.panes->ColorTheme());
     }
     settings_.SetToolsPanelWidth(toolsPane_->PaneWidth());
+    // The colour picker's custom row.
+    settings_.SetCustomColors(colorSelection_->GetCustomColors());
 }
 
 void TfrmMAIN::showEvent(QShowEvent* event)

@@ -29,6 +29,8 @@ class TUserdata;
 class TViewMenuHandlers;
 struct TShellServices;
 class QSessionManager;
+// Colour picker.
+class TFMXColorSelection;
 // Sharing.
 class TShareCommand;
 // Object insertion.
@@ -187,6 +189,19 @@ Q_SIGNALS:
     void openRequested(const QString& path);
     // The window was painted for the first time.
     void firstPainted();
+
+public:
+    // --- colour picker (ColorPicker*.cpp) -------------------------------------
+    // The one colour picker popup of the window, shared by the side panels.
+    TFMXColorSelection* ColorSelection() const { return colorSelection_; }
+    // Any picker's custom row changed: the settings take it, and the shared
+    // picker too when the row came from another picker.
+    void CustomColorsChanged(TFMXColorSelection* sender);
+
+private:
+    void SetUpColorSelection();
+    TFMXColorSelection* colorSelection_ = nullptr; // a child of the window
+    // --- end of colour picker -------------------------------------------------
 
 protected:
     void showEvent(QShowEvent* event) override;
