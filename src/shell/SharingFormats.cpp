@@ -11,7 +11,6 @@
 #include "model/ValueHelpers.h"
 
 #include <QBuffer>
-#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -51,6 +50,17 @@ bool WriteShareSvg(TKRVCanvas& canvas, bool forFile, QIODevice& out)
     ConfigureSvg(exporter);
     exporter.SetExportKRVAttributes(true);
     return exporter.SaveToSVG(out, 0, forFile);
+}
+
+// In an SVG file rich text sits in an XHTML "body" inside "foreignObject";
+// inside an HTML page's body that is a parse error (browsers drop the tag
+// and end the page's body at its end tag). A "div" keeps the same layout and
+// leaves the page valid. Text is escaped, so these tags come from the exporter.
+QByteArray AsHtmlInline(QByteArray svg)
+{
+    svg.replace("<body xmlns=\"http://www.w3.org/1999/xhtml\">", "<div xmlns=\"http://www.w3.org/1999/xhtml\">");
+    svg.replace("</body></foreignObject>", "</div></foreignObject>");
+    return svg;
 }
 
 QString StepColor(const TStepEntry& step) { return ColorToHtml(step.callout->FillColor()); }
@@ -163,11 +173,15 @@ bool WriteShareHtmlPage(TKRVCanvas& canvas, bool scaleImage, bool numberingTable
         if (!Put(out, QByteArray(line) + kCrLf))
             return false;
     {
+        QBuffer svg;
+        svg.open(QIODevice::WriteOnly);
         TKRVExporter exporter(&canvas);
         ConfigureSvg(exporter);
         exporter.SetExportSVGFullWidth(scaleImage);
         exporter.SetExportKRVAttributes(false);
-        if (!exporter.SaveToSVG(out, 0, false))
+        if (!exporter.SaveToSVG(svg, 0, false))
+            return false;
+        if (!Put(out, AsHtmlInline(svg.data())))
             return false;
     }
     QString tail;
