@@ -32,6 +32,8 @@
 #include "platform/ResourceStrings.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 
@@ -283,6 +285,8 @@ bool InsertGallery::SaveFavorites()
     TKRVCanvas* canvas = FavCanvas();
     if (!canvas || FavFile().isEmpty())
         return false;
+    // The settings folder may not exist yet on a first run.
+    QDir().mkpath(QFileInfo(FavFile()).absolutePath());
     TKRVWriter writer(canvas);
     return writer.SaveToFile(FavFile());
 }
