@@ -2,6 +2,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/PathData.h"
+#include "platform/filters/BoxBlur.h"
 #include "platform/filters/ColorFilters.h"
 #include "platform/filters/GaussianBlur.h"
 #include "platform/filters/Magnify.h"
@@ -113,7 +114,7 @@ void RunRegionFilter(QImage& work, const TKRVImageEffect& e)
     const float v1 = float(e.Value1);
     switch (e.EffectKind) {
     case TEffectKind::Blur:
-        Filters::GaussianBlur(work, Filters::BlurRadiusFromAmount(v1 / 10));
+        Filters::Blur(work, Filters::BlurRadiusFromAmount(v1 / 10));
         break;
     case TEffectKind::Pixelate: {
         // Value1 is the block size in pixels; below one pixel the blocks are

@@ -6,6 +6,7 @@
 #include "model/ValueHelpers.h"
 #include "platform/BitmapCodec.h"
 #include "platform/Canvas.h"
+#include "platform/filters/BoxBlur.h"
 #include "platform/filters/GaussianBlur.h"
 #include "platform/filters/Magnify.h"
 #include "platform/filters/Pixelate.h"
@@ -333,7 +334,7 @@ void TKRVCustomShape::PaintFillEffect()
             Filters::Pixelate(picture, picture.rect(), float(bw) / (Width() / s));
         break;
     case TFillType::EffectBlur:
-        Filters::GaussianBlur(picture, Filters::BlurRadiusFromAmount(s / 10));
+        Filters::Blur(picture, Filters::BlurRadiusFromAmount(s / 10));
         break;
     case TFillType::EffectMagnify:
         Filters::MagnifyCentre(picture, s / 8 + 1);

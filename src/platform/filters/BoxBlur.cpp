@@ -1,5 +1,6 @@
 #include "platform/filters/BoxBlur.h"
 
+#include "platform/filters/FilterImage.h"
 #include "platform/filters/GaussianBlur.h"
 
 #include <algorithm>
@@ -70,28 +71,69 @@ void BoxColumns(const float* in, float* out, int width, int height, int r)
 
 void BoxBlurPlane(float* data, int width, int height, float radius)
 {
-    if (!data || width <= 0 || height <= 0 || !(radius > 0))
+    BoxBlurPlanes(data, width, height, 1, radius);
+}
+
+void BoxBlurPlanes(float* data, int width, int height, int channels, float radius)
+{
+    if (!data || width <= 0 || height <= 0 || channels <= 0 || !(radius > 0))
         return;
     int widths[3];
     BoxWidthsForRadius(radius, widths);
-    const size_t count = size_t(width) * size_t(height);
-    std::vector<float> scratch(count);
-    // Each pass goes from one buffer into the other; three passes leave the
-    // horizontal result in scratch, three more bring it back into data.
-    float* a = data;
-    float* b = scratch.data();
-    for (int w : widths) {
-        const int r = (w - 1) / 2;
-        for (int y = 0; y < height; ++y)
-            BoxLine(a + size_t(y) * size_t(width), b + size_t(y) * size_t(width), width, 1, r);
-        std::swap(a, b);
+    int radii[3];
+    for (int i = 0; i < 3; ++i)
+        radii[i] = (widths[i] - 1) / 2;
+    // The grid is extended by the reach of all three boxes, repeating its
+    // edge samples, and the passes run over the extended lines: the edge is
+    // repeated once, as the Gaussian repeats it, and not again after every
+    // pass (which would weigh the edge more with every pass).
+    const int pad = radii[0] + radii[1] + radii[2];
+    const size_t ch = size_t(channels);
+    const size_t rowLen = size_t(width) * ch;
+
+    // Along the rows, one channel of one row at a time.
+    const size_t lineLen = size_t(width) + 2 * size_t(pad);
+    std::vector<float> lineA(lineLen), lineB(lineLen);
+    for (int y = 0; y < height; ++y) {
+        float* row = data + size_t(y) * rowLen;
+        for (size_t c = 0; c < ch; ++c) {
+            std::fill(lineA.begin(), lineA.begin() + pad, row[c]);
+            for (int x = 0; x < width; ++x)
+                lineA[size_t(pad + x)] = row[size_t(x) * ch + c];
+            std::fill(lineA.begin() + pad + width, lineA.end(), row[size_t(width - 1) * ch + c]);
+            BoxLine(lineA.data(), lineB.data(), int(lineLen), 1, radii[0]);
+            BoxLine(lineB.data(), lineA.data(), int(lineLen), 1, radii[1]);
+            BoxLine(lineA.data(), lineB.data(), int(lineLen), 1, radii[2]);
+            for (int x = 0; x < width; ++x)
+                row[size_t(x) * ch + c] = lineB[size_t(pad + x)];
+        }
     }
-    for (int w : widths) {
-        BoxColumns(a, b, width, height, (w - 1) / 2);
-        std::swap(a, b);
+
+    // Down the columns, whole rows at a time: every channel of a row is one
+    // more column.
+    const int extended = height + 2 * pad;
+    std::vector<float> a(rowLen * size_t(extended)), b(a.size());
+    for (int y = 0; y < extended; ++y) {
+        const float* src = data + size_t(std::clamp(y - pad, 0, height - 1)) * rowLen;
+        std::copy(src, src + rowLen, a.begin() + ptrdiff_t(size_t(y) * rowLen));
     }
-    if (a != data)
-        std::copy(a, a + count, data);
+    BoxColumns(a.data(), b.data(), int(rowLen), extended, radii[0]);
+    BoxColumns(b.data(), a.data(), int(rowLen), extended, radii[1]);
+    BoxColumns(a.data(), b.data(), int(rowLen), extended, radii[2]);
+    std::copy(b.begin() + ptrdiff_t(size_t(pad) * rowLen), b.begin() + ptrdiff_t(size_t(pad + height) * rowLen), data);
+}
+
+void Blur(QImage& image, float radius)
+{
+    if (!(radius >= MinBoxBlurRadius)) {
+        GaussianBlur(image, radius);
+        return;
+    }
+    if (!PrepareImage(image))
+        return;
+    std::vector<float> planes = ReadPlanes(image);
+    BoxBlurPlanes(planes.data(), image.width(), image.height(), 4, radius);
+    WritePlanes(image, planes);
 }
 
 } // namespace Filters

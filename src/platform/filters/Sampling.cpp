@@ -24,15 +24,7 @@ QRgb SampleBilinear(const QImage& image, double x, double y, TEdgeRule edge)
             return 0;
         return reinterpret_cast<const QRgb*>(image.constScanLine(py))[px];
     };
-    const QRgb p00 = pixel(x0, y0), p10 = pixel(x0 + 1, y0), p01 = pixel(x0, y0 + 1), p11 = pixel(x0 + 1, y0 + 1);
-    const double w00 = (1 - ax) * (1 - ay), w10 = ax * (1 - ay), w01 = (1 - ax) * ay, w11 = ax * ay;
-    auto mix = [&](int shift) {
-        const double v = w00 * ((p00 >> shift) & 0xFF) + w10 * ((p10 >> shift) & 0xFF) + w01 * ((p01 >> shift) & 0xFF)
-            + w11 * ((p11 >> shift) & 0xFF);
-        return std::clamp(int(std::nearbyint(v)), 0, 255);
-    };
-    const int a = mix(24);
-    return qRgba(std::min(mix(16), a), std::min(mix(8), a), std::min(mix(0), a), a);
+    return MixBilinear(pixel(x0, y0), pixel(x0 + 1, y0), pixel(x0, y0 + 1), pixel(x0 + 1, y0 + 1), ax, ay);
 }
 
 } // namespace Filters

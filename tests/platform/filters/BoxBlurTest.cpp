@@ -129,3 +129,58 @@ TEST(BoxBlur, ShadowsStayCloseToTheGaussianShadow)
         EXPECT_LE(worst, 4) << softness;
     }
 }
+
+TEST(BoxBlur, PictureBlurStaysCloseToTheGaussianAndKeepsPremultiplication)
+{
+    // A screenshot-like picture: noise, hard edges, text-like strokes and a
+    // translucent corner.
+    QImage picture(180, 130, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter p(&picture);
+        p.fillRect(QRect(0, 0, 180, 130), QColor(240, 240, 235));
+        p.fillRect(QRect(20, 15, 90, 40), QColor(30, 90, 200));
+        p.setPen(QPen(QColor(200, 30, 30), 2));
+        for (int i = 0; i < 8; ++i)
+            p.drawLine(QPoint(15, 70 + 6 * i), QPoint(160, 64 + 7 * i));
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(QRect(130, 0, 50, 50), QColor(0, 200, 80, 90));
+        p.fillRect(QRect(0, 110, 40, 20), Qt::transparent);
+    }
+    for (int y = 60; y < 100; ++y)
+        for (int x = 100; x < 170; ++x) {
+            const int v = (x * 7919 + y * 104729) % 256;
+            picture.setPixel(x, y, qRgb(v, 255 - v, (v * 3) % 256));
+        }
+    // Below the box radius the Gaussian itself.
+    for (float radius : {2.0f, 5.9f}) {
+        QImage gauss = picture, blurred = picture;
+        GaussianBlur(gauss, radius);
+        Blur(blurred, radius);
+        EXPECT_EQ(blurred, gauss) << radius;
+    }
+    for (float radius : {6.0f, 10.0f, 30.0f, 100.0f}) {
+        QImage gauss = picture, box = picture;
+        GaussianBlur(gauss, radius);
+        Blur(box, radius);
+        int worst = 0;
+        double total = 0;
+        for (int y = 0; y < box.height(); ++y)
+            for (int x = 0; x < box.width(); ++x) {
+                // Premultiplied, as the blur works.
+                const QRgb b = reinterpret_cast<const QRgb*>(box.constScanLine(y))[x];
+                const QRgb g = reinterpret_cast<const QRgb*>(gauss.constScanLine(y))[x];
+                ASSERT_LE(qRed(b), qAlpha(b));
+                for (int shift : {0, 8, 16, 24}) {
+                    const int d = std::abs(int((b >> shift) & 0xFF) - int((g >> shift) & 0xFF));
+                    worst = std::max(worst, d);
+                    total += d;
+                }
+            }
+        EXPECT_LE(worst, 8) << radius;
+        EXPECT_LE(total / (box.width() * box.height() * 4.0), 1.25) << radius;
+    }
+    QImage none;
+    Blur(none, 20);
+    EXPECT_TRUE(none.isNull());
+}

@@ -1,6 +1,7 @@
 #include "platform/filters/Magnify.h"
 
 #include "FilterFixtures.h"
+#include "platform/filters/Sampling.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -62,5 +63,36 @@ TEST(Magnify, CentreMagnification)
         QImage same = original;
         MagnifyCentre(same, m);
         EXPECT_EQ(same, original);
+    }
+}
+
+TEST(Magnify, EqualsSamplingEachPixelOnItsOwn)
+{
+    // Fractional scales, sources reaching past the border and targets
+    // partly outside: every pixel as SampleBilinear gives it.
+    QImage picture(37, 23, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const int a = (x * 37 + y * 11) % 256;
+            picture.setPixel(x, y, qRgba((x * 53) % (a + 1), (y * 29) % (a + 1), (x * y) % (a + 1), a));
+        }
+    const std::pair<QRectF, QRect> cases[] = {
+        {QRectF(5.3, 4.1, 11.7, 6.9), QRect(0, 0, 37, 23)},
+        {QRectF(-4, -3, 20, 12), QRect(3, 2, 30, 30)},
+        {QRectF(30.5, 18.25, 9, 7), QRect(-5, -4, 25, 14)},
+        {QRectF(0, 0, 37, 23), QRect(10, 5, 7, 3)},
+    };
+    for (const auto& [source, target] : cases) {
+        QImage magnified = picture;
+        Magnify(magnified, source, target);
+        const double sx = source.width() / target.width(), sy = source.height() / target.height();
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                QRgb expected = reinterpret_cast<const QRgb*>(picture.constScanLine(y))[x];
+                if (target.contains(x, y))
+                    expected = SampleBilinear(picture, source.left() + (x + 0.5 - target.left()) * sx - 0.5,
+                                              source.top() + (y + 0.5 - target.top()) * sy - 0.5, TEdgeRule::Clamp);
+                ASSERT_EQ(reinterpret_cast<const QRgb*>(magnified.constScanLine(y))[x], expected) << x << "," << y;
+            }
     }
 }
