@@ -410,8 +410,12 @@ private:
             }
             formats_[key] = f;
         }
+        // As an int: Qt's format table hashes int properties by value but
+        // every unsigned one alike, so that formats differing only in the
+        // node fell into one bucket and each new format was compared with all
+        // of them (quadratic in the number of text nodes).
         if (nodeId)
-            f.setProperty(kNodeIdProperty, nodeId);
+            f.setProperty(kNodeIdProperty, int(nodeId));
         return f;
     }
 
