@@ -146,6 +146,9 @@ void TMainCommands::InsertClick(int tag)
         gallery->ShowPopup(window_.Toolbar()->widgetForAction(window_.Actions()["btnInsertShape"]),
                            TGalleryPopup::Shapes);
         break;
+    case 4:
+        window_.InsertPictureFromFile(false, true);
+        break;
     case 5:
         insertion.InsertText(ResStr("crDefaultNewTextObject"), false, false, true);
         break;

@@ -184,6 +184,30 @@ QString NewObjectName(const TKRVObject* obj, const TKRVCanvas& canvas)
     return canvas.FindUniqueName(base);
 }
 
+std::vector<TKRVObject*> CopyThroughObjectList(TKRVCanvas& source, const std::vector<TKRVObject*>& objects,
+                                               TKRVCanvas& target, TKRVBase* parent)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    {
+        TKRVWriter writer(&source);
+        if (!writer.SaveToStream(buffer, &objects))
+            return {};
+    }
+    buffer.seek(0);
+    std::vector<TKRVObject*> result;
+    TKRVReader reader(&target);
+    reader.SetParentObject(parent);
+    bool sameView = false;
+    int64_t parentId = 0, objectId = 0;
+    float parentScale = 1, parentRotation = 0;
+    QPointF parentOffset;
+    if (!reader.LoadFromStream(buffer, sameView, parentId, objectId, parentScale, parentRotation, parentOffset,
+                               &result))
+        return {};
+    return result;
+}
+
 TKRVTextShape* FirstTextShapeChild(const TKRVObject* obj)
 {
     if (!obj)
@@ -458,28 +482,9 @@ TKRVObject* TObjectInsertion::InsertShape(TKRVObject* templ, bool favorite, bool
         at = Rounded(parent->AbsoluteToLocal(point));
 
     // The copy travels through the object-list form of the container.
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadWrite);
-    {
-        TKRVWriter writer(templ->Base());
-        const std::vector<TKRVObject*> list{templ};
-        if (!writer.SaveToStream(buffer, &list))
-            return nullptr;
-    }
-    buffer.seek(0);
-    std::vector<TKRVObject*> result;
-    {
-        TKRVReader reader(view->CNV());
-        reader.SetParentObject(parent);
-        bool sameView = false;
-        int64_t parentId = 0, objectId = 0;
-        float parentScale = 1, parentRotation = 0;
-        QPointF parentOffset;
-        if (!reader.LoadFromStream(buffer, sameView, parentId, objectId, parentScale, parentRotation, parentOffset,
-                                   &result)
-            || result.empty())
-            return nullptr;
-    }
+    std::vector<TKRVObject*> result = CopyThroughObjectList(*templ->Base(), {templ}, *view->CNV(), parent);
+    if (result.empty())
+        return nullptr;
     TKRVObject* obj = result.front();
     // Anything else the data held goes again: one template, one object.
     for (size_t i = 1; i < result.size(); ++i)

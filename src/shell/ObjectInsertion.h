@@ -15,6 +15,7 @@
 #include <QSize>
 #include <QSizeF>
 #include <QString>
+#include <vector>
 
 class QMimeData;
 class QPixmap;
@@ -52,6 +53,11 @@ TKRVObject* FindDefaultStyle(const TKRVObject* obj, const TKRVCanvas* favorites)
 // derives from; any other class gives its name without "TKRV" and "1". Made
 // unique among the canvas's names.
 QString NewObjectName(const TKRVObject* obj, const TKRVCanvas& canvas);
+// Copies objects of the source canvas into the target (as new children of
+// parent; null: the canvas) through the object-list form of the container:
+// the objects read, in order; empty when writing or reading failed.
+std::vector<TKRVObject*> CopyThroughObjectList(TKRVCanvas& source, const std::vector<TKRVObject*>& objects,
+                                               TKRVCanvas& target, TKRVBase* parent);
 // The first text shape among obj's direct children, or null.
 TKRVTextShape* FirstTextShapeChild(const TKRVObject* obj);
 

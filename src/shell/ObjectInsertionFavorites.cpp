@@ -8,8 +8,6 @@
 
 #include "editing/KRVSelection.h"
 #include "editing/View.h"
-#include "files/KRVReader.h"
-#include "files/KRVWriter.h"
 #include "model/KRVCanvas.h"
 #include "model/KRVWebFrame.h"
 #include "platform/ResourceStrings.h"
@@ -135,14 +133,6 @@ void TObjectInsertion::AddToFavorites(bool setAsDefault)
         for (TKRVObject* o : objects)
             delete FindDefaultStyle(o, favorites);
 
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadWrite);
-    {
-        TKRVWriter writer(view->CNV());
-        if (!writer.SaveToStream(buffer, &objects))
-            return;
-    }
-    buffer.seek(0);
     // Each addition goes under the last one.
     float y = 0;
     const std::vector<TControl*> children = favorites->Controls();
@@ -151,18 +141,9 @@ void TObjectInsertion::AddToFavorites(bool setAsDefault)
             y = float((*it)->Position().y()) + (*it)->Height();
             break;
         }
-    std::vector<TKRVObject*> result;
-    {
-        TKRVReader reader(favorites);
-        bool sameView = false;
-        int64_t parentId = 0, objectId = 0;
-        float parentScale = 1, parentRotation = 0;
-        QPointF parentOffset;
-        if (!reader.LoadFromStream(buffer, sameView, parentId, objectId, parentScale, parentRotation, parentOffset,
-                                   &result)
-            || result.empty())
-            return;
-    }
+    std::vector<TKRVObject*> result = CopyThroughObjectList(*view->CNV(), objects, *favorites, nullptr);
+    if (result.empty())
+        return;
     result.front()->SetPosition(QPointF(0, y));
     result.front()->BringToFront();
     if (setAsDefault) {
