@@ -138,82 +138,106 @@ bool TQuipdoc::ExtractInto(zip_t* archive)
     return true;
 }
 
-bool TQuipdoc::OpenArchive(const QString& zipFile, const std::function<zip_t*()>& openArchive)
+// The path a name stands for: links and "." steps resolved when the file
+// exists, else the absolute path. Linux names differ by letter case.
+QString TQuipdoc::CanonicalName(const QString& name)
 {
-    openMode_ = TOpenMode::ZipFile;
-    fileName_ = zipFile;
-    if (!MakeTempFolder()) {
-        Close();
-        return false;
-    }
+    const QFileInfo info(name);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+bool TQuipdoc::IsOpenAs(TOpenMode mode, const QString& name) const
+{
+    return openMode_ == mode && !name.isEmpty() && CanonicalName(fileName_) == CanonicalName(name);
+}
+
+void TQuipdoc::CloseAndCheck(const QString& name, bool mustExist)
+{
+    Close();
+    if (name.isEmpty())
+        throw EQuipdocError(ErrNoFile());
+    if (mustExist && !QFileInfo(name).isFile())
+        throw EQuipdocError(ErrFileNotFound(name));
+}
+
+bool TQuipdoc::Open(TOpenMode mode, const QString& name, const std::function<bool()>& fill)
+{
+    openMode_ = mode;
+    fileName_ = name;
+    bool opened = false;
     try {
-        std::unique_ptr<zip_t, ZipCloser> archive(openArchive());
-        if (!archive)
-            throw EQuipdocError(QStringLiteral("Help file \"%1\" is no zip archive").arg(zipFile));
-        ExtractInto(archive.get());
-        localPath_ = tempFolder_ + QLatin1Char('/');
-        if (QFileInfo::exists(localPath_ + QStringLiteral("sitemap.xml")))
-            LoadSitemapFile(localPath_ + QStringLiteral("sitemap.xml"));
+        opened = fill();
     } catch (...) {
         Close();
         throw;
     }
+    if (!opened)
+        Close();
+    return opened;
+}
+
+void TQuipdoc::ReadFolderSitemap()
+{
+    const QString sitemap = localPath_ + QStringLiteral("sitemap.xml");
+    if (QFileInfo::exists(sitemap))
+        LoadSitemapFile(sitemap);
+}
+
+bool TQuipdoc::ExtractArchive(const std::function<zip_t*()>& openArchive)
+{
+    if (!MakeTempFolder())
+        return false;
+    std::unique_ptr<zip_t, ZipCloser> archive(openArchive());
+    if (!archive)
+        throw EQuipdocError(QStringLiteral("Help file \"%1\" is no zip archive").arg(fileName_));
+    ExtractInto(archive.get());
+    localPath_ = tempFolder_ + QLatin1Char('/');
+    ReadFolderSitemap();
     return true;
 }
 
 bool TQuipdoc::OpenZipFile(const QString& zipFile)
 {
-    if (openMode_ == TOpenMode::ZipFile && fileName_.compare(zipFile, Qt::CaseInsensitive) == 0)
+    if (IsOpenAs(TOpenMode::ZipFile, zipFile))
         return true;
-    Close();
-    if (zipFile.isEmpty())
-        throw EQuipdocError(ErrNoFile());
-    if (!QFileInfo(zipFile).isFile())
-        throw EQuipdocError(ErrFileNotFound(zipFile));
-    return OpenArchive(zipFile, [&]() -> zip_t* {
-        int error = 0;
-        return zip_open(QFile::encodeName(zipFile).constData(), ZIP_RDONLY, &error);
+    CloseAndCheck(zipFile, true);
+    return Open(TOpenMode::ZipFile, zipFile, [&] {
+        return ExtractArchive([&]() -> zip_t* {
+            int error = 0;
+            return zip_open(QFile::encodeName(zipFile).constData(), ZIP_RDONLY, &error);
+        });
     });
 }
 
 bool TQuipdoc::OpenZipStream(QIODevice& stream, const QString& zipFile)
 {
-    Close();
-    if (zipFile.isEmpty())
-        throw EQuipdocError(ErrNoFile());
+    CloseAndCheck(zipFile, false);
     const QByteArray data = stream.readAll();
-    return OpenArchive(zipFile, [&]() -> zip_t* {
-        zip_error_t error;
-        zip_error_init(&error);
-        zip_source_t* source = zip_source_buffer_create(data.constData(), zip_uint64_t(data.size()), 0, &error);
-        zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
-        if (!archive && source)
-            zip_source_free(source);
-        zip_error_fini(&error);
-        return archive;
+    return Open(TOpenMode::ZipFile, zipFile, [&] {
+        return ExtractArchive([&]() -> zip_t* {
+            zip_error_t error;
+            zip_error_init(&error);
+            zip_source_t* source = zip_source_buffer_create(data.constData(), zip_uint64_t(data.size()), 0, &error);
+            zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+            if (!archive && source)
+                zip_source_free(source);
+            zip_error_fini(&error);
+            return archive;
+        });
     });
 }
 
 bool TQuipdoc::OpenLocalFile(const QString& htmlFile)
 {
-    if (openMode_ == TOpenMode::LocalFile && fileName_.compare(htmlFile, Qt::CaseInsensitive) == 0)
+    if (IsOpenAs(TOpenMode::LocalFile, htmlFile))
         return true;
-    Close();
-    if (htmlFile.isEmpty())
-        throw EQuipdocError(ErrNoFile());
-    if (!QFileInfo(htmlFile).isFile())
-        throw EQuipdocError(ErrFileNotFound(htmlFile));
-    openMode_ = TOpenMode::LocalFile;
-    fileName_ = htmlFile;
-    localPath_ = QFileInfo(htmlFile).absolutePath() + QLatin1Char('/');
-    try {
-        if (QFileInfo::exists(localPath_ + QStringLiteral("sitemap.xml")))
-            LoadSitemapFile(localPath_ + QStringLiteral("sitemap.xml"));
-    } catch (...) {
-        Close();
-        throw;
-    }
-    return true;
+    CloseAndCheck(htmlFile, true);
+    return Open(TOpenMode::LocalFile, htmlFile, [&] {
+        localPath_ = QFileInfo(htmlFile).absolutePath() + QLatin1Char('/');
+        ReadFolderSitemap();
+        return true;
+    });
 }
 
 bool TQuipdoc::OpenWeb(QIODevice& sitemapStream)
@@ -221,18 +245,10 @@ bool TQuipdoc::OpenWeb(QIODevice& sitemapStream)
     if (openMode_ == TOpenMode::WebStream)
         return true;
     Close();
-    openMode_ = TOpenMode::WebStream;
-    try {
+    return Open(TOpenMode::WebStream, QString(), [&] {
         LoadSitemapData(sitemapStream.readAll());
-    } catch (...) {
-        Close();
-        throw;
-    }
-    if (urls_.isEmpty()) {
-        Close();
-        return false;
-    }
-    return true;
+        return !urls_.isEmpty();
+    });
 }
 
 void TQuipdoc::Close()
@@ -374,19 +390,16 @@ QString TQuipdoc::ParseSitemap(const pugi::xml_node& root)
     return chosen >= 0 ? TopicAddress(chosen) : defaultPage_;
 }
 
-void TQuipdoc::ListKeywords(QStringList& list) const
+void TQuipdoc::ListAliases(QStringList& list, bool contexts) const
 {
     for (const auto& [key, alias] : aliases_)
-        if (!alias.text.startsWith(QLatin1Char('#')))
-            list << alias.text;
+        if (alias.text.startsWith(QLatin1Char('#')) == contexts)
+            list << (contexts ? alias.text.mid(1) : alias.text);
 }
 
-void TQuipdoc::ListContexts(QStringList& list) const
-{
-    for (const auto& [key, alias] : aliases_)
-        if (alias.text.startsWith(QLatin1Char('#')))
-            list << alias.text.mid(1);
-}
+void TQuipdoc::ListKeywords(QStringList& list) const { ListAliases(list, false); }
+
+void TQuipdoc::ListContexts(QStringList& list) const { ListAliases(list, true); }
 
 void TQuipdoc::ListAKeywords(QStringList& list) const
 {
@@ -414,40 +427,30 @@ void TQuipdoc::DoShowHelp(const QString& address)
     OnShowHelp(*this, address);
 }
 
-bool TQuipdoc::ShowTopic(int topic)
+bool TQuipdoc::ShowAddress(const QString& address)
 {
-    const QString url = GetFileUrl(TopicAddress(topic));
+    if (address.isEmpty())
+        return false;
+    const QString url = GetFileUrl(address);
     if (url.isEmpty())
         return false;
     DoShowHelp(url);
     return true;
 }
 
-bool TQuipdoc::ShowHelpDefaultPage()
+bool TQuipdoc::ShowAlias(const QString& alias)
 {
-    if (defaultPage_.isEmpty())
-        return false;
-    const QString url = GetFileUrl(defaultPage_);
-    if (url.isEmpty())
-        return false;
-    DoShowHelp(url);
-    return true;
+    const auto it = aliases_.find(Fold(alias));
+    return it != aliases_.end() && ShowAddress(TopicAddress(it->second.topic));
 }
 
-bool TQuipdoc::ShowHelpKeyword(const QString& keyword)
-{
-    if (keyword.isEmpty())
-        return false;
-    const auto it = aliases_.find(Fold(keyword));
-    return it != aliases_.end() && ShowTopic(it->second.topic);
-}
+bool TQuipdoc::ShowHelpDefaultPage() { return ShowAddress(defaultPage_); }
+
+bool TQuipdoc::ShowHelpKeyword(const QString& keyword) { return !keyword.isEmpty() && ShowAlias(keyword); }
 
 bool TQuipdoc::ShowHelpContext(int context)
 {
-    if (context <= 0)
-        return false;
-    const auto it = aliases_.find(Fold(QLatin1Char('#') + QString::number(context)));
-    return it != aliases_.end() && ShowTopic(it->second.topic);
+    return context > 0 && ShowAlias(QLatin1Char('#') + QString::number(context));
 }
 
 bool TQuipdoc::ShowHelpAKeyword(const QString& aKeyword, int index)
@@ -457,9 +460,5 @@ bool TQuipdoc::ShowHelpAKeyword(const QString& aKeyword, int index)
     if (addresses.isEmpty())
         return false;
     const int chosen = addresses.size() == 1 ? 0 : std::clamp(index, 0, int(addresses.size()) - 1);
-    const QString url = GetFileUrl(addresses.at(chosen));
-    if (url.isEmpty())
-        return false;
-    DoShowHelp(url);
-    return true;
+    return ShowAddress(addresses.at(chosen));
 }

@@ -109,11 +109,24 @@ private:
     void LoadSitemapData(const QByteArray& data);
     QString ParseSitemap(const pugi::xml_node& root);
     bool ExtractInto(struct zip* archive);
-    // Extracts the archive Open answers into a new private folder and reads
-    // its site map; closes the reader on any failure.
-    bool OpenArchive(const QString& zipFile, const std::function<struct zip*()>& openArchive);
+    // Makes the private folder, extracts the archive Open answers into it
+    // and reads its site map; false when the folder cannot be made.
+    bool ExtractArchive(const std::function<struct zip*()>& openArchive);
     bool MakeTempFolder();
-    bool ShowTopic(int topic);
+    void ReadFolderSitemap();
+    // The opens of a named help: the same help open in that mode (the same
+    // file, compared as canonical paths) answers at once; otherwise the open
+    // help is closed and the name checked.
+    static QString CanonicalName(const QString& name);
+    bool IsOpenAs(TOpenMode mode, const QString& name) const;
+    void CloseAndCheck(const QString& name, bool mustExist);
+    // Sets the mode and the name and runs Fill; a false answer or a failure
+    // leaves the reader closed (the failure passes on).
+    bool Open(TOpenMode mode, const QString& name, const std::function<bool()>& fill);
+    void ListAliases(QStringList& list, bool contexts) const;
+    // Shows the address of a topic file; false when there is none.
+    bool ShowAddress(const QString& address);
+    bool ShowAlias(const QString& alias);
     QString FileScheme() const;
 
     TOpenMode openMode_ = TOpenMode::Closed;

@@ -10,8 +10,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -352,10 +354,12 @@ bool OpenInWebBrowser(const QString& fileName)
 
 namespace {
 bool gHelpShown = false;
-}
+void InstallDialogHelpKeys();
+} // namespace
 
 void SetHelpContext(QWidget* widget, int context)
 {
+    InstallDialogHelpKeys();
     if (widget)
         widget->setProperty(kHelpContextProperty, context);
 }
@@ -379,6 +383,55 @@ void ShowDialogHelp(QWidget* control)
 }
 
 bool HelpShown() { return gHelpShown; }
+
+bool IsHelpKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    const Qt::KeyboardModifiers mods =
+        modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (key == Qt::Key_F1)
+        return mods == Qt::NoModifier;
+    if (key == Qt::Key_Question)
+        return (mods & ~Qt::ShiftModifier) == Qt::ControlModifier;
+    if (key == Qt::Key_Minus || key == Qt::Key_Underscore)
+        return mods == (Qt::ControlModifier | Qt::ShiftModifier);
+    return false;
+}
+
+namespace {
+// Sees every key press of the application; one that no shortcut took and
+// that reaches a widget of the active modal dialog asks for help there.
+class TDialogHelpKeys : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!IsHelpKey(key->key(), key->modifiers()))
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || widget->window() != modal)
+            return false;
+        key->accept();
+        HelpCommand(QStringLiteral("SHOW"), HelpContextOf(widget));
+        return true;
+    }
+};
+
+// Installed once for the application.
+void InstallDialogHelpKeys()
+{
+    static QPointer<TDialogHelpKeys> filter;
+    if (filter || !qApp)
+        return;
+    filter = new TDialogHelpKeys(qApp);
+    qApp->installEventFilter(filter);
+}
+} // namespace
 
 void HelpCommand(const QString& command, int context)
 {

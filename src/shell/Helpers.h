@@ -96,6 +96,10 @@ QStringList ExpandDesktopExec(const QString& exec, const QString& fileName, cons
 
 // Help contexts: a widget property read walking up the parents.
 inline constexpr const char* kHelpContextProperty = "helpContext";
+// Gives a widget its help context. The first call also makes the help keys
+// work in modal dialogs, where the main window's help command cannot be
+// reached: a help key pressed in the active modal dialog runs
+// HelpCommand("SHOW") at the help context of the focused widget.
 void SetHelpContext(QWidget* widget, int context);
 // The first positive help context of Widget or a parent, stopping at the
 // window; 0 when there is none.
@@ -103,6 +107,10 @@ int HelpContextOf(const QWidget* widget);
 
 // Calls HelpCommand("SHOW", the control's own help context, else 0).
 void ShowDialogHelp(QWidget* control);
+
+// The help keys: F1, Ctrl+? and Ctrl+Shift+Minus (which may arrive as the
+// underscore).
+bool IsHelpKey(int key, Qt::KeyboardModifiers modifiers);
 
 // "SHOW" (any case) frees an open help window, opens a new one at the
 // context and shows it; any other command frees the window and closes the

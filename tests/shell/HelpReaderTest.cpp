@@ -155,11 +155,21 @@ TEST(HelpReader, ZipOpenedOnceAnotherDeletesTheFolderCloseDeletes)
     EXPECT_TRUE(QFileInfo::exists(first + QStringLiteral("/sub/page.html")));
     EXPECT_EQ(QFile(first).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther), 0);
     QFile::remove(first + QStringLiteral("/sub/page.html"));
-    ASSERT_TRUE(reader.OpenZipFile(dir.filePath(QStringLiteral("A.qdoc").toLower())));
-    EXPECT_EQ(reader.TempFolder(), first);
-    EXPECT_FALSE(QFileInfo::exists(first + QStringLiteral("/sub/page.html"))) << "extracted again";
+    // The same file by another spelling of its path, and through a link.
+    QFile::link(dir.filePath(QStringLiteral("a.qdoc")), dir.filePath(QStringLiteral("link.qdoc")));
+    for (const char* same : {"src/../a.qdoc", "link.qdoc"}) {
+        ASSERT_TRUE(reader.OpenZipFile(dir.path() + QLatin1Char('/') + QLatin1String(same)));
+        EXPECT_EQ(reader.TempFolder(), first) << same;
+        EXPECT_FALSE(QFileInfo::exists(first + QStringLiteral("/sub/page.html"))) << "extracted again: " << same;
+    }
+    // Names differing in letter case are different files here.
+    QFile::copy(dir.filePath(QStringLiteral("a.qdoc")), dir.filePath(QStringLiteral("A.qdoc")));
+    ASSERT_TRUE(reader.OpenZipFile(dir.filePath(QStringLiteral("A.qdoc"))));
+    EXPECT_FALSE(QFileInfo::exists(first)) << "the other file reused the first extraction";
+    const QString upper = reader.TempFolder();
+    EXPECT_TRUE(QFileInfo::exists(upper + QStringLiteral("/sub/page.html")));
     ASSERT_TRUE(reader.OpenZipFile(dir.filePath(QStringLiteral("b.qdoc"))));
-    EXPECT_FALSE(QFileInfo::exists(first));
+    EXPECT_FALSE(QFileInfo::exists(upper));
     EXPECT_EQ(reader.DefaultPage(), QStringLiteral("sub/page.html"));
     const QString second = reader.TempFolder();
     QFile stream(dir.filePath(QStringLiteral("a.qdoc")));
@@ -206,6 +216,27 @@ z.close()
     RunTool(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-y"), QStringLiteral("../infozip-link.qdoc"), QStringLiteral("link.html")},
         dir.filePath(QStringLiteral("tree")));
     files << dir.filePath(QStringLiteral("infozip-link.qdoc"));
+    // Info-ZIP keeps a "../" step it is given.
+    QFile up(dir.filePath(QStringLiteral("up.html")));
+    ASSERT_TRUE(up.open(QIODevice::WriteOnly));
+    up.write("x");
+    up.close();
+    RunTool(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("../infozip-parent.qdoc"), QStringLiteral("../up.html")},
+        dir.filePath(QStringLiteral("tree")));
+    files << dir.filePath(QStringLiteral("infozip-parent.qdoc"));
+    // It strips a leading "/", so zipnote renames the entry to an absolute path.
+    RunTool(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("../infozip-absolute.qdoc"), QStringLiteral("../up.html")},
+        dir.filePath(QStringLiteral("tree")));
+    {
+        QProcess note;
+        note.start(QStringLiteral("zipnote"), {QStringLiteral("-w"), dir.filePath(QStringLiteral("infozip-absolute.qdoc"))});
+        ASSERT_TRUE(note.waitForStarted(20000)) << "zipnote did not start";
+        note.write("@ ../up.html\n@=/tmp/escape.html\n@ (comment above this line)\n@ (zip file comment below this line)\n");
+        note.closeWriteChannel();
+        ASSERT_TRUE(note.waitForFinished(20000));
+        ASSERT_EQ(note.exitCode(), 0) << note.readAllStandardError().toStdString();
+    }
+    files << dir.filePath(QStringLiteral("infozip-absolute.qdoc"));
 
     // The reader extracts below the temporary folder: a private one here, so
     // that folders other tests make at the same time do not count.

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -170,7 +171,7 @@ TEST(HelpWindow, FocusedWidgetGivesTheContext)
 TEST(HelpWindow, OurHelpFile)
 {
     // Every context the program uses resolves, every page loads, every link
-    // and picture inside it resolves.
+    // and picture inside it resolves (anchors included).
     TQuipdoc reader;
     ASSERT_TRUE(reader.OpenZipFile(BuiltHelpFile()));
     const QString kHelpSource = reader.TempFolder();
@@ -179,11 +180,28 @@ TEST(HelpWindow, OurHelpFile)
     EXPECT_EQ(reader.DefaultPage(), QStringLiteral("index.html"));
     for (int context : {60, 90, 130, 300, 320, 390, 391, 392, 393, 481, 482, 820, 920, 940, 950, 960})
         EXPECT_TRUE(reader.ShowHelpContext(context)) << context;
-    QDirIterator pages(kHelpSource, {QStringLiteral("*.html")});
+    // A reference from a folder: the file exists and, with a fragment, the
+    // page names that anchor.
+    auto resolves = [](const QString& folder, const QString& reference) {
+        const QString path = folder + QLatin1Char('/') + reference.section(QLatin1Char('#'), 0, 0);
+        if (!QFileInfo(path).isFile())
+            return false;
+        const QString anchor = reference.section(QLatin1Char('#'), 1);
+        if (anchor.isEmpty())
+            return true;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QString html = QString::fromUtf8(file.readAll());
+        return html.contains(QStringLiteral("name=\"%1\"").arg(anchor)) ||
+               html.contains(QStringLiteral("id=\"%1\"").arg(anchor));
+    };
+    QDirIterator pages(kHelpSource, {QStringLiteral("*.html")}, QDir::Files, QDirIterator::Subdirectories);
     int count = 0;
-    const QRegularExpression reference(QStringLiteral("(?:href|src)=\"([^\"]*)\""));
+    const QRegularExpression reference(QStringLiteral("(href|src)=\"([^\"]*)\""));
     while (pages.hasNext()) {
         const QString page = pages.next();
+        const QString folder = QFileInfo(page).absolutePath();
         ++count;
         QFile file(page);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -193,17 +211,19 @@ TEST(HelpWindow, OurHelpFile)
         browser.setSource(QUrl::fromLocalFile(page));
         EXPECT_FALSE(browser.document()->isEmpty()) << page.toStdString();
         for (auto it = reference.globalMatch(html); it.hasNext();) {
-            const QString target = it.next().captured(1).section(QLatin1Char('#'), 0, 0);
-            if (target.isEmpty())
-                continue;
+            const QRegularExpressionMatch match = it.next();
+            QString target = match.captured(2);
+            if (target.startsWith(QLatin1Char('#')))
+                target = QFileInfo(page).fileName() + target;
             EXPECT_FALSE(target.contains(QLatin1Char(':'))) << target.toStdString();
-            EXPECT_TRUE(QFileInfo::exists(QFileInfo(page).absolutePath() + QLatin1Char('/') + target))
-                << page.toStdString() << " -> " << target.toStdString();
+            EXPECT_TRUE(resolves(folder, target)) << page.toStdString() << " -> " << target.toStdString();
+            if (match.captured(1) == QLatin1String("src"))
+                EXPECT_FALSE(QImage(folder + QLatin1Char('/') + target).isNull()) << target.toStdString();
         }
     }
     EXPECT_GE(count, 17);
     for (int t = 0; t < reader.TopicCount(); ++t)
-        EXPECT_TRUE(QFileInfo::exists(kHelpSource + QLatin1Char('/') + reader.TopicAddress(t).section(QLatin1Char('#'), 0, 0)));
+        EXPECT_TRUE(resolves(kHelpSource, reader.TopicAddress(t))) << reader.TopicAddress(t).toStdString();
 }
 
 TEST(HelpWindow, F1InTheMainWindowShowsTheFocusedPartsTopic)

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -196,6 +197,12 @@ TEST(Helpers, OpenInWebBrowserGivesTheFileAsOneArgument)
         EXPECT_EQ(args.at(1), expected) << code;
         EXPECT_EQ(QUrl(args.at(1)).isLocalFile() ? QUrl(args.at(1)).toLocalFile() : args.at(1), file);
     }
+    // A relative name that looks like an option reaches the browser as an
+    // absolute path, never as an option.
+    const TBrowserCommand relative = FindBrowserCommand(QStringLiteral("-x y.svg"));
+    EXPECT_EQ(relative.program, script);
+    ASSERT_FALSE(relative.arguments.isEmpty());
+    EXPECT_EQ(relative.arguments.last(), QDir::current().absoluteFilePath(QStringLiteral("-x y.svg")));
     EXPECT_EQ(ExpandDesktopExec(QStringLiteral("\"unterminated"), file), QStringList());
     EXPECT_EQ(ExpandDesktopExec(QStringLiteral("b \"a\\\\\\\"b\" 100%% %c"), QStringLiteral("/f"), QStringLiteral("N")),
               QStringList({QStringLiteral("b"), QStringLiteral("a\\\"b"), QStringLiteral("100%"), QStringLiteral("N"),
@@ -226,6 +233,13 @@ TEST(Helpers, HelpCommandShowAndClose)
     EXPECT_TRUE(HelpShown());
     const QString folder = HelpReader()->TempFolder();
     EXPECT_TRUE(QFileInfo(folder).isDir());
+    // A second SHOW, in any case, replaces the window; the help stays extracted.
+    const QPointer<TFrmHelp> first = FrmHelp();
+    HelpCommand(QStringLiteral("sHoW"), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    ASSERT_NE(FrmHelp(), nullptr);
+    EXPECT_EQ(HelpReader()->TempFolder(), folder);
     HelpCommand(QStringLiteral("CLOSE"), 0);
     EXPECT_EQ(FrmHelp(), nullptr);
     EXPECT_FALSE(HelpShown());
