@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace {
@@ -156,6 +157,14 @@ TEST(SharingCommand, EachFormatReachesTheClipboardAsItsKind)
     ASSERT_TRUE(f.Share(sfQD, stTemporaryFile));
     EXPECT_TRUE(f.Clip()->text().startsWith(QStringLiteral("<?xml")));
     EXPECT_TRUE(f.sharing->infoTexts.isEmpty());
+
+    // The untitled document is named for the help-authoring tool.
+    ASSERT_TRUE(f.w->CreateViewFromFile(QString(), nullptr, QString(), false, 96));
+    ASSERT_TRUE(f.Share(sfQD, stClipboard));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("<pictfilename value=\"Pict-\\d{8}-\\d{6}\\.pictx\"/>"))
+                    .match(f.Clip()->text())
+                    .hasMatch())
+        << f.Clip()->text().left(200).toStdString();
 }
 
 TEST(SharingCommand, TemporarySharesArePrivateAndGoWithTheirView)
