@@ -182,6 +182,7 @@ TFrmResizeImage::TFrmResizeImage(QWidget* parent)
     auto* buttons = new QHBoxLayout;
     auto* help = new QPushButton(QStringLiteral("?"), panel);
     help->setObjectName(QStringLiteral("btnHelp"));
+    help->setFixedWidth(help->fontMetrics().horizontalAdvance(QStringLiteral("?")) * 3 + 16);
     SetHelpContext(help, kHelpContext);
     auto* keep = new QPushButton(tr("Keep Original"), panel);
     keep->setObjectName(QStringLiteral("btnCancel"));

@@ -121,7 +121,7 @@ private:
     // --- end of sharing ---
     void Connect(const char* name, std::function<void(int tag)> handler);
     // --- picture commands (PictureInsertionCommands.cpp) ---------------------------
-    // Replace from a file, replace from the clipboard, physically resize.
+    // The toolbar's Picture item, Replace Picture from File and Resize Picture.
     void ConnectPictureCommands();
     // --- end of picture commands ----------------------------------------------------
     TfrmVIEW* View() const;

@@ -43,6 +43,13 @@ bool HasSuffix(const QString& fileName, std::initializer_list<const char*> suffi
 
 bool IsSvgName(const QString& fileName) { return HasSuffix(fileName, {"svg"}); }
 
+// A picture object that never got a picture: its stored rectangle (left,
+// top, right, bottom) has no area.
+bool HasNoPicture(const QRect& orgBitmapRect)
+{
+    return WidthLTRB(orgBitmapRect) <= 0 || HeightLTRB(orgBitmapRect) <= 0;
+}
+
 TKRVObject* FirstSelected(const TfrmVIEW& view)
 {
     const auto& objects = view.Selector()->Objects();
@@ -176,7 +183,7 @@ bool ReplacePicture(TfrmVIEW& view, const TPictureServices& services, TKRVObject
     if (!(image && decoded.ok) && !(svg && IsDrawableSvg(data, fileName)))
         return false;
 
-    const bool mainPicture = image && RectIsEmpty(image->OrgBitmapRect());
+    const bool mainPicture = image && HasNoPicture(image->OrgBitmapRect());
     {
         TChangedStep step(view, target);
         if (image) {
@@ -187,7 +194,7 @@ bool ReplacePicture(TfrmVIEW& view, const TPictureServices& services, TKRVObject
             const TBitmap& bitmap = image->Bitmap();
             if (!bitmap.IsEmpty()) {
                 const float bw = float(bitmap.Width()), bh = float(bitmap.Height());
-                if (RectIsEmpty(remembered))
+                if (HasNoPicture(remembered))
                     image->SetSize(bw, bh);
                 if (remembered == RectLTRB(0, 0, bitmap.Width(), bitmap.Height()))
                     image->UpdateImageEffects(false);

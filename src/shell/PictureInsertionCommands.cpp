@@ -1,6 +1,7 @@
-// The main window's picture routines and the picture commands of the Edit
-// menu: replace from a file and the physical resize. "Replace Picture from
-// Clipboard" waits for the clipboard's picture import and stays disabled.
+// The main window's picture routines, the toolbar's Picture item and the
+// picture commands of the Edit menu: replace from a file and the physical
+// resize ("Replace Picture from Clipboard" is the clipboard's,
+// MainCommandsClipboard.cpp).
 #include "shell/MainCommands.h"
 #include "shell/MainWindow.h"
 #include "shell/PictureInsertion.h"
@@ -17,7 +18,7 @@ TPictureServices PictureServices(TfrmMAIN& window)
     return TPictureServices{window.Settings(), services.Prompts(), services.pictureResize.get(), &window};
 }
 
-// The single selected picture object of the view, or null.
+// Whether the view has exactly one object selected and it is a picture.
 bool OnePictureSelected(const TfrmVIEW* view)
 {
     if (!view)
@@ -42,6 +43,13 @@ bool TfrmMAIN::InsertPictureFromFile(bool replace, bool resizePrompt)
 
 void TMainCommands::ConnectPictureCommands()
 {
+    // The toolbar's Picture item: a new picture from a file.
+    Connect("btnInsertImage", [this](int) {
+        if (InsertGallery* gallery = window_.Services().gallery.get())
+            gallery->HidePopup();
+        LeaveAnimationMode();
+        window_.InsertPictureFromFile(false, true);
+    });
     Connect("actImageModFile", [this](int) {
         if (OnePictureSelected(View()))
             window_.InsertPictureFromFile(true, true);
