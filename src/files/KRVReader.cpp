@@ -2,6 +2,8 @@
 
 #include "files/DocumentXml.h"
 #include "files/ObjectXml.h"
+#include "files/ObjectXmlClasses.h"
+#include "files/PictureDecodeQueue.h"
 #include "files/ZipReader.h"
 #include "model/KRVCanvas.h"
 #include "model/KRVObject.h"
@@ -9,6 +11,7 @@
 
 #include <QRandomGenerator>
 #include <QSet>
+#include <memory>
 
 namespace {
 
@@ -173,6 +176,13 @@ bool TKRVReader::Load(QIODevice& stream, bool& sameView, int64_t& parentID, int6
     bool result = DoProgress(10);
     if (result) {
         const pugi::xml_node objects = root.child("objects");
+        // The pictures are decoded on worker threads while the objects are
+        // read; the queue waits for its jobs when it goes.
+        TPictureDecodeQueue queue;
+        picturesAhead_ = &queue;
+        const std::unique_ptr<TKRVReader, void (*)(TKRVReader*)> clearQueue(
+            this, [](TKRVReader* reader) { reader->picturesAhead_ = nullptr; });
+        DecodePicturesAhead(*this, archive, objects, queue);
         result = ReadObjects(*this, archive, objects, parentObject_);
         if (!objects)
             error_ = QStringLiteral("The document holds no objects");

@@ -21,6 +21,7 @@ class xml_document;
 class TKRVBase;
 class TKRVCanvas;
 class TKRVObject;
+class TPictureDecodeQueue;
 
 // Progress of a long read, 0 to 100; setting ContinueReading to False asks
 // the reader to stop.
@@ -159,6 +160,10 @@ public:
     // itself), empty when it may. A picture whose header tells no size is
     // left to the decoder.
     QString ClaimPixels(const QSize& declaredSize);
+    qint64 PixelBudgetLeft() const { return pixelBudget_ - pixelsClaimed_; }
+    // The pictures of the objects being read, decoded ahead on worker
+    // threads; null outside a load.
+    TPictureDecodeQueue* PicturesAhead() const { return picturesAhead_; }
 
 private:
     bool Load(QIODevice& stream, bool& sameView, int64_t& parentID, int64_t& objectID, float& parentScale,
@@ -174,6 +179,7 @@ private:
     int framesRead_ = 0;
     qint64 pixelBudget_ = DefaultPixelBudget;
     qint64 pixelsClaimed_ = 0; // by the pictures of the current load
+    TPictureDecodeQueue* picturesAhead_ = nullptr;
     QString error_;
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(TKRVReader::TReadProps)

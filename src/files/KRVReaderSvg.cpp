@@ -175,6 +175,7 @@ bool TKRVReader::LoadFromSVG(const pugi::xml_document& xml, const QString& fileN
     frame->BeginUpdate();
     try {
         TSvgReadSession session(*this, root, fileName);
+        session.DecodePicturesAhead();
         session.ReadSVGElement(root, frame);
     } catch (...) {
         frame->EndUpdate();

@@ -12,6 +12,7 @@
 class TKRVObject;
 class TKRVReader;
 class TKRVWriter;
+class TPictureDecodeQueue;
 class TZipReader;
 
 // ObjectXmlClassesShapes.cpp: lines, spotlights, shapes and text.
@@ -51,6 +52,10 @@ std::optional<QByteArray> ReadPictureEntry(TKRVReader& reader, TZipReader& archi
                                            bool reencodeOld);
 // The bytes of a "data" child (Base64), for elements without "src".
 std::optional<QByteArray> ReadEmbeddedData(pugi::xml_node e);
+// Reads the bytes of the pictures of the object elements below ObjectsNode
+// and starts decoding them on the queue; ReadPictureBlock takes each there.
+void DecodePicturesAhead(TKRVReader& reader, TZipReader& archive, pugi::xml_node objectsNode,
+                         TPictureDecodeQueue& queue);
 // Registers the bytes with the writer and writes their entry name into the
 // attribute; nothing at all for empty bytes (an object without its picture).
 void WriteMediaSource(TKRVWriter& writer, pugi::xml_node e, const char* attribute, const QString& name,

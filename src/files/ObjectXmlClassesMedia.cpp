@@ -2,6 +2,8 @@
 // of their container entries.
 #include "files/DocumentXml.h"
 #include "files/KRVWriter.h"
+#include "files/ObjectXml.h"
+#include "files/PictureDecodeQueue.h"
 #include "files/ObjectXmlClasses.h"
 #include "files/XmlHelpers.h"
 #include "model/KRVAudio.h"
@@ -75,21 +77,133 @@ bool HasOldRasterExtension(const QString& name)
 
 } // namespace
 
+namespace {
+
+bool NeedsReencoding(const TKRVReader& reader, const QString& name)
+{
+    return reader.Version() <= LastVersionWithRawPictures && HasOldRasterExtension(name);
+}
+
+// An older document's raster picture encoded again in the format of its
+// name; the bytes as they are when they do not decode. Pure work.
+QByteArray ReencodeOldPicture(const QByteArray& bytes, const QString& name)
+{
+    QImage picture;
+    if (!BitmapCodec::Decode(bytes, picture))
+        return bytes;
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    SaveBitmapToStream(TBitmap(picture), buffer, name);
+    return buffer.data();
+}
+
+bool IsPictureElement(pugi::xml_node e)
+{
+    return NameIs(e, "image") || NameIs(e, "cursor") || NameIs(e, "webframe");
+}
+
+// The pictures the object walk below ObjectsNode will meet, in its order:
+// their bytes are read here (the container is read on this thread only)
+// and their decoding starts on the queue's threads. The walk's rules are
+// followed where they decide what is read (slides left out, the nesting
+// limit); the pixel budget is followed on a copy, so that no more is decoded
+// ahead than the walk may keep. The walk itself still decides, picture by
+// picture, exactly as without this.
+class TPictureLookahead {
+public:
+    TPictureLookahead(TKRVReader& reader, TZipReader& archive, TPictureDecodeQueue& queue)
+        : reader_(reader), archive_(archive), queue_(queue), pixelsLeft_(reader.PixelBudgetLeft())
+    {
+    }
+
+    // False once the rest is left to the walk (a container limit was met).
+    bool Walk(pugi::xml_node objectsNode, int nesting)
+    {
+        for (pugi::xml_node e = objectsNode.first_child(); e; e = e.next_sibling()) {
+            if (e.type() != pugi::node_element)
+                continue;
+            if (nesting >= MaxObjectNesting)
+                return true;
+            if (NameIs(e, "frame")) {
+                const bool noFrames = reader_.ReadProps() & TKRVReader::NoFrames;
+                const bool allFrames = reader_.ReadProps() & TKRVReader::AllFrames;
+                if (noFrames || (!allFrames && framesSeen_++ > 0))
+                    continue;
+            }
+            if (IsPictureElement(e) && !Queue(e))
+                return false;
+            if (pugi::xml_node children = e.child("objects"); children && !Walk(children, nesting + 1))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    bool Queue(pugi::xml_node e)
+    {
+        const QString name = ReadText(e, "src");
+        std::optional<QByteArray> bytes;
+        if (name.isEmpty()) {
+            bytes = ReadEmbeddedData(e);
+        } else {
+            try {
+                bytes = ReadImageEntry(archive_, name);
+            } catch (const EDocumentRejected&) {
+                // The walk meets the same limit at this picture.
+                return false;
+            }
+        }
+        if (!bytes)
+            return true;
+        const QSize size = BitmapCodec::DeclaredSize(*bytes);
+        if (size.isValid()) {
+            const qint64 pixels = qint64(size.width()) * size.height();
+            if (!BitmapCodec::CheckDeclaredSize(size).isEmpty() || pixels > pixelsLeft_) {
+                // Refused by the walk, which still needs the bytes.
+                queue_.Add(e.internal_object(), [bytes = *bytes] {
+                    TDecodedPicture result;
+                    result.bytes = bytes;
+                    return result;
+                });
+                return true;
+            }
+            pixelsLeft_ -= pixels;
+        }
+        const bool reencode = !name.isEmpty() && NeedsReencoding(reader_, name);
+        queue_.Add(e.internal_object(), [bytes = *bytes, name, reencode] {
+            TDecodedPicture result;
+            result.bytes = reencode ? ReencodeOldPicture(bytes, name) : bytes;
+            result.decoded = TKRVCustomImage::DecodeData(result.bytes, name);
+            result.decodedAhead = true;
+            return result;
+        });
+        return true;
+    }
+
+    TKRVReader& reader_;
+    TZipReader& archive_;
+    TPictureDecodeQueue& queue_;
+    qint64 pixelsLeft_;
+    int framesSeen_ = 0;
+};
+
+} // namespace
+
 std::optional<QByteArray> ReadPictureEntry(TKRVReader& reader, TZipReader& archive, const QString& name,
                                            bool reencodeOld)
 {
     if (name.isEmpty())
         return std::nullopt;
     std::optional<QByteArray> bytes = ReadImageEntry(archive, name);
-    if (!bytes || !reencodeOld || reader.Version() > LastVersionWithRawPictures || !HasOldRasterExtension(name))
+    if (!bytes || !reencodeOld || !NeedsReencoding(reader, name))
         return bytes;
-    QImage picture;
-    if (!BitmapCodec::Decode(*bytes, picture))
-        return bytes;
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    SaveBitmapToStream(TBitmap(picture), buffer, name);
-    return buffer.data();
+    return ReencodeOldPicture(*bytes, name);
+}
+
+void DecodePicturesAhead(TKRVReader& reader, TZipReader& archive, pugi::xml_node objectsNode,
+                         TPictureDecodeQueue& queue)
+{
+    TPictureLookahead(reader, archive, queue).Walk(objectsNode, 0);
 }
 
 std::optional<QByteArray> ReadEmbeddedData(pugi::xml_node e)
@@ -147,13 +261,24 @@ void ReadPictureBlock(TKRVReader& reader, TZipReader& archive, TKRVObject* o, pu
     if (!image)
         return;
     QString name;
-    if (std::optional<QByteArray> bytes = ReadObjectMedia(reader, archive, e, true, name)) {
+    // Decoded ahead on another thread (DecodePicturesAhead), or read here.
+    std::optional<TDecodedPicture> ahead;
+    if (TPictureDecodeQueue* queue = reader.PicturesAhead())
+        ahead = queue->Take(e.internal_object());
+    std::optional<QByteArray> bytes;
+    if (ahead) {
+        name = ReadText(e, "src");
+        bytes = ahead->bytes;
+    } else {
+        bytes = ReadObjectMedia(reader, archive, e, true, name);
+    }
+    if (bytes) {
         // The header's size before any decode: a picture too large by itself
         // or beyond what this load may still decode keeps its bytes, undrawn.
         if (const QString refused = reader.ClaimPixels(BitmapCodec::DeclaredSize(*bytes)); !refused.isEmpty()) {
             image->AssignData(*bytes, name, TBitmap());
             ReportLoadFailure(reader, e, QStringLiteral("The picture \"%1\" is not drawn: %2").arg(name, refused));
-        } else if (!image->LoadFromData(*bytes, name)) {
+        } else if (!(ahead && ahead->decodedAhead ? image->LoadDecoded(ahead->decoded) : image->LoadFromData(*bytes, name))) {
             ReportLoadFailure(reader, e, image->LoadError());
         }
     }

@@ -40,6 +40,11 @@ bool Decodes(const QByteArray& bytes)
     return reader.canRead() && !reader.read().isNull();
 }
 
+QString UndecodableReport(const QString& source)
+{
+    return QStringLiteral("The picture \"%1\" cannot be decoded").arg(source.left(64));
+}
+
 QString NodeXml(pugi::xml_node node)
 {
     struct TWriter : pugi::xml_writer {
@@ -370,10 +375,67 @@ QByteArray TSvgReadSession::PictureBytes(const QString& source, QString& name, c
         name = QFileInfo(path).fileName();
     }
     if (!Decodes(bytes)) {
-        Report(objectId, QStringLiteral("The picture \"%1\" cannot be decoded").arg(source.left(64)));
+        Report(objectId, UndecodableReport(source));
         return {};
     }
     return bytes;
+}
+
+namespace {
+
+// The picture element of a symbol of the definitions, or null.
+pugi::xml_node SymbolImage(pugi::xml_node symbol)
+{
+    pugi::xml_node image = symbol.first_child();
+    while (image && image.type() != pugi::node_element)
+        image = image.next_sibling();
+    return SvgNameIs(image, "image") ? image : pugi::xml_node();
+}
+
+const char* ImageSource(pugi::xml_node image)
+{
+    const char* source = image.attribute("href").value();
+    return *source ? source : image.attribute("xlink:href").value();
+}
+
+// The picture's name: the symbol's id without its first colon.
+QString SymbolPictureName(const QString& id)
+{
+    QString name = id;
+    if (const qsizetype colon = name.indexOf(u':'); colon >= 0)
+        name.remove(colon, 1);
+    return name;
+}
+
+} // namespace
+
+void TSvgReadSession::DecodePicturesAhead()
+{
+    const pugi::xml_node defs = ChildNamed(root_, "defs");
+    for (pugi::xml_node symbol = defs.first_child(); symbol; symbol = symbol.next_sibling()) {
+        if (symbol.type() != pugi::node_element || !SvgNameIs(symbol, "symbol"))
+            continue;
+        const pugi::xml_node image = SymbolImage(symbol);
+        // The document stays unchanged while the session reads it, so the
+        // jobs may read the attribute's text where it lies.
+        const char* source = ImageSource(image);
+        if (!image || qstrnicmp(source, "data:", 5) != 0)
+            continue;
+        const QString name = SymbolPictureName(QString::fromUtf8(symbol.attribute("id").value()));
+        picturesAhead_.Add(image.internal_object(), [source, name] {
+            TDecodedPicture result;
+            const QString text = QString::fromUtf8(source);
+            if (!DecodePictureDataUri(text, result.bytes, result.extension, result.sourceError))
+                return result;
+            result.decoded = TKRVCustomImage::DecodeData(result.bytes, name + result.extension);
+            // Bytes that do not decode at all are refused before the picture
+            // is loaded, as PictureBytes does.
+            if (!result.decoded.error.isEmpty() && !Decodes(result.bytes))
+                result.sourceError = UndecodableReport(text);
+            result.decodedAhead = true;
+            return result;
+        });
+    }
 }
 
 void TSvgReadSession::LoadImageFromHref(TKRVCustomImage* obj, const QString& href)
@@ -381,19 +443,18 @@ void TSvgReadSession::LoadImageFromHref(TKRVCustomImage* obj, const QString& hre
     if (!href.startsWith(u'#'))
         return;
     const QString id = href.mid(1);
-    const pugi::xml_node symbol = FindDef("symbol", id);
-    pugi::xml_node image = symbol.first_child();
-    while (image && image.type() != pugi::node_element)
-        image = image.next_sibling();
-    if (!SvgNameIs(image, "image"))
+    const pugi::xml_node image = SymbolImage(FindDef("symbol", id));
+    if (!image)
         return;
-    QString source = Attr(image, "href");
-    if (source.isEmpty())
-        source = Attr(image, "xlink:href");
-    QString name = id;
-    if (const qsizetype colon = name.indexOf(u':'); colon >= 0)
-        name.remove(colon, 1);
-    const QByteArray bytes = PictureBytes(source, name, obj->Name());
+    if (const std::optional<TDecodedPicture> ahead = picturesAhead_.Take(image.internal_object())) {
+        if (!ahead->sourceError.isEmpty())
+            Report(obj->Name(), ahead->sourceError);
+        else if (!obj->LoadDecoded(ahead->decoded))
+            Report(obj->Name(), obj->LoadError());
+        return;
+    }
+    QString name = SymbolPictureName(id);
+    const QByteArray bytes = PictureBytes(QString::fromUtf8(ImageSource(image)), name, obj->Name());
     if (bytes.isEmpty())
         return;
     if (!obj->LoadFromData(bytes, name))

@@ -4,6 +4,7 @@
 // readers of strokes, fills, shapes, texts, pictures and shadows that the
 // object walk calls. The safe-path and link helpers are free functions so
 // that they can be tested on their own.
+#include "files/PictureDecodeQueue.h"
 #include "platform/Types.h"
 
 #include <QByteArray>
@@ -61,6 +62,10 @@ public:
 
     TSvgReadSession(TKRVReader& reader, pugi::xml_node root, const QString& fileName);
 
+    // Starts decoding the data URI pictures of the definitions' symbols on
+    // worker threads; LoadImageFromHref takes them from there.
+    void DecodePicturesAhead();
+
     void ReadSVGElement(pugi::xml_node node, TFmxObject* parent, int depth = 0);
     void ReadSVGAnimations(TKRVObject* obj, const QString& text);
 
@@ -86,6 +91,7 @@ private:
     TKRVCanvas* canvas_;
     pugi::xml_node root_;
     QString fileName_;
+    TPictureDecodeQueue picturesAhead_;
 };
 
 // True when the name of an element equals Name, ignoring letter case.

@@ -66,30 +66,44 @@ bool TKRVCustomImage::LoadFromStream(QIODevice& stream, const QString& fileName)
 
 bool TKRVCustomImage::LoadFromData(const QByteArray& data, const QString& fileName)
 {
-    loadError_.clear();
+    return LoadDecoded(DecodeData(data, fileName));
+}
+
+TKRVCustomImage::TDecodedData TKRVCustomImage::DecodeData(const QByteArray& data, const QString& fileName)
+{
+    TDecodedData result;
     QImage image;
     QString why;
     if (!BitmapCodec::Decode(data, image, &why)) {
-        loadError_ = QStringLiteral("The picture \"%1\" cannot be read: %2").arg(fileName, why);
-        return false;
+        result.error = QStringLiteral("The picture \"%1\" cannot be read: %2").arg(fileName, why);
+        return result;
     }
-    TBitmap decoded(image);
-    QString name = QFileInfo(fileName).fileName();
-    auto stored = std::make_unique<QByteArray>(data);
-    if (BitmapCodec::ExtensionOf(name) == QLatin1String("webp") && name.contains(QLatin1Char('.'))) {
+    result.bitmap = TBitmap(image);
+    result.name = QFileInfo(fileName).fileName();
+    result.stored = data;
+    if (BitmapCodec::ExtensionOf(result.name) == QLatin1String("webp") && result.name.contains(QLatin1Char('.'))) {
         // WebP is read but not kept: the picture is stored as PNG.
-        name = name.left(name.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".png");
+        result.name = result.name.left(result.name.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".png");
         QBuffer png;
         png.open(QIODevice::WriteOnly);
         try {
-            SaveBitmapToStream(decoded, png, name);
+            SaveBitmapToStream(result.bitmap, png, result.name);
         } catch (const EBitmapSavingFailed& e) {
-            loadError_ = e.Message();
-            return false;
+            result.error = e.Message();
+            return result;
         }
-        *stored = png.data();
+        result.stored = png.data();
     }
-    AssignData(*stored, name, decoded);
+    return result;
+}
+
+bool TKRVCustomImage::LoadDecoded(const TDecodedData& decoded)
+{
+    if (!decoded.error.isEmpty()) {
+        loadError_ = decoded.error;
+        return false;
+    }
+    AssignData(decoded.stored, decoded.name, decoded.bitmap);
     return true;
 }
 

@@ -112,8 +112,20 @@ public:
     // when the data is not a picture that can be decoded; the object then
     // keeps the picture it had.
     virtual bool LoadFromStream(QIODevice& stream, const QString& fileName);
-    // Every load ends here.
-    virtual bool LoadFromData(const QByteArray& data, const QString& fileName);
+    bool LoadFromData(const QByteArray& data, const QString& fileName);
+    // The two halves of LoadFromData, so that readers can decode many
+    // pictures on worker threads and attach them on the main thread in
+    // their order. DecodeData is pure work on the bytes (decoding, a WebP
+    // picture encoded as PNG): it touches no document object and may run on
+    // any thread. LoadDecoded attaches its outcome; every load ends here.
+    struct TDecodedData {
+        QByteArray stored; // the bytes kept as the picture
+        QString name;      // the picture's name
+        TBitmap bitmap;
+        QString error;     // why it cannot be loaded; empty when it can
+    };
+    static TDecodedData DecodeData(const QByteArray& data, const QString& fileName);
+    virtual bool LoadDecoded(const TDecodedData& decoded);
     // The same from a file; False when it cannot be read.
     virtual bool LoadFromFile(const QString& fileName);
     // Stores the encoded picture with the bitmap already decoded from it

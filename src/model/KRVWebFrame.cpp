@@ -61,9 +61,9 @@ bool TKRVWebFrame::DoSetSize(float newWidth, float newHeight)
     return result;
 }
 
-bool TKRVWebFrame::LoadFromData(const QByteArray& data, const QString& fileName)
+bool TKRVWebFrame::LoadDecoded(const TDecodedData& decoded)
 {
-    const bool loaded = TKRVCustomImage::LoadFromData(data, fileName);
+    const bool loaded = TKRVCustomImage::LoadDecoded(decoded);
     if (loaded)
         UpdatePosterCrop(Width(), Height());
     return loaded;

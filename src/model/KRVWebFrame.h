@@ -34,7 +34,7 @@ public:
     void DrawObject(TCanvas& canvas) override;
     // A web frame's bitmap is never cropped or clipped.
     void UpdateCliprect(bool) override {}
-    bool LoadFromData(const QByteArray& data, const QString& fileName) override;
+    bool LoadDecoded(const TDecodedData& decoded) override;
 
 private:
     void UpdatePosterCrop(float width, float height);

@@ -226,7 +226,13 @@ QString CheckDeclaredSize(const QSize& size)
 
 bool Decode(QIODevice& device, QImage& image, QString* error)
 {
-    QImageReader::setAllocationLimit(AllocationLimitMB);
+    // Set once: pictures are decoded on several threads at a time, and the
+    // limit is one value for the whole process.
+    static const bool limitSet = [] {
+        QImageReader::setAllocationLimit(AllocationLimitMB);
+        return true;
+    }();
+    (void)limitSet;
     QImageReader reader(&device);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(false);
