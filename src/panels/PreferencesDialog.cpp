@@ -153,9 +153,13 @@ TFrmPreferences::TFrmPreferences(QWidget* parent, const QStringList& families) :
     save->setDefault(true);
     buttons->addButton(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancel"));
     // Help: the topic of the tab shown (390 to 393, in tab order); the
-    // focused control's tab gives F1 the same topic.
+    // focused control's tab gives the help keys the same topic, and the
+    // dialog itself carries the shown tab's topic for the controls outside
+    // the pages (the tab bar, the buttons).
     for (int tab = 0; tab < tabs_->count(); ++tab)
         SetHelpContext(tabs_->widget(tab), 390 + tab);
+    SetHelpContext(this, 390 + tabs_->currentIndex());
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) { SetHelpContext(this, 390 + index); });
     QPushButton* help = buttons->addButton(QStringLiteral("?"), QDialogButtonBox::HelpRole);
     help->setObjectName(QStringLiteral("btnHelp"));
     connect(help, &QPushButton::clicked, this, [this, help] {
