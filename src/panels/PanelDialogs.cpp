@@ -1,6 +1,7 @@
 #include "panels/PanelDialogs.h"
 
 #include "panels/AboutDialog.h"
+#include "panels/ClipboardImageDialog.h"
 #include "panels/ConfirmCloseDialog.h"
 #include "panels/PanelServices.h"
 #include "panels/PreferencesDialog.h"
@@ -67,6 +68,20 @@ QString TPanelDialogs::RunSaveAs(QWidget* parent, TUserdata& settings, const TSa
         return QString();
     return dialog.NewFilename();
 }
+
+// --- clipboard picture of New ---
+TUseClipboardImageResult TPanelDialogs::RunUseClipboardImage(QWidget* parent, const QByteArray& picture)
+{
+    TFrmUseClipboardImage dialog(parent);
+    TUseClipboardImageResult result;
+    if (!dialog.Init(picture))
+        return result;
+    result.shown = true;
+    result.open = dialog.exec() == QDialog::Accepted;
+    result.keepChecking = dialog.KeepChecking();
+    return result;
+}
+// --- end of clipboard picture ---
 
 void TMessagePrompts::Inform(QWidget* parent, const QString& text)
 {

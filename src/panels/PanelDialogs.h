@@ -10,6 +10,9 @@ public:
     void RunAbout(QWidget* parent, int tab) override;
     TConfirmCloseResult RunConfirmClose(QWidget* parent, const TConfirmCloseRequest& request) override;
     QString RunSaveAs(QWidget* parent, TUserdata& settings, const TSaveAsRequest& request) override;
+    // --- clipboard picture of New (ClipboardImageDialog) ---
+    TUseClipboardImageResult RunUseClipboardImage(QWidget* parent, const QByteArray& picture) override;
+    // --- end of clipboard picture ---
 };
 
 // Message boxes.

@@ -72,6 +72,8 @@ const Entry kStrings[] = {
                                   "from \"%1\" to \"%2\".")},
     {"crPictCloseView", QT_TRANSLATE_NOOP("Pictova", "Close \"%1\"")},
     {"crPictCloseViewNoSave", QT_TRANSLATE_NOOP("Pictova", "Quick close tab without saving")},
+    // Clipboard
+    {"crClipboardUnsupported", QT_TRANSLATE_NOOP("Pictova", "Unsupported clipboard format!")},
     // Save dialog
     {"crFilenameInvalidChar", QT_TRANSLATE_NOOP("Pictova", "Invalid character \"%1\" in \"%2\".")},
     {"crSaveInfo0", QT_TRANSLATE_NOOP("Pictova", "Objects remain editable")},

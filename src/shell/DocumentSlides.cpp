@@ -13,6 +13,10 @@ namespace {
 // the wanted one is no identifier.
 void NameObject(TKRVObject& object, TKRVCanvas& canvas, const QString& name)
 {
+    // A new picture already carries the name "Image1": asking for another
+    // unique one would give "Image2".
+    if (object.Name().compare(name, Qt::CaseInsensitive) == 0)
+        return;
     try {
         object.SetName(canvas.FindUniqueName(name));
     } catch (const EComponentError&) {

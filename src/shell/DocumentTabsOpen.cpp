@@ -75,7 +75,13 @@ void TfrmMAIN::OpenParamFile(const QString& fileName)
     OpenFile(fileName);
 }
 
-void TfrmMAIN::NewDocument() { CreateViewFromFile(QString(), nullptr, QString(), true, 96); }
+void TfrmMAIN::NewDocument()
+{
+    // The clipboard's picture may be opened instead (MainCommandsClipboard.cpp).
+    if (OfferClipboardOnNew())
+        return;
+    CreateViewFromFile(QString(), nullptr, QString(), true, 96);
+}
 
 void TfrmMAIN::OpenDialog()
 {

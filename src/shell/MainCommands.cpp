@@ -124,6 +124,8 @@ TMainCommands::TMainCommands(TfrmMAIN& window) : QObject(&window), window_(windo
         fit->setChecked(fit->isEnabled() && View() && View()->AutoZoom());
     });
     window_.installEventFilter(this);
+    // Copy, cut, paste and their neighbours (MainCommandsClipboard.cpp).
+    ConnectClipboard();
 }
 
 TMainCommands::~TMainCommands() = default;

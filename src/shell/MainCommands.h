@@ -7,6 +7,7 @@
 // Each connects to its actions and enables them; commands whose operation
 // is not offered stay disabled.
 #include "editing/ModifierTable.h"
+#include "shell/Clipboard.h"
 
 #include <QObject>
 #include <QPoint>
@@ -135,6 +136,17 @@ private:
     void CombineCommand(int tag);
     void PreferencesCommand();
     void InsertCopyAt(TfrmVIEW* view, TKRVObject* source, QPoint data);
+
+    // --- clipboard (Clipboard*.cpp, MainCommandsClipboard.cpp) ---
+public:
+    TClipboardCommands& Clipboard() const { return *clipboard_; }
+    // Paste as New Image follows what the clipboard holds.
+    void UpdatePasteNew();
+
+private:
+    void ConnectClipboard();
+    std::unique_ptr<TClipboardCommands> clipboard_;
+    // --- end of clipboard ---
     // --- object insertion (MainCommandsInsert.cpp) ---
     void ConnectInsertCommands();
     void PopUpInsertMenu(QMenu* menu, const char* button);

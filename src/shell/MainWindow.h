@@ -184,6 +184,19 @@ public:
     TObjectInsertion& Insertion();
     // --- end of object insertion ----------------------------------------------
 
+    // --- clipboard (Clipboard*.cpp, MainCommandsClipboard.cpp) ---
+    // Inserts the clipboard's picture, or replaces the selected picture with
+    // it ("Replace Picture from Clipboard"); false when nothing was inserted.
+    bool PasteImageFromClipboard(bool replace);
+
+private:
+    // New offers the clipboard's picture first; true when the user chose to
+    // open it and it was opened.
+    bool OfferClipboardOnNew();
+
+public:
+    // --- end of clipboard ---
+
 Q_SIGNALS:
     // A file to open in a tab (the tabs' code connects to it).
     void openRequested(const QString& path);

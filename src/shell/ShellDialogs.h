@@ -90,6 +90,14 @@ struct TWebFrameResult {
 };
 // --- end of table and web-frame dialogs --------------------------------------------
 
+// --- clipboard picture of New (Clipboard*.cpp, panels' ClipboardImageDialog) ---
+struct TUseClipboardImageResult {
+    bool shown = false;        // the picture could be shown (else no dialog)
+    bool open = false;         // "Open this Image"
+    bool keepChecking = true;  // "Always check clipboard when I click "New""
+};
+// --- end of clipboard picture ---------------------------------------------------
+
 class ShellDialogs {
 public:
     virtual ~ShellDialogs() = default;
@@ -111,6 +119,14 @@ public:
     {
         return TPositionResult();
     }
+    // --- clipboard picture of New ---
+    // Shows the picture and asks whether to open it; nothing is shown when
+    // the picture cannot be decoded.
+    virtual TUseClipboardImageResult RunUseClipboardImage(QWidget* /*parent*/, const QByteArray& /*picture*/)
+    {
+        return TUseClipboardImageResult();
+    }
+    // --- end of clipboard picture ---
     // --- object insertion ---
     // Rows, columns and cell padding of a new table (the defaults shown).
     virtual TInsertTableResult RunInsertTable(QWidget* /*parent*/) { return TInsertTableResult(); }

@@ -66,7 +66,19 @@ bool IsAllowedLink(const QString& href)
     for (QChar c : href)
         if (c.unicode() > 0x20)
             v += c.toLower();
-    return v.startsWith(u"http://") || v.startsWith(u"https://") || v.startsWith(u"mailto:");
+    // In-page links ("#part") stay too: they fetch nothing.
+    return v.startsWith(u"http://") || v.startsWith(u"https://") || v.startsWith(u"mailto:") || v.startsWith(u'#');
+}
+
+// A form would send what is typed into it: the element goes, its content
+// stays in its place.
+void UnwrapElement(THtNode* n)
+{
+    THtNode* parent = n->Parent();
+    int at = n->Index();
+    while (n->FirstChild())
+        parent->InsertChild(++at, n->TakeChild(n->FirstChild()));
+    parent->DeleteChild(n);
 }
 
 } // namespace
@@ -79,6 +91,12 @@ QString HtSanitizePastedHTML(const QString& html)
     doc.SetHTML(html, options);
     THtNode* n = doc.Root()->NextElement();
     while (n) {
+        if (n->IsElement() && n->Tag() == u"form") {
+            THtNode* next = n->FirstChild() ? n->FirstChild() : n->NextNotChild();
+            UnwrapElement(n);
+            n = next;
+            continue;
+        }
         if (n->IsElement() && IsFetchingElement(n->Tag())) {
             THtNode* next = n->NextNotChild();
             n->Parent()->DeleteChild(n);

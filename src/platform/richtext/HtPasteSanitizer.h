@@ -6,7 +6,8 @@
 // source sets, linked and embedded style sheets, background attributes and
 // CSS url(...). Text may hold pictures only from the document's own media,
 // and an exported SVG must fetch nothing. Links stay when they are http,
-// https or mailto; other link targets are dropped.
+// https, mailto or in-page ("#part"); other link targets are dropped. Forms
+// go, their content stays.
 #include <QString>
 
 // The body content of the cleaned markup, as our XHTML.

@@ -33,7 +33,8 @@ TEST(HtPaste, HostileMarkupKeepsNoScriptAndFetchesNothing)
         "<img src=\"%1e\"><picture><source srcset=\"%1f\"><img srcset=\"%1g 2x\"></picture>"
         "<video poster=\"%1h\" src=\"%1i\"></video><audio src=\"%1j\"></audio>"
         "<table background=\"%1k\"><tr><td background=\"%1l\">cell</td></tr></table>"
-        "<svg><image href=\"%1m\"/></svg><object data=\"%1n\"></object></body></html>").arg(url);
+        "<svg><image href=\"%1m\"/></svg><object data=\"%1n\"></object>"
+        "<form action=\"%1o\"><b>formtext</b></form><a href=\"#part\">part</a></body></html>").arg(url);
 
     THtmlEditor ed;
     ed.SetSize(400, 100);
@@ -57,10 +58,11 @@ TEST(HtPaste, HostileMarkupKeepsNoScriptAndFetchesNothing)
     QTest::qWait(300);
     EXPECT_EQ(requests, 0);
     for (const char* gone : {"script", "onclick", "javascript", "iframe", "<img", "srcset", "url(", "127.0.0.1",
-                             "<link", "<style", "<video", "<audio", "background=", "<object", "<image"})
+                             "<link", "<style", "<video", "<audio", "background=", "<object", "<image", "<form"})
         EXPECT_FALSE(stored.contains(QLatin1String(gone), Qt::CaseInsensitive)) << gone << "\n"
                                                                                 << stored.toStdString();
-    for (const char* kept : {"color:red", "href=\"https://example.org/\"", "href=\"mailto:a@b.c\"", "safe", "cell"})
+    for (const char* kept : {"color:red", "href=\"https://example.org/\"", "href=\"mailto:a@b.c\"", "safe", "cell",
+                             "<b>formtext</b>", "href=\"#part\""})
         EXPECT_TRUE(stored.contains(QLatin1String(kept))) << kept << "\n" << stored.toStdString();
 }
 
