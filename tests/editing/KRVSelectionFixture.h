@@ -1,24 +1,28 @@
 #pragma once
-// A view shown offscreen on the selection layer TKRVSelection, in slide
-// mode on one 1000 x 800 slide at zoom 1, with the actions the layer raises
-// recorded, and pointer drags whose moves carry their modifiers.
+// Views shown offscreen on the selection layer TKRVSelection, in slide mode
+// on one 1000 x 800 slide at zoom 1, with pointer drags whose moves carry
+// their modifiers; TKRVViewFixture also snaps (corners and a 20-pixel grid)
+// and records the actions the layer raises.
 #include "EditingFixtures.h"
 #include "editing/KRVSelection.h"
 
 #include <QMouseEvent>
+#include <gtest/gtest.h>
 
-class TKRVViewFixture {
+class TKRVSlideViewFixture {
 public:
-    TKRVViewFixture()
+    // The layer is installed through the factory unless viewDefault asks
+    // for whatever layer a view makes by itself.
+    explicit TKRVSlideViewFixture(bool viewDefault = false)
     {
-        {
+        if (viewDefault) {
+            view = std::make_unique<TfrmVIEW>(1000, 800, 96);
+        } else {
             TSelectionFactoryGuard guard(SelectionOf<TKRVSelection>());
             view = std::make_unique<TfrmVIEW>(1000, 800, 96);
         }
         view->SetSlippyCanvas(true);
         view->resize(800, 600);
-        view->CNV()->SetSnapOptions(5);
-        view->CNV()->SetSnapGridSize(20);
         slide = new TKRVFrame(view->CNV());
         slide->SetIsFrame(true);
         slide->SetBounds(0, 0, 1000, 800);
@@ -26,17 +30,18 @@ public:
         view->SetCanvas(1, 0, QPointF(400, 300), 0);
         view->SetFrameIndex(0);
         sel = dynamic_cast<TKRVSelection*>(view->Selector());
-        QObject::connect(view.get(), &TfrmVIEW::selectionAction,
-                         [this](int action, QPoint data) { actions.push_back({action, data}); });
     }
 
-    template <class T> T* Add(QRectF r)
+    TKRVCanvas* canvas() const { return view->CNV(); }
+    template <class T> T* Add(TControl* parent, QRectF r)
     {
         auto* o = new T(view->CNV());
-        o->SetParent(slide);
+        o->SetParent(parent);
         o->SetBoundsRect(r);
         return o;
     }
+    // An object on the slide.
+    template <class T> T* Add(QRectF r) { return Add<T>(slide, r); }
     void Select(std::initializer_list<TKRVObject*> objects)
     {
         sel->ClearSelection(true);
@@ -50,9 +55,11 @@ public:
         const QPointF p = view->CNV()->LocalToAbsolute(canvasPoint);
         return QPoint(qRound(p.x()), qRound(p.y()));
     }
+    // The centre of a handle of the selection, which must have it.
     QPoint HandleAt(THandlePos pos) const
     {
         TKRVSelectionPoint* h = sel->FindHandle(pos);
+        EXPECT_NE(h, nullptr) << "handle " << int(pos);
         if (!h)
             return {};
         const QPointF a = h->LocalToAbsolute(QPointF(h->Width() / 2, h->Height() / 2));
@@ -62,6 +69,7 @@ public:
     {
         QTest::mousePress(area(), button, mods, at);
     }
+    // A move with the left button held (QTest moves carry no modifiers).
     void MoveTo(QPoint at, Qt::KeyboardModifiers mods = {})
     {
         QMouseEvent move(QEvent::MouseMove, QPointF(at), area()->mapToGlobal(QPointF(at)), Qt::NoButton,
@@ -86,6 +94,27 @@ public:
             MoveTo(from + (to - from) * i / steps, mods);
         Release(to, mods);
     }
+    void DragHandle(THandlePos pos, QPoint by, Qt::KeyboardModifiers mods = {})
+    {
+        const QPoint from = HandleAt(pos);
+        Drag(from, from + by, mods);
+    }
+
+    std::unique_ptr<TfrmVIEW> view;
+    TKRVFrame* slide = nullptr;
+    TKRVSelection* sel = nullptr;
+};
+
+class TKRVViewFixture : public TKRVSlideViewFixture {
+public:
+    TKRVViewFixture()
+    {
+        view->CNV()->SetSnapOptions(5);
+        view->CNV()->SetSnapGridSize(20);
+        QObject::connect(view.get(), &TfrmVIEW::selectionAction,
+                         [this](int action, QPoint data) { actions.push_back({action, data}); });
+    }
+
     int Actions(int code) const
     {
         int n = 0;
@@ -101,8 +130,5 @@ public:
         return QPoint(-999, -999);
     }
 
-    std::unique_ptr<TfrmVIEW> view;
-    TKRVFrame* slide = nullptr;
-    TKRVSelection* sel = nullptr;
     std::vector<std::pair<int, QPoint>> actions;
 };

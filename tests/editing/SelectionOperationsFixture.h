@@ -1,40 +1,19 @@
 #pragma once
-// A view on the selection layer TKRVSelection, in slide mode on one
-// 1000 x 800 slide at zoom 1, with plain rectangle and ellipse shapes (no
-// stroke unless asked: their outline is their rectangle) and a description
-// of the document's objects for comparing states.
-#include "EditingFixtures.h"
-#include "editing/KRVSelection.h"
+// The slide view of KRVSelectionFixture.h with plain rectangle and ellipse
+// shapes (no stroke unless asked: their outline is their rectangle) and a
+// description of the document's objects for comparing states.
+#include "KRVSelectionFixture.h"
 #include "model/KRVShape.h"
 #include "model/ShapeControls.h"
 
 #include <QStringList>
 #include <functional>
 
-class TOpsFixture {
+class TOpsFixture : public TKRVSlideViewFixture {
 public:
-    TOpsFixture()
-    {
-        {
-            TSelectionFactoryGuard guard(SelectionOf<TKRVSelection>());
-            view = std::make_unique<TfrmVIEW>(1000, 800, 96);
-        }
-        view->SetSlippyCanvas(true);
-        view->resize(800, 600);
-        slide = new TKRVFrame(view->CNV());
-        slide->SetIsFrame(true);
-        slide->SetBounds(0, 0, 1000, 800);
-        view->show();
-        view->SetCanvas(1, 0, QPointF(400, 300), 0);
-        view->SetFrameIndex(0);
-        sel = dynamic_cast<TKRVSelection*>(view->Selector());
-    }
-    TKRVCanvas* canvas() const { return view->CNV(); }
     TKRVShape* Rect(TControl* parent, QRectF r, float stroke = 0)
     {
-        auto* s = new TKRVShape(canvas());
-        s->SetParent(parent);
-        s->SetBoundsRect(r);
+        auto* s = Add<TKRVShape>(parent, r);
         s->AddShape(new TRectangle());
         s->Stroke().SetKind(stroke > 0 ? TBrushKind::Solid : TBrushKind::None);
         s->Stroke().SetThickness(stroke);
@@ -45,12 +24,6 @@ public:
         TKRVShape* s = Rect(parent, r);
         s->AddShape(new TEllipse());
         return s;
-    }
-    void Select(std::initializer_list<TKRVObject*> objects)
-    {
-        sel->ClearSelection(true);
-        for (TKRVObject* o : objects)
-            sel->AddOrRemoveObject(o, false);
     }
     TKRVGroup* Group(std::initializer_list<TKRVObject*> objects)
     {
@@ -105,8 +78,4 @@ public:
         walk(canvas(), 0);
         return out;
     }
-
-    std::unique_ptr<TfrmVIEW> view;
-    TKRVFrame* slide = nullptr;
-    TKRVSelection* sel = nullptr;
 };

@@ -4,7 +4,7 @@
 // operations.
 #include "editing/KRVSelection.h"
 
-#include "EditingFixtures.h"
+#include "KRVSelectionFixture.h"
 #include "TestSupport.h"
 #include "model/KRVCalloutShape.h"
 #include "model/KRVImage.h"
@@ -18,85 +18,11 @@
 #include <gtest/gtest.h>
 
 namespace {
-class TSelFixture {
+class TSelFixture : public TKRVSlideViewFixture {
 public:
-    // The layer is installed through the factory unless viewDefault asks
-    // for whatever layer a view makes by itself.
-    explicit TSelFixture(bool viewDefault = false)
-    {
-        if (viewDefault) {
-            view = std::make_unique<TfrmVIEW>(1000, 800, 96);
-        } else {
-            TSelectionFactoryGuard guard(SelectionOf<TKRVSelection>());
-            view = std::make_unique<TfrmVIEW>(1000, 800, 96);
-        }
-        view->SetSlippyCanvas(true);
-        view->resize(800, 600);
-        slide = new TKRVFrame(view->CNV());
-        slide->SetIsFrame(true);
-        slide->SetBounds(0, 0, 1000, 800);
-        view->show();
-        view->SetCanvas(1, 0, QPointF(400, 300), 0);
-        view->SetFrameIndex(0);
-        sel = dynamic_cast<TKRVSelection*>(view->Selector());
-    }
-    TTestBox* AddBox(TControl* parent, QRectF r)
-    {
-        auto* b = new TTestBox(view->CNV());
-        b->SetParent(parent);
-        b->SetBoundsRect(r);
-        return b;
-    }
-    template <class T> T* Add(TControl* parent, QRectF r)
-    {
-        auto* o = new T(view->CNV());
-        o->SetParent(parent);
-        o->SetBoundsRect(r);
-        return o;
-    }
-    void Select(std::initializer_list<TKRVObject*> objects)
-    {
-        sel->ClearSelection(true);
-        for (TKRVObject* o : objects)
-            sel->AddOrRemoveObject(o, false);
-    }
-    QWidget* area() const { return view->ViewArea(); }
+    using TKRVSlideViewFixture::TKRVSlideViewFixture;
+    TTestBox* AddBox(TControl* parent, QRectF r) { return Add<TTestBox>(parent, r); }
     QPointF Abs(const TControl* c, QPointF local) const { return c->LocalToAbsolute(local); }
-    QPoint HandleAt(THandlePos p) const
-    {
-        TKRVSelectionPoint* h = sel->FindHandle(p);
-        EXPECT_NE(h, nullptr) << "handle " << int(p);
-        if (!h)
-            return {};
-        const QPointF a = h->LocalToAbsolute(QPointF(h->Width() / 2, h->Height() / 2));
-        return QPoint(qRound(a.x()), qRound(a.y()));
-    }
-    // A drag whose moves carry the modifiers (QTest moves carry none).
-    void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers mods = {}, int steps = 4)
-    {
-        QTest::mousePress(area(), Qt::LeftButton, mods, from);
-        for (int i = 1; i <= steps; ++i) {
-            const QPointF p = from + (to - from) * i / steps;
-            QMouseEvent move(QEvent::MouseMove, p, area()->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, mods);
-            QApplication::sendEvent(area(), &move);
-        }
-        QTest::mouseRelease(area(), Qt::LeftButton, mods, to);
-    }
-    void Hover(QPoint p)
-    {
-        QMouseEvent move(QEvent::MouseMove, QPointF(p), area()->mapToGlobal(QPointF(p)), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(area(), &move);
-    }
-    void DragHandle(THandlePos p, QPoint by, Qt::KeyboardModifiers mods = {})
-    {
-        const QPoint from = HandleAt(p);
-        Drag(from, from + by, mods);
-    }
-
-    std::unique_ptr<TfrmVIEW> view;
-    TKRVFrame* slide = nullptr;
-    TKRVSelection* sel = nullptr;
 };
 
 bool Finite(const TKRVObject* o)
