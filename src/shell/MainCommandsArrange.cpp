@@ -2,6 +2,8 @@
 // parent, fitting into the slide, selecting all objects of a slide, and the
 // canvas size (autosize and a typed rectangle).
 #include "shell/MainCommands.h"
+
+#include "shell/CommandUndoStep.h"
 #include "shell/ObjectBounds.h"
 
 #include "editing/KRVSelection.h"
@@ -13,37 +15,6 @@
 #include <optional>
 
 namespace {
-
-// The undo step of a command, closed and the selection shown again when the
-// scope ends, also on an exception.
-class TUndoStep {
-public:
-    TUndoStep(TfrmVIEW& view, TUndoStepType kind, std::vector<TKRVObject*> objects, bool repeatLast,
-              std::optional<TKRVSelectionChangedScope> display)
-        : view_(view), kind_(kind), objects_(std::move(objects)), repeatLast_(repeatLast), display_(display)
-    {
-        view_.Selector()->WriteUndo(kind_, objects_, true, repeatLast_);
-    }
-    ~TUndoStep()
-    {
-        try {
-            view_.Selector()->WriteUndo(kind_, objects_, false, repeatLast_);
-            if (display_)
-                view_.Selector()->DisplaySelection(*display_, true);
-            view_.SetAnyChanges(true);
-        } catch (...) {
-        }
-    }
-    TUndoStep(const TUndoStep&) = delete;
-    TUndoStep& operator=(const TUndoStep&) = delete;
-
-private:
-    TfrmVIEW& view_;
-    TUndoStepType kind_;
-    std::vector<TKRVObject*> objects_;
-    bool repeatLast_;
-    std::optional<TKRVSelectionChangedScope> display_;
-};
 
 void HideFrame(TfrmVIEW& view)
 {

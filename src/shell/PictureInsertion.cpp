@@ -3,6 +3,7 @@
 // JPEG orientation and the physical resize command.
 #include "shell/PictureInsertion.h"
 
+#include "shell/CommandUndoStep.h"
 #include "shell/MainCommands.h"
 #include "shell/ObjectInsertion.h"
 #include "shell/PictureInsertionDialogs.h"
@@ -56,30 +57,11 @@ TKRVObject* FirstSelected(const TfrmVIEW& view)
     return objects.empty() ? nullptr : objects.front();
 }
 
-// A bitmap picture decoded once: the check that it can go in, and the pixels
-// the object shows.
-struct TDecodedBitmap {
-    QImage image;
-    bool ok = false;
-};
+// A bitmap picture decoded once: the check that it can go in, and the
+// pixels the object shows.
+using TDecodedBitmap = TKRVCustomImage::TDecodedData;
 
-TDecodedBitmap DecodeBitmap(const QByteArray& data)
-{
-    TDecodedBitmap result;
-    result.ok = BitmapCodec::Decode(data, result.image) && !result.image.isNull();
-    return result;
-}
-
-// Loads checked data into a picture object without decoding it again (a
-// WebP picture goes through the loader, which stores it as PNG).
-bool LoadDecoded(TKRVCustomImage& image, const QByteArray& data, const QString& fileName,
-                 const TDecodedBitmap& decoded)
-{
-    if (BitmapCodec::ExtensionOf(QFileInfo(fileName).fileName()) == QLatin1String("webp"))
-        return image.LoadFromData(data, fileName);
-    image.AssignData(data, fileName, TBitmap(decoded.image));
-    return true;
-}
+bool Decoded(const TDecodedBitmap& decoded) { return decoded.error.isEmpty() && !decoded.bitmap.IsEmpty(); }
 
 // Whether the bytes are an SVG document that can be drawn, read into an
 // object that belongs to no document.
@@ -88,30 +70,6 @@ bool IsDrawableSvg(const QByteArray& data, const QString& fileName)
     TKRVSvgImage probe;
     return probe.LoadFromData(data, fileName);
 }
-
-// The before-record of a uChanged step at once, the after-record and the
-// modified mark when the scope ends, also on an exception.
-class TChangedStep {
-public:
-    TChangedStep(TfrmVIEW& view, TKRVObject* object) : view_(view), objects_{object}
-    {
-        view_.Selector()->WriteUndo(uChanged, objects_, true, false);
-    }
-    ~TChangedStep()
-    {
-        try {
-            view_.Selector()->WriteUndo(uChanged, objects_, false, false);
-            view_.SetAnyChanges(true);
-        } catch (...) {
-        }
-    }
-    TChangedStep(const TChangedStep&) = delete;
-    TChangedStep& operator=(const TChangedStep&) = delete;
-
-private:
-    TfrmVIEW& view_;
-    std::vector<TKRVObject*> objects_;
-};
 
 void SelectOnly(TfrmVIEW& view, TKRVObject* object)
 {
@@ -179,16 +137,16 @@ bool ReplacePicture(TfrmVIEW& view, const TPictureServices& services, TKRVObject
     auto* svg = dynamic_cast<TKRVSvgImage*>(target);
     TDecodedBitmap decoded;
     if (image)
-        decoded = DecodeBitmap(data);
-    if (!(image && decoded.ok) && !(svg && IsDrawableSvg(data, fileName)))
+        decoded = TKRVCustomImage::DecodeData(data, fileName);
+    if (!(image && Decoded(decoded)) && !(svg && IsDrawableSvg(data, fileName)))
         return false;
 
     const bool mainPicture = image && HasNoPicture(image->OrgBitmapRect());
     {
-        TChangedStep step(view, target);
+        TUndoStep step(view, uChanged, {target}, false, std::nullopt);
         if (image) {
             const QRect remembered = image->OrgBitmapRect();
-            LoadDecoded(*image, data, fileName, decoded);
+            image->LoadDecoded(decoded);
             if (resizePrompt)
                 OfferPictureResize(view, services, *image, mainPicture, true, data, fileName);
             const TBitmap& bitmap = image->Bitmap();
@@ -225,7 +183,7 @@ TKRVObject* AddPicture(TfrmVIEW& view, const TPictureServices& services, QByteAr
     TKRVCanvas& canvas = *view.CNV();
     const bool isSvg = IsSvgName(fileName);
     TDecodedBitmap decoded;
-    if (isSvg ? !IsDrawableSvg(data, fileName) : !(decoded = DecodeBitmap(data)).ok)
+    if (isSvg ? !IsDrawableSvg(data, fileName) : !Decoded(decoded = TKRVCustomImage::DecodeData(data, fileName)))
         return nullptr;
 
     TKRVBase* parent = nullptr;
@@ -239,7 +197,7 @@ TKRVObject* AddPicture(TfrmVIEW& view, const TPictureServices& services, QByteAr
         object = image;
         image->SetName(name);
         image->SetParent(parent);
-        LoadDecoded(*image, data, fileName, decoded);
+        image->LoadDecoded(decoded);
         if (resizePrompt)
             OfferPictureResize(view, services, *image, false, false, data, fileName);
         const float bw = float(image->Bitmap().Width()), bh = float(image->Bitmap().Height());
@@ -410,7 +368,7 @@ bool ResizeSelectedPicture(TfrmVIEW& view, const TPictureServices& services)
     const int width = std::max(1, RoundEven(double(WidthLTRB(stored)) * chosen->width() / size.width()));
     const int height = std::max(1, RoundEven(double(HeightLTRB(stored)) * chosen->height() / size.height()));
     {
-        TChangedStep step(view, image);
+        TUndoStep step(view, uChanged, {image}, false, std::nullopt);
         if (!image->ScaleStoredPicture(width, height))
             return false;
         const TBitmap& now = image->Bitmap();
