@@ -22,6 +22,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "XvfbRun.h"
+
 namespace {
 QByteArray SmallPng()
 {
@@ -97,25 +99,9 @@ void PasteFromXclip()
 
 TEST(ImageEditorX11, PastesRegionsThatXclipPutOnTheClipboard)
 {
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    if (RunningOnX11()) {
         PasteFromXclip();
         return;
     }
-    QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.remove(QStringLiteral("QT_SCALE_FACTOR"));
-    // xkbcommon's keymap reader hands strndup buffers that end without a NUL
-    // at their length: strict string checks would stop the run in Qt's start.
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=1:strict_string_checks=0"));
-    run.setProcessEnvironment(env);
-    run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(QStringLiteral("xvfb-run"), {QStringLiteral("-a"), QCoreApplication::applicationFilePath(),
-                                           QStringLiteral("--gtest_filter=ImageEditorX11.*")});
-    ASSERT_TRUE(run.waitForStarted(10000)) << "xvfb-run could not be started";
-    ASSERT_TRUE(run.waitForFinished(120000)) << "the run under Xvfb did not end";
-    const QByteArray output = run.readAll();
-    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << output.toStdString();
-    EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    RunUnderXvfb(QStringLiteral("ImageEditorX11.*"));
 }
