@@ -1,7 +1,10 @@
 // The document view: the hover hit test over many objects, frames of an
-// animated pan and zoom over a full-HD slide at pixel ratios 1 and 2, and
-// one snapped move step against many helper points.
+// animated pan and zoom over a full-HD slide at pixel ratios 1 and 2, warm
+// repaints and pans of the 500-object peer slide (from the view's pictures
+// and drawn directly, with the pictures' peak memory), and one snapped move
+// step against many helper points.
 #include "BenchMain.h"
+#include "PeerSlide.h"
 #include "editing/Snapping.h"
 #include "editing/View.h"
 #include "model/KRVCanvas.h"
@@ -10,6 +13,7 @@
 #include "model/KRVLine.h"
 #include "model/KRVShape.h"
 #include "platform/Canvas.h"
+#include "platform/PictureCache.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -135,6 +139,124 @@ void BM_PanZoomFrame(benchmark::State& state)
 }
 BENCHMARK(BM_PanZoomFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
+// --- the peer slide in a view: warm repaints and pans ---------------------------
+
+// The 500-object peer slide (PeerSlide.h) in a full-HD view at zoom 1.
+struct TPeerView {
+    std::unique_ptr<TfrmVIEW> view = MakeView();
+    bool ok = false;
+    TPeerView()
+    {
+        auto* slide = dynamic_cast<TKRVFrame*>(view->CNV()->Frames().front());
+        const QString svg = PeerSlide::WriteSvg(500, QDir::tempPath());
+        ok = slide && !svg.isEmpty() && PeerSlide::Build(*view->CNV(), slide, svg);
+        view->PictureCache().SetInterim(false);
+    }
+};
+std::unique_ptr<TPeerView> gPeer;
+
+// One paint of the view's area as its paint event does it: from the view's
+// pictures (cached) or with the control tree drawn directly.
+void PaintArea(TfrmVIEW& view, QImage& frame, double ratio, bool cached)
+{
+    QPainter p(&frame);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.scale(ratio, ratio);
+    if (cached) {
+        view.RenderView(p);
+    } else {
+        p.fillRect(QRectF(0, 0, 1920, 1080), QColor(0xF3, 0xF3, 0xF3));
+        TCanvas canvas(&p);
+        view.View()->PaintTree(canvas);
+    }
+}
+
+// The peer view at zoom 1 with its pictures settled and one frame painted;
+// args: pixel ratio, cached (1) or drawn directly (0). Null when the slide
+// could not be made.
+TPeerView* StartPeerFrames(benchmark::State& state, QImage& frame)
+{
+    TPeerView& peer = MadeOnce(gPeer);
+    if (!peer.ok) {
+        state.SkipWithError("the peer slide could not be made (python3?)");
+        return nullptr;
+    }
+    const double ratio = double(state.range(0));
+    peer.view->SetCanvas(1, 0, QPointF(960, 540), 0);
+    peer.view->PictureCache().SetInterim(false);
+    frame = QImage(int(1920 * ratio), int(1080 * ratio), QImage::Format_ARGB32_Premultiplied);
+    PaintArea(*peer.view, frame, ratio, state.range(1) != 0);
+    return &peer;
+}
+
+void BM_PeerWarmRepaint(benchmark::State& state)
+{
+    QImage frame;
+    TPeerView* peer = StartPeerFrames(state, frame);
+    if (!peer)
+        return;
+    const double ratio = double(state.range(0));
+    const bool cached = state.range(1) != 0;
+    PaintArea(*peer->view, frame, ratio, cached);
+    for (auto _ : state)
+        PaintArea(*peer->view, frame, ratio, cached);
+    state.counters["cache_MB"] = double(peer->view->PictureCache().PeakBytes()) / (1024.0 * 1024.0);
+    state.counters["peak_MB"] = PeerSlide::PeakMemoryMB();
+}
+BENCHMARK(BM_PeerWarmRepaint)
+    ->ArgsProduct({{1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// A pan by three pixels per frame, back and forth, then the paint of the
+// whole area (what a paint event costs without the view's scrolling).
+void BM_PeerPan(benchmark::State& state)
+{
+    QImage frame;
+    TPeerView* peer = StartPeerFrames(state, frame);
+    if (!peer)
+        return;
+    const double ratio = double(state.range(0));
+    const bool cached = state.range(1) != 0;
+    int step = 0;
+    for (auto _ : state) {
+        const double dx = (step++ / 20) % 2 ? -3 : 3;
+        peer->view->SetCenter(peer->view->GetCenter() + QPointF(dx, 0), 0);
+        PaintArea(*peer->view, frame, ratio, cached);
+    }
+    state.counters["cache_MB"] = double(peer->view->PictureCache().PeakBytes()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_PeerPan)
+    ->ArgsProduct({{1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The same pan on the shown view, through its paint events: the area
+// scrolls what it shows and paints only the new strip (the screen's ratio).
+void BM_PeerPanScrolled(benchmark::State& state)
+{
+    TPeerView& peer = MadeOnce(gPeer);
+    if (!peer.ok) {
+        state.SkipWithError("the peer slide could not be made (python3?)");
+        return;
+    }
+    peer.view->SetCanvas(1, 0, QPointF(960, 540), 0);
+    peer.view->PictureCache().SetInterim(false);
+    peer.view->show();
+    QApplication::processEvents();
+    int step = 0;
+    for (auto _ : state) {
+        const double dx = (step++ / 20) % 2 ? -3 : 3;
+        peer.view->SetCenter(peer.view->GetCenter() + QPointF(dx, 0), 0);
+        QApplication::processEvents();
+    }
+    peer.view->hide();
+}
+BENCHMARK(BM_PeerPanScrolled)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 void BM_SnappedMoveStep(benchmark::State& state)
 {
     QRandomGenerator rng(5);
@@ -164,5 +286,5 @@ BENCHMARK(BM_SnappedMoveStep)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    return RunBenchmarks<QApplication>(argc, argv);
+    return RunBenchmarks<QApplication>(argc, argv, [] { gPeer.reset(); });
 }

@@ -10,9 +10,11 @@
 #include "model/KRVObject.h"
 #include "platform/Canvas.h"
 #include "platform/KeyboardFocus.h"
+#include "platform/PictureCache.h"
 
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -75,6 +77,7 @@ TfrmVIEW::~TfrmVIEW()
     focus_.reset();
     router_.reset();
     undoStack_.reset();
+    pictureSettleTimer_.stop();
     view_.reset();
 }
 
@@ -107,10 +110,7 @@ void TfrmVIEW::Build(int screenDpi)
         h.OnPointerUp = [this](TControl& s, const TPointerEvent& e) { Guarded([&] { CanvasMouseUp(s, e); }); };
     };
     connectPointer(view_.get());
-    view_->OnRepaintRequest = [this] {
-        if (area_)
-            area_->update();
-    };
+    view_->OnRepaintRequest = [this] { RepaintRequested(); };
 
     canvasHost_ = new TControl();
     canvasHost_->SetName(QStringLiteral("CanvasHost"));
@@ -168,6 +168,7 @@ void TfrmVIEW::Build(int screenDpi)
     };
     selector_->OnDrawingChanged = [this](TComponent*) { HandleDrawingChanged(); };
     CreateUndoLog();
+    CreatePictureCache();
 
     router_ = std::make_unique<TPointerRouter>(view_.get());
     CreateKeyboardFocus();
@@ -248,7 +249,7 @@ void TfrmVIEW::SetSlippyCanvas(bool value)
 void TfrmVIEW::SetCheckeredBackground(int value)
 {
     checkered_ = (value == 1 || value == 2) ? value : 0;
-    area_->update();
+    area_->RequestRepaint();
 }
 
 void TfrmVIEW::SetSize(float width, float height, bool silent)
@@ -360,6 +361,7 @@ void TfrmVIEW::SetCanvas(float newZoom, float newRotation, QPointF newCenterAt, 
         !(SameValue(float(cnv_->Position().x()), float(p.x())) && SameValue(float(cnv_->Position().y()), float(p.y())));
 
     if (SameValue(animate, 0)) {
+        const TScrollHold scroll(*this, !zoomChanged && !rotationChanged && positionChanged);
         cnv_->SetScale(QPointF(newZoom, newZoom));
         cnv_->SetPosition(p);
         UpdateScrollbars();
@@ -379,8 +381,12 @@ void TfrmVIEW::SetCanvas(float newZoom, float newRotation, QPointF newCenterAt, 
         }
         if (zoomChanged)
             ScheduleUpdateEffects(100);
+        if (zoomChanged || rotationChanged)
+            SettlePictures(100);
         return;
     }
+    if (zoomChanged || rotationChanged)
+        SettlePictures(-1);
     if (zoomChanged || positionChanged) {
         const bool layer = hasBackground && cnvBackground_->Width() > 0;
         StartAnimation(scaleXAnimation_, newZoom, animate);
@@ -526,8 +532,10 @@ void TfrmVIEW::CanvasAnimationFinish(TViewAnimation* a)
     }
     if (std::none_of(animations_.begin(), animations_.end(), [](TViewAnimation* x) { return x->Enabled(); }))
         animating_ = false;
-    if (!animating_)
+    if (!animating_) {
         cnv_->UpdateEffects(nullptr);
+        SettlePictures(0);
+    }
 }
 
 void TfrmVIEW::CanvasAnimationProcess()
@@ -632,7 +640,7 @@ void TfrmVIEW::UpdateBackground()
         cnvBackground_->SetScale(QPointF(s, s));
         cnvBackground_->SetPosition(QPointF(-s * c.x(), -s * c.y()));
     }
-    area_->update();
+    area_->RequestRepaint();
 }
 
 void TfrmVIEW::UpdateBackgroundSize()
@@ -766,6 +774,13 @@ void TfrmVIEW::RenderView(QPainter& painter)
         else
             painter.fillRect(area, QBrush(CheckerTile(checkered_ == 2)));
     }
-    TCanvas canvas(&painter);
-    view_->PaintTree(canvas);
+    TPaintContext context;
+    context.PictureCache = pictureCache_.get();
+    pictureCache_->SetMaxPictureSize(QSize(painter.device()->width(), painter.device()->height()));
+    pictureCache_->BeginFrame();
+    {
+        TCanvas canvas(&painter, context);
+        view_->PaintTree(canvas);
+    }
+    pictureCache_->EndFrame();
 }

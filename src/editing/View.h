@@ -33,6 +33,7 @@ class TKRVUndoStack;
 class TViewAnimation;
 class TViewArea;
 class TCanvasBackgroundLayer;
+class TPictureCache;
 
 // Where the view's errors and messages go; replaceable (tests collect them
 // instead of showing a modal box).
@@ -179,6 +180,12 @@ public:
     // shortcuts leave it the keys it takes.
     TKeyboardFocus& Focus() const { return *focus_; }
 
+    // --- picture cache (ViewPictureCache.cpp) ------------------------------------
+    // The finished pictures of the document's objects that the view's paints
+    // blit (platform/PictureCache.h); its budget is configurable.
+    TPictureCache& PictureCache() const { return *pictureCache_; }
+    // --- end of picture cache ------------------------------------------------------
+
 Q_SIGNALS:
     // CanUndo or CanRedo may have changed (undo log).
     void undoStateChanged();
@@ -285,6 +292,42 @@ private:
     double lastRatio_ = 1;
     // Goes before the control tree it refers to.
     std::unique_ptr<TKRVUndoStack> undoStack_;
+
+    // --- picture cache (ViewPictureCache.cpp) ------------------------------------
+    void CreatePictureCache();
+    // While the zoom or rotation moves, pictures are drawn transformed; they
+    // are made again `settleMs` after the last change (0: now, -1: when the
+    // animation ends and calls again).
+    void SettlePictures(int settleMs);
+    std::unique_ptr<TPictureCache> pictureCache_;
+    QTimer pictureSettleTimer_;
+
+    // Pans (ViewScroll.cpp): while the view only moves, the tree's repaint
+    // requests are held; at the end the area scrolls what it shows and
+    // paints the new strip and the selection, or repaints everything when
+    // anything else changed.
+    class TScrollHold {
+    public:
+        TScrollHold(TfrmVIEW& view, bool onlyMoves);
+        ~TScrollHold();
+        TScrollHold(const TScrollHold&) = delete;
+        TScrollHold& operator=(const TScrollHold&) = delete;
+
+    private:
+        TfrmVIEW& view_;
+        bool candidate_ = false;
+        int exceptions_ = 0;
+        QTransform canvasMatrix_;
+        QRectF selection_;
+        quint64 content_ = 0;
+    };
+    void RepaintRequested();
+    // The change counters of what a pan leaves alone.
+    quint64 ContentVersion() const;
+    QRectF SelectionArea() const;
+    int scrollDepth_ = 0;
+    bool repaintHeld_ = false;
+    // --- end of picture cache ------------------------------------------------------
 };
 
 template <class F> void TfrmVIEW::Guarded(F&& f)

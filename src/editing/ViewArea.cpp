@@ -11,6 +11,7 @@
 #include <QWheelEvent>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 // One notch of a wheel in the units of angleDelta.
@@ -38,24 +39,76 @@ TViewArea::TViewArea(TfrmVIEW* view) : QWidget(view), view_(view)
     setFocusPolicy(Qt::NoFocus);
 }
 
-void TViewArea::paintEvent(QPaintEvent*)
+void TViewArea::RequestRepaint()
+{
+    pending_ = true;
+    update();
+}
+
+bool TViewArea::ScrollBy(int dx, int dy)
+{
+    const double ratio = devicePixelRatioF();
+    const double ddx = dx * ratio, ddy = dy * ratio;
+    if (pending_ || !isVisible() || buffer_.isNull() || ratio != bufferRatio_ || ddx != std::round(ddx)
+        || ddy != std::round(ddy) || std::abs(ddx) >= buffer_.width() || std::abs(ddy) >= buffer_.height()
+        || buffer_.size() != QSize(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio))))
+        return false;
+    const int sx = int(ddx), sy = int(ddy);
+    // Rows move in the order that never reads a row already written.
+    const int w = buffer_.width(), h = buffer_.height();
+    const qsizetype bpl = buffer_.bytesPerLine();
+    uchar* bits = buffer_.bits();
+    const int count = w - std::abs(sx);
+    auto moveRow = [&](int y) {
+        const uchar* from = bits + qsizetype(y - sy) * bpl + qsizetype(std::max(0, -sx)) * 4;
+        uchar* to = bits + qsizetype(y) * bpl + qsizetype(std::max(0, sx)) * 4;
+        std::memmove(to, from, size_t(count) * 4);
+    };
+    if (sy > 0)
+        for (int y = h - 1; y >= sy; --y)
+            moveRow(y);
+    else
+        for (int y = 0; y < h + sy; ++y)
+            moveRow(y);
+    pending_ = true;
+    // The widget's own pixels move alike; Qt asks for what came into view.
+    scroll(dx, dy);
+    return true;
+}
+
+void TViewArea::paintEvent(QPaintEvent* e)
 {
     const double ratio = devicePixelRatioF();
     const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
     if (pixels.isEmpty())
         return;
-    if (buffer_.size() != pixels)
+    QRegion region = e->region();
+    if (buffer_.size() != pixels || bufferRatio_ != ratio) {
         buffer_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        bufferRatio_ = ratio;
+        region = rect();
+    }
     buffer_.setDevicePixelRatio(1);
     {
         // The tree is painted in device pixels with the ratio in the world
         // transform, so every cached picture is made at its shown resolution.
         QPainter p(&buffer_);
+        if (region != QRegion(rect())) {
+            // Only the asked region is rendered; its rectangles are widened to
+            // whole device pixels.
+            QRegion device;
+            for (const QRect& r : region)
+                device += QRect(QPoint(int(std::floor(r.left() * ratio)), int(std::floor(r.top() * ratio))),
+                                QPoint(int(std::ceil((r.right() + 1) * ratio)) - 1,
+                                       int(std::ceil((r.bottom() + 1) * ratio)) - 1));
+            p.setClipRegion(device);
+        }
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.scale(ratio, ratio);
         view_->RenderView(p);
     }
+    pending_ = false;
     buffer_.setDevicePixelRatio(ratio);
     QPainter w(this);
     w.drawImage(QPointF(0, 0), buffer_);

@@ -1,7 +1,9 @@
 #pragma once
 // The area of a document view above its scroll bars: paints the view's
 // control tree at the screen's pixel ratio and turns Qt's pointer, wheel and
-// drop events into the view's gestures.
+// drop events into the view's gestures. What it shows is kept in a buffer of
+// device pixels; a paint renders only the region Qt asks for, and a pan
+// scrolls the buffer so that only the strip coming into view is rendered.
 #include <QImage>
 #include <QWidget>
 
@@ -11,6 +13,15 @@ class TViewArea : public QWidget {
     Q_OBJECT
 public:
     explicit TViewArea(TfrmVIEW* view);
+
+    // The whole area is to be painted again (the control tree changed).
+    void RequestRepaint();
+    // Moves what is shown by whole logical pixels and asks only for the
+    // strip that comes into view; answers False (and does nothing) when the
+    // shown picture is not current, so the caller repaints everything.
+    bool ScrollBy(int dx, int dy);
+    // What the area shows now, in device pixels.
+    const QImage& Shown() const { return buffer_; }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -28,7 +39,11 @@ protected:
 private:
     void AfterInput();
     TfrmVIEW* view_;
+    // What the widget shows, in device pixels, at bufferRatio_.
     QImage buffer_;
+    double bufferRatio_ = 0;
+    // A paint was asked for and has not run yet.
+    bool pending_ = false;
     int wheelRest_ = 0;
 };
 

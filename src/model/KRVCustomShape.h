@@ -63,6 +63,8 @@ public:
     bool FillEffectNeedsUpdate() const { return fillEffectNeedsUpdate_; }
     void SetFillEffectNeedsUpdate(bool v) { fillEffectNeedsUpdate_ = v; }
     bool HasFillEffect() const { return IsEffectFill(fillType_); }
+    // An effect fill shows the objects below it (picture cache of the view).
+    bool DrawsWhatLiesBelow() const override { return HasFillEffect(); }
     static bool IsEffectFill(TFillType t)
     {
         return t == TFillType::EffectBlur || t == TFillType::EffectPixelate || t == TFillType::EffectMagnify;

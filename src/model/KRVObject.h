@@ -204,6 +204,20 @@ public:
     void DrawFillRect(TCanvas& canvas, const TBrush* fill, const QRectF& r) const;
     void DrawFillPath(TCanvas& canvas, const TBrush* fill, const TPathData& path) const;
 
+    // --- picture cache of the view (KRVObjectPicture.cpp) ---------------------
+    // An object's finished picture may be kept by the view unless the paint
+    // is a render, or the object or one below it is a slide (its tag shows
+    // the slide count) or shows what lies below it (effect fills).
+    bool CachesPicture(const TCanvas& canvas) const override;
+    // The mark state of the object and the objects below it that changes
+    // without a repaint (animation badges, their numbers, the screen DPI).
+    quint64 PictureStamp() const override;
+    // The painted area with shadow and outline, in local coordinates.
+    QRectF PaintArea() const override;
+    // True when the drawing shows what other objects draw below it.
+    virtual bool DrawsWhatLiesBelow() const { return false; }
+    // --- end of picture cache ---------------------------------------------------
+
     // True when the canvas paints a picture of the document (a render).
     bool IsPreviewPaint(const TCanvas& canvas) const;
     // Editing marks are drawn only on screen: not in renders and not when the

@@ -23,6 +23,7 @@
 class QImage;
 class QPainter;
 class TBitmap;
+class TPictureCache;
 class TPathData;
 
 // What a paint pass is for, handed down the control tree.
@@ -33,6 +34,9 @@ struct TPaintContext {
     bool PaintingToOther = false;
     // Screen units per local unit of marks that keep their screen size.
     double MarkScaleFactor = 1;
+    // Finished pictures of controls kept between paints of a view (none for
+    // renders and pictures of a control of its own).
+    TPictureCache* PictureCache = nullptr;
 };
 
 enum class TTextAlign { Center, Leading, Trailing };

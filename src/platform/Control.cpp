@@ -3,6 +3,7 @@
 #include "platform/Canvas.h"
 #include "platform/Effect.h"
 #include "platform/KeyboardFocus.h"
+#include "platform/PictureCache.h"
 #include "platform/PointerRouting.h"
 
 #include <algorithm>
@@ -361,8 +362,27 @@ void TControl::PaintTree(TCanvas& canvas)
         return;
     TCanvasSaveState state(canvas);
     canvas.SetMatrix(LocalMatrix() * canvas.Matrix());
+    if (TPictureCache* cache = canvas.Context().PictureCache; cache && CachesPicture(canvas) && cache->Draw(*this, canvas))
+        return;
+    PaintPicture(canvas);
+}
+
+void TControl::PaintPicture(TCanvas& canvas)
+{
     PaintEffectsBehind(canvas);
     PaintContent(canvas);
+}
+
+QRectF TControl::PaintArea() const
+{
+    QRectF area = LocalRect();
+    for (TFmxObject* c : Children()) {
+        if (auto* e = dynamic_cast<TEffect*>(c); e && e->Enabled())
+            area = UnionRect(area, e->GetRect(LocalRect()));
+        else if (auto* control = dynamic_cast<TControl*>(c); control && control->Visible())
+            area = UnionRect(area, control->LocalMatrix().mapRect(control->PaintArea()));
+    }
+    return area;
 }
 
 void TControl::PaintTo(TCanvas& canvas)
@@ -370,6 +390,8 @@ void TControl::PaintTo(TCanvas& canvas)
     const TPaintContext saved = canvas.Context();
     TPaintContext ctx = saved;
     ctx.PaintingToOther = true;
+    // A picture of its own is drawn whole, not from the view's pictures.
+    ctx.PictureCache = nullptr;
     canvas.SetContext(ctx);
     {
         TCanvasSaveState state(canvas);

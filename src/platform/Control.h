@@ -129,6 +129,23 @@ public:
     // device, and the canvas context says it is painting into another canvas.
     void PaintTo(TCanvas& canvas);
 
+    // --- picture cache (PictureCache.h) ------------------------------------------
+    // Whether a picture cache may keep this control's finished picture: only
+    // when what it draws depends on nothing but its change counter, its
+    // picture stamp, its absolute opacity, the paint context and its device
+    // matrix. Controls answer False unless they say otherwise.
+    virtual bool CachesPicture(const TCanvas& canvas) const { return false; }
+    // State outside the change counter that the picture shows (marks whose
+    // state changes without a repaint); a new value makes the picture anew.
+    virtual quint64 PictureStamp() const { return 0; }
+    // The area, in local coordinates, that painting this control covers:
+    // its rectangle, what its effects add and its visible children's areas.
+    virtual QRectF PaintArea() const;
+    // Paints what PaintTree paints after placing the control: the effects
+    // behind, the control and its children. The canvas matrix maps this
+    // control's local coordinates to the device.
+    void PaintPicture(TCanvas& canvas);
+
     // Called by the root when any control below asks for a repaint.
     std::function<void()> OnRepaintRequest;
     // Called after the size changed.

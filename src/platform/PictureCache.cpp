@@ -1,0 +1,305 @@
+#include "platform/PictureCache.h"
+
+#include "platform/Canvas.h"
+#include "platform/Control.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// Device pixels around the claimed area; content reaching the outermost
+// pixel of the picture is taken to reach beyond it.
+constexpr int Ring = 3;
+// Frames a picture survives without being drawn.
+constexpr quint64 KeepFrames = 8;
+
+bool Close(qreal a, qreal b, qreal tolerance)
+{
+    return std::fabs(a - b) <= tolerance * std::max<qreal>(1, std::max(std::fabs(a), std::fabs(b)));
+}
+
+// Whether any pixel of the picture's outermost rows and columns is drawn.
+bool TouchesEdge(const QImage& image)
+{
+    const int w = image.width(), h = image.height();
+    auto row = [&](int y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        return std::any_of(line, line + w, [](QRgb p) { return qAlpha(p) != 0; });
+    };
+    if (row(0) || row(h - 1))
+        return true;
+    for (int y = 1; y < h - 1; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        if (qAlpha(line[0]) != 0 || qAlpha(line[w - 1]) != 0)
+            return true;
+    }
+    return false;
+}
+
+// The smallest rectangle holding every drawn pixel; empty when none is.
+QRect DrawnRect(const QImage& image)
+{
+    const int w = image.width(), h = image.height();
+    int left = w, right = -1, top = -1, bottom = -1;
+    for (int y = 0; y < h; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        int x0 = 0;
+        while (x0 < w && qAlpha(line[x0]) == 0)
+            ++x0;
+        if (x0 == w)
+            continue;
+        int x1 = w - 1;
+        while (qAlpha(line[x1]) == 0)
+            --x1;
+        left = std::min(left, x0);
+        right = std::max(right, x1);
+        if (top < 0)
+            top = y;
+        bottom = y;
+    }
+    return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+} // namespace
+
+bool TPictureCache::TKey::SameContent(const TKey& o) const
+{
+    return version == o.version && stamp == o.stamp && opacity == o.opacity && preview == o.preview
+           && paintingToOther == o.paintingToOther && markScale == o.markScale;
+}
+
+bool TPictureCache::TKey::SameGeometry(const TKey& o) const
+{
+    // The linear part is a product of the same factors when only offsets
+    // changed, so it compares all but exactly; a phase within a millionth of
+    // a pixel rasterises alike.
+    constexpr qreal linear = 1e-9, phase = 1e-6;
+    return Close(m11, o.m11, linear) && Close(m12, o.m12, linear) && Close(m21, o.m21, linear)
+           && Close(m22, o.m22, linear) && std::fabs(phaseX - o.phaseX) <= phase
+           && std::fabs(phaseY - o.phaseY) <= phase;
+}
+
+TPictureCache::TPictureCache(qint64 budgetBytes) : budget_(std::max<qint64>(0, budgetBytes)) {}
+
+void TPictureCache::SetBudget(qint64 bytes)
+{
+    budget_ = std::max<qint64>(0, bytes);
+    while (bytes_ > budget_ && !lru_.empty())
+        Drop(entries_.find(lru_.front()));
+}
+
+void TPictureCache::BeginFrame()
+{
+    ++frame_;
+}
+
+void TPictureCache::EndFrame()
+{
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        auto next = std::next(it);
+        if (it->second.lastFrame + KeepFrames < frame_)
+            Drop(it);
+        it = next;
+    }
+}
+
+void TPictureCache::Clear()
+{
+    entries_.clear();
+    lru_.clear();
+    bytes_ = 0;
+}
+
+void TPictureCache::Drop(std::unordered_map<uint64_t, TEntry>::iterator it)
+{
+    if (it == entries_.end())
+        return;
+    bytes_ -= it->second.image.sizeInBytes();
+    lru_.erase(it->second.lru);
+    entries_.erase(it);
+}
+
+void TPictureCache::Touch(TEntry& entry)
+{
+    entry.lastFrame = frame_;
+    lru_.splice(lru_.end(), lru_, entry.lru);
+}
+
+bool TPictureCache::MakeRoom(qint64 bytes, uint64_t keep)
+{
+    if (bytes > budget_)
+        return false;
+    auto it = lru_.begin();
+    while (bytes_ + bytes > budget_ && it != lru_.end()) {
+        const uint64_t serial = *it++;
+        auto found = entries_.find(serial);
+        if (serial == keep || found->second.image.isNull())
+            continue;
+        if (found->second.lastFrame == frame_)
+            return false;
+        Drop(found);
+    }
+    return bytes_ + bytes <= budget_;
+}
+
+TPictureCache::TKey TPictureCache::KeyOf(TControl& control, const TCanvas& canvas, const QTransform& m) const
+{
+    TKey k;
+    k.version = control.Version();
+    k.stamp = control.PictureStamp();
+    k.opacity = control.AbsoluteOpacity();
+    k.preview = canvas.Context().Preview;
+    k.paintingToOther = canvas.Context().PaintingToOther;
+    k.markScale = canvas.Context().MarkScaleFactor;
+    k.m11 = m.m11();
+    k.m12 = m.m12();
+    k.m21 = m.m21();
+    k.m22 = m.m22();
+    k.phaseX = m.dx() - std::floor(m.dx());
+    k.phaseY = m.dy() - std::floor(m.dy());
+    return k;
+}
+
+bool TPictureCache::Draw(TControl& control, TCanvas& canvas)
+{
+    QPainter* painter = canvas.Painter();
+    const QTransform m = painter->worldTransform();
+    // A picture stands in for drawing calls composed over what lies below;
+    // other composition modes, a painter-wide opacity and projections are
+    // drawn directly.
+    if (!m.isAffine() || painter->compositionMode() != QPainter::CompositionMode_SourceOver
+        || painter->opacity() != 1 || !std::isfinite(m.dx()) || !std::isfinite(m.dy()))
+        return false;
+    const uint64_t serial = control.Serial();
+    const TKey key = KeyOf(control, canvas, m);
+    auto it = entries_.find(serial);
+    if (it == entries_.end()) {
+        lru_.push_back(serial);
+        it = entries_.emplace(serial, TEntry{}).first;
+        it->second.lru = std::prev(lru_.end());
+        it->second.key.version = key.version + 1; // never matches
+    }
+    TEntry& entry = it->second;
+    Touch(entry);
+    const bool sameContent = entry.key.SameContent(key);
+    const bool sameGeometry = entry.key.SameGeometry(key);
+    const QPoint offset(int(std::floor(m.dx())), int(std::floor(m.dy())));
+    if (sameContent && entry.direct && sameGeometry && entry.offset == offset)
+        return false;
+    if (sameContent && !entry.image.isNull() && (sameGeometry || interim_)) {
+        const QTransform saved = painter->worldTransform();
+        if (sameGeometry) {
+            painter->setWorldTransform(QTransform());
+            painter->drawImage(entry.origin + offset - entry.offset, entry.image);
+        } else {
+            // Drawn transformed until the view settles and pictures are
+            // made again: picture pixels to the old device, back to local
+            // coordinates, then through the current matrix.
+            painter->setWorldTransform(QTransform::fromTranslate(entry.origin.x(), entry.origin.y())
+                                       * entry.matrix.inverted() * m);
+            painter->drawImage(QPointF(0, 0), entry.image);
+        }
+        painter->setWorldTransform(saved);
+        return true;
+    }
+    const bool changed = !sameContent || !sameGeometry;
+    if (changed && entry.changedFrame != 0 && entry.changedFrame + 1 >= frame_) {
+        // Changed again in the next frame (a drag, an animation): drawn
+        // directly until it rests, instead of making a picture every frame.
+        bytes_ -= entry.image.sizeInBytes();
+        entry.image = QImage();
+        entry.direct = false;
+        entry.key = key;
+        entry.changedFrame = frame_;
+        return false;
+    }
+    if (changed)
+        entry.changedFrame = frame_;
+    const bool made = Make(control, canvas, m, entry);
+    entry.key = key;
+    if (!made)
+        return false;
+    painter->save();
+    painter->setWorldTransform(QTransform());
+    painter->drawImage(entry.origin, entry.image);
+    painter->restore();
+    return true;
+}
+
+bool TPictureCache::Make(TControl& control, const TCanvas& canvas, const QTransform& m, TEntry& entry)
+{
+    bytes_ -= entry.image.sizeInBytes();
+    entry.image = QImage();
+    // Too large, or beyond its claimed area: drawn directly until something
+    // of the key changes. A picture that does not fit the budget now is
+    // tried again in the next frame.
+    entry.direct = true;
+    entry.offset = QPoint(int(std::floor(m.dx())), int(std::floor(m.dy())));
+    QPainter* target = canvas.Painter();
+    const QRect deviceArea(0, 0, target->device()->width(), target->device()->height());
+    const QRectF claimed = control.PaintArea();
+    TPaintContext context = canvas.Context();
+    context.PictureCache = nullptr;
+    QRectF local = claimed;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const QRectF device = m.mapRect(local).adjusted(-Ring, -Ring, Ring, Ring);
+        if (!std::isfinite(device.left()) || !std::isfinite(device.right()) || !std::isfinite(device.top())
+            || !std::isfinite(device.bottom()))
+            return false;
+        const double left = std::floor(device.left()), top = std::floor(device.top());
+        const double w = std::ceil(device.right()) - left, h = std::ceil(device.bottom()) - top;
+        if (w > 1e6 || h > 1e6)
+            return false;
+        const QSize size{int(w), int(h)};
+        // Nothing is made of what lies outside the device; drawn directly
+        // (Qt draws nothing there) until it moves.
+        if (!QRectF(deviceArea).intersects(QRectF(left, top, w, h)))
+            return false;
+        if (!maxSize_.isEmpty() && (size.width() > maxSize_.width() || size.height() > maxSize_.height()))
+            return false;
+        if (!MakeRoom(qint64(size.width()) * size.height() * 4, control.Serial())) {
+            entry.direct = false;
+            return false;
+        }
+        QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+        if (picture.isNull()) {
+            entry.direct = false;
+            return false;
+        }
+        picture.fill(Qt::transparent);
+        const QPoint origin{int(left), int(top)};
+        {
+            QPainter painter(&picture);
+            painter.setRenderHints(target->renderHints());
+            painter.setWorldTransform(m * QTransform::fromTranslate(-left, -top));
+            TCanvas offscreen(&painter, context);
+            control.PaintPicture(offscreen);
+        }
+        ++made_;
+        if (OnPictureMade)
+            OnPictureMade(control);
+        if (TouchesEdge(picture)) {
+            // The content reaches beyond the claimed area (a text running
+            // out of its box): one try with room all around.
+            const double grow = std::max(local.width(), local.height());
+            local = local.adjusted(-grow, -grow, grow, grow);
+            continue;
+        }
+        const QRect drawn = DrawnRect(picture);
+        if (drawn.isEmpty()) {
+            picture = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::transparent);
+        } else if (drawn.size() != picture.size()) {
+            picture = picture.copy(drawn);
+        }
+        entry.image = std::move(picture);
+        entry.origin = origin + (drawn.isEmpty() ? QPoint() : drawn.topLeft());
+        entry.matrix = m;
+        entry.direct = false;
+        bytes_ += entry.image.sizeInBytes();
+        peakBytes_ = std::max(peakBytes_, bytes_);
+        return true;
+    }
+    return false;
+}

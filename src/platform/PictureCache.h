@@ -1,0 +1,129 @@
+#pragma once
+// Finished pictures of controls, kept for the next paint of a view.
+//
+// A control that allows it (TControl::CachesPicture) is drawn once, with its
+// effects, its content and its children, into a picture of its own at the
+// device scale it is shown at; later paints blit that picture. A picture is
+// used again while the control's change counter, its picture stamp, its
+// absolute opacity, the paint context and the linear part of its device
+// matrix stay as they were, and the device offset moves by whole pixels
+// only: the picture is then drawn at the same sub-pixel phase, so a blit
+// equals a direct paint within the rounding of compositing.
+//
+// While the view is in an interim state (an animated or just-changed zoom),
+// a picture made at another scale is drawn transformed instead of being made
+// again; the view ends the interim state when the zoom settles and the next
+// paint makes the pictures anew.
+//
+// Pictures larger than the largest size (the view), pictures that do not fit
+// into the byte budget, and controls whose content reaches beyond the area
+// they claim even after one wider try are drawn directly. The budget evicts
+// the pictures used least recently; a picture used in the current frame is
+// never evicted to make room for another, so a frame whose pictures exceed
+// the budget draws the rest directly instead of making pictures over again.
+//
+// The cache keeps no pointer to a control: entries are found by the
+// control's serial, which is never given twice.
+#include <QImage>
+#include <QPoint>
+#include <QSize>
+#include <QTransform>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <unordered_map>
+
+class TCanvas;
+class TControl;
+
+class TPictureCache {
+public:
+    static constexpr qint64 DefaultBudget = qint64(256) * 1024 * 1024;
+
+    explicit TPictureCache(qint64 budgetBytes = DefaultBudget);
+    TPictureCache(const TPictureCache&) = delete;
+    TPictureCache& operator=(const TPictureCache&) = delete;
+
+    // Bytes the pictures may take together; a smaller budget evicts at once.
+    qint64 Budget() const { return budget_; }
+    void SetBudget(qint64 bytes);
+    // Device pixels a picture may have on each side; larger controls are
+    // drawn directly. An empty size sets no limit.
+    QSize MaxPictureSize() const { return maxSize_; }
+    void SetMaxPictureSize(const QSize& size) { maxSize_ = size; }
+    // While set, a picture of another scale or phase is drawn transformed.
+    bool Interim() const { return interim_; }
+    void SetInterim(bool value) { interim_ = value; }
+
+    // A paint of the view begins and ends; pictures not drawn for several
+    // frames (their controls were freed or hidden) are let go at the end.
+    void BeginFrame();
+    void EndFrame();
+    void Clear();
+
+    // Draws the control from its picture, making the picture when it is
+    // missing or out of date; the canvas matrix maps the control's local
+    // coordinates to the device (as TControl::PaintPicture expects).
+    // Answers False when the control is to be drawn directly.
+    bool Draw(TControl& control, TCanvas& canvas);
+
+    // --- figures -------------------------------------------------------------
+    qint64 Bytes() const { return bytes_; }
+    qint64 PeakBytes() const { return peakBytes_; }
+    int Count() const { return int(entries_.size()); }
+    // Pictures made so far.
+    quint64 PicturesMade() const { return made_; }
+    // Called after each picture is made (tests count re-makes per control).
+    std::function<void(const TControl& control)> OnPictureMade;
+
+private:
+    struct TKey {
+        quint64 version = 0;
+        quint64 stamp = 0;
+        float opacity = 0;
+        bool preview = false;
+        bool paintingToOther = false;
+        double markScale = 0;
+        // The linear part of the device matrix and the sub-pixel phase.
+        qreal m11 = 0, m12 = 0, m21 = 0, m22 = 0;
+        qreal phaseX = 0, phaseY = 0;
+        bool SameContent(const TKey& o) const;
+        bool SameGeometry(const TKey& o) const;
+    };
+    struct TEntry {
+        TKey key;
+        // Picture pixels map to device pixels shifted by origin for the
+        // matrix the picture was made with; offset is the integer part of
+        // that matrix's translation.
+        QImage image;
+        QPoint origin;
+        QPoint offset;
+        QTransform matrix;
+        // The control draws beyond its claimed area: drawn directly until
+        // it changes.
+        bool direct = false;
+        quint64 lastFrame = 0;
+        // The frame in which the content last changed.
+        quint64 changedFrame = 0;
+        std::list<uint64_t>::iterator lru;
+    };
+
+    TKey KeyOf(TControl& control, const TCanvas& canvas, const QTransform& m) const;
+    bool Make(TControl& control, const TCanvas& canvas, const QTransform& m, TEntry& entry);
+    // Frees pictures used least recently until `bytes` more fit; False when
+    // that would evict a picture of the current frame.
+    bool MakeRoom(qint64 bytes, uint64_t keep);
+    void Drop(std::unordered_map<uint64_t, TEntry>::iterator it);
+    void Touch(TEntry& entry);
+
+    qint64 budget_;
+    qint64 bytes_ = 0;
+    qint64 peakBytes_ = 0;
+    QSize maxSize_;
+    bool interim_ = false;
+    quint64 frame_ = 1;
+    quint64 made_ = 0;
+    std::unordered_map<uint64_t, TEntry> entries_;
+    // Serials, most recently used last.
+    std::list<uint64_t> lru_;
+};
