@@ -97,14 +97,13 @@ TObjects TopLevel(const TObjects& list)
     return out;
 }
 
-QByteArray Snapshot(TKRVObject* o, TKRVWriteProperties groups)
+// The object's snapshot as a byte block of the record, written straight
+// into the record: its length is filled in once the snapshot is there.
+void WriteSnapshot(TUndoRecordWriter& w, TKRVObject* o, TKRVWriteProperties groups)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!WriteObjectSnapshot(buffer, o, groups))
-        throw EUndoRecordError("An object snapshot could not be written");
-    return bytes;
+    const qsizetype at = w.Reserve();
+    AppendObjectSnapshot(w.Bytes(), o, groups);
+    w.PatchLength(at);
 }
 
 template <class E> E EnumFrom(int32_t v, E last)
@@ -183,7 +182,7 @@ QByteArray TKRVUndoStack::BuildRecord(TUndoStepType kind, const std::vector<TKRV
             if (withClass)
                 w.Str(o->ClassName());
             if (withSnapshot)
-                w.Block(Snapshot(o, groups));
+                WriteSnapshot(w, o, groups);
         }
     };
     switch (kind) {

@@ -56,6 +56,14 @@ public:
         return at;
     }
     void Patch(qsizetype at, int32_t v) { qToLittleEndian(v, bytes_.data() + at); }
+    // Fills the int32 reserved at At with the length of what follows it.
+    void PatchLength(qsizetype at)
+    {
+        const qsizetype length = bytes_.size() - at - qsizetype(sizeof(int32_t));
+        if (length > INT32_MAX)
+            throw EUndoRecordError("An undo record block is too large");
+        Patch(at, int32_t(length));
+    }
     QByteArray& Bytes() { return bytes_; }
 
 private:

@@ -28,9 +28,14 @@ constexpr int32_t MaxStringLength = 64 * 1024 * 1024;
 
 enum TShapeKind : int32_t { ShapeRectangle = 0, ShapeEllipse = 1, ShapePath = 2 };
 
-// Builds a record in memory, little-endian.
+// Builds a record in memory, little-endian: in a buffer of its own, or at
+// the end of a caller's.
 class TOut {
 public:
+    TOut() = default;
+    explicit TOut(QByteArray& bytes) : Bytes(bytes) {}
+    TOut(const TOut&) = delete;
+    TOut& operator=(const TOut&) = delete;
     void Byte(uint8_t v) { Bytes.append(char(v)); }
     void Bool(bool v) { Byte(v ? 1 : 0); }
     void Int(int32_t v)
@@ -60,7 +65,12 @@ public:
         if (data)
             Bytes.append(*data);
     }
-    QByteArray Bytes;
+
+private:
+    QByteArray own_;
+
+public:
+    QByteArray& Bytes = own_;
 };
 
 // Reads a record from a stream; every short read raises.
@@ -629,13 +639,13 @@ bool IsCanvas(const TKRVObject* o) { return o == nullptr; }
 
 } // namespace
 
-bool WriteObjectSnapshot(QIODevice& stream, TKRVObject* object, TKRVWriteProperties props)
+void AppendObjectSnapshot(QByteArray& record, TKRVObject* object, TKRVWriteProperties props)
 {
     if (IsCanvas(object))
-        return true;
+        return;
     const bool all = props & pAll;
     const auto has = [&](TKRVWriteProperty p) { return all || (props & p); };
-    TOut out;
+    TOut out(record);
     out.Byte(props);
     if (has(pPosition))
         WritePosition(out, object);
@@ -647,7 +657,13 @@ bool WriteObjectSnapshot(QIODevice& stream, TKRVObject* object, TKRVWritePropert
         WriteMeta(out, object);
     if (has(pData))
         WriteData(out, object, all || (props & pBitmap));
-    return stream.write(out.Bytes) == out.Bytes.size();
+}
+
+bool WriteObjectSnapshot(QIODevice& stream, TKRVObject* object, TKRVWriteProperties props)
+{
+    QByteArray bytes;
+    AppendObjectSnapshot(bytes, object, props);
+    return stream.write(bytes) == bytes.size();
 }
 
 void ReadObjectSnapshot(QIODevice& stream, TKRVObject* object)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <stdexcept>
 
+class QByteArray;
 class QIODevice;
 class TKRVObject;
 
@@ -35,6 +36,9 @@ public:
 // before it is written, so a stream that fails leaves no partial record;
 // answers False then. Nothing is written for the canvas (or null).
 bool WriteObjectSnapshot(QIODevice& stream, TKRVObject* object, TKRVWriteProperties props);
+// The same record appended to the end of Record, for callers that build a
+// larger record around it (the undo log): no buffer of its own, no copy.
+void AppendObjectSnapshot(QByteArray& record, TKRVObject* object, TKRVWriteProperties props);
 // Reads one snapshot at the stream's position and applies it to the object
 // it was taken from. With pPosition an empty parent name puts the object
 // back on the canvas. Raises ESnapshotReadError when the record ends early;

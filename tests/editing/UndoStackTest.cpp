@@ -7,12 +7,15 @@
 #include "TestSupport.h"
 #include "editing/KRVSelection.h"
 #include "editing/SelectionKeys.h"
+#include "files/ObjectSnapshot.h"
+#include "model/KRVImage.h"
 #include "model/KRVShape.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -602,6 +605,36 @@ TEST(UndoStack, TheMoveRecordBytesArePinned)
     expected.data.append(snapshot.data);
     EXPECT_EQ(f.log->BeforeRecord(0).toHex(' '), expected.data.toHex(' '));
     EXPECT_EQ(snapshot.data.size(), 76);
+}
+
+// The snapshots go straight into the record; the bytes stay those of a
+// length and the snapshot as the snapshot writer writes it on its own.
+TEST(UndoStack, AChangedRecordHoldsEachSnapshotAsItsWriterWritesIt)
+{
+    TUndoFixture f;
+    TKRVShape* s = f.AddShape(f.slide, QRectF(10, 10, 50, 50));
+    auto* picture = new TKRVImage(f.canvas.get());
+    picture->SetParent(f.slide);
+    QImage pixels(64, 48, QImage::Format_ARGB32);
+    pixels.fill(0x80FF2040);
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(pixels.save(&png, "PNG"));
+    ASSERT_TRUE(picture->LoadFromData(png.data(), QStringLiteral("pixels.png")));
+    f.sel->WriteUndo(uChanged, {s, picture}, true, false);
+    f.sel->WriteUndo(uChanged, {s, picture}, false, false);
+
+    TBytes expected;
+    expected.I32(0).I32(int32_t(uChanged)).I32(2);
+    for (TKRVObject* o : std::initializer_list<TKRVObject*>{s, picture}) {
+        QBuffer snapshot;
+        snapshot.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(WriteObjectSnapshot(snapshot, o, pAll));
+        expected.Str(o->Name().toLatin1().constData()).I32(int32_t(snapshot.data().size()));
+        expected.data.append(snapshot.data());
+    }
+    EXPECT_EQ(f.log->BeforeRecord(0), expected.data);
+    EXPECT_GT(expected.data.size(), png.data().size());
 }
 
 // ---------------------------------------------------------------- the file
