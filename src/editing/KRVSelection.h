@@ -337,8 +337,10 @@ public:
     void StartInsert(TKRVObject* obj);
     void EndInsert(bool inserted) override;
     bool IsInserting() const override { return isInserting_; }
-    // The object waiting to be placed, or the format painter's source.
-    TKRVObject* ObjectToInsert() const override { return objectToInsert_; }
+    // The object waiting to be placed, or the format painter's source; null
+    // once that object has left the canvas or been freed (deleted, cut, its
+    // insertion undone), which also ends the painter.
+    TKRVObject* ObjectToInsert() const override { return LiveObjectToInsert(); }
 
     // The format painter: the source's look goes onto the next object
     // clicked (multiple: onto every object clicked until it is ended).
@@ -381,8 +383,13 @@ private:
     // moves x, y (selection-local) and shows or hides the guide lines.
     void SnapHandleStep(THandlePos pos, float& x, float& y);
 
+    // objectToInsert_ when an object with its address and serial still lies
+    // in the canvas's tree, else null (the pointer itself is never read).
+    TKRVObject* LiveObjectToInsert() const;
+
     bool isInserting_ = false;
     TKRVObject* objectToInsert_ = nullptr;
+    uint64_t objectToInsertSerial_ = 0;
     // The waiting object's opacity in percent, given back when it is placed.
     int insertOpacityPercent_ = 100;
     // -1 off, 0 one use, 1 repeated use.

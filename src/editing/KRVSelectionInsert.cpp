@@ -14,7 +14,27 @@ namespace {
 // The smallest side of a placed object: a click or a tiny drag still gives
 // something the user can see and grab.
 constexpr float MinInsertSize = 30;
+
+// Whether node, or a node below it, is the object at that address with that
+// serial. Only live nodes are read: a freed object's address may have been
+// given to another object since, which the serial tells apart.
+bool TreeHolds(const TFmxObject* node, const TFmxObject* object, uint64_t serial)
+{
+    if (node == object && node->Serial() == serial)
+        return true;
+    for (const TFmxObject* child : node->Children())
+        if (TreeHolds(child, object, serial))
+            return true;
+    return false;
+}
 } // namespace
+
+TKRVObject* TKRVSelection::LiveObjectToInsert() const
+{
+    if (!objectToInsert_ || !Base() || !TreeHolds(Base(), objectToInsert_, objectToInsertSerial_))
+        return nullptr;
+    return objectToInsert_;
+}
 
 void TKRVSelection::StartInsert(TKRVObject* obj)
 {
@@ -22,6 +42,7 @@ void TKRVSelection::StartInsert(TKRVObject* obj)
     if (!obj)
         return;
     objectToInsert_ = obj;
+    objectToInsertSerial_ = obj->Serial();
     obj->SetVisible(false);
     insertOpacityPercent_ = RoundEven(obj->Opacity() * 100);
     isInserting_ = true;
@@ -30,7 +51,8 @@ void TKRVSelection::StartInsert(TKRVObject* obj)
 void TKRVSelection::EndInsert(bool inserted)
 {
     isInserting_ = false;
-    TKRVObject* obj = objectToInsert_;
+    // An object freed while it waited (its view or slide went) is not freed again.
+    TKRVObject* obj = LiveObjectToInsert();
     objectToInsert_ = nullptr;
     const bool placed = inserted && obj;
     if (placed) {
@@ -60,6 +82,7 @@ void TKRVSelection::EndInsert(bool inserted)
 void TKRVSelection::StartFormatPaint(TKRVObject* source, bool multiple)
 {
     objectToInsert_ = source;
+    objectToInsertSerial_ = source ? source->Serial() : 0;
     formatPainting_ = multiple ? 1 : 0;
     ClearSelection(true);
 }
@@ -72,5 +95,8 @@ void TKRVSelection::EndFormatPaint()
 
 bool TKRVSelection::IsFormatPainting(bool sticky) const
 {
-    return sticky ? formatPainting_ == 1 : formatPainting_ >= 0;
+    // Without its source the painter has nothing to give: it counts as off.
+    if (formatPainting_ < 0 || !LiveObjectToInsert())
+        return false;
+    return sticky ? formatPainting_ == 1 : true;
 }

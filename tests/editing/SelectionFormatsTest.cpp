@@ -2,6 +2,7 @@
 // layer on real views, and the guide lines of a handle drag with Shift.
 #include "KRVSelectionFixture.h"
 #include "TestSupport.h"
+#include "model/KRVGroup.h"
 #include "model/KRVLine.h"
 #include "model/KRVShape.h"
 #include "model/KRVText.h"
@@ -191,6 +192,54 @@ TEST(SelectionFormatPaint, OneUseEndsAfterApplyingRepeatedUseStays)
         f.sel->EndFormatPaint();
         EXPECT_FALSE(f.sel->IsFormatPainting(false));
         EXPECT_EQ(f.sel->ObjectToInsert(), nullptr);
+    }
+}
+
+// The painter's source deleted while the painter is on (the Delete key after
+// clicking it, the undo of its insertion, its slide freed): the painter goes
+// off and the next click only selects.
+TEST(SelectionFormatPaint, ASourceDeletedWhilePaintingDisarmsThePainter)
+{
+    enum TWay { DeleteKey, UndoInsertion, ParentFreed };
+    for (TWay way : {DeleteKey, UndoInsertion, ParentFreed}) {
+        TKRVViewFixture f;
+        TKRVObject* holder = f.slide;
+        if (way == ParentFreed) {
+            holder = f.Add<TKRVGroup>(QRectF(0, 0, 1000, 800));
+        }
+        auto* source = new TKRVShape(f.view->CNV());
+        source->SetParent(holder);
+        source->SetBoundsRect(QRectF(50, 50, 100, 100));
+        source->SetFillType(TFillType::Color);
+        source->SetFillColor(0xFF336699);
+        auto* target = f.Add<TKRVShape>(QRectF(500, 50, 100, 100));
+        const uint32_t targetFill = target->FillColor();
+        if (way == UndoInsertion) {
+            f.Select({source});
+            f.sel->WriteUndo(uAdd, f.sel->Objects(), true, false);
+        }
+        f.sel->StartFormatPaint(source, true);
+        switch (way) {
+        case DeleteKey:
+            QTest::mouseClick(f.area(), Qt::LeftButton, {}, f.At(QPointF(100, 100)));
+            ASSERT_EQ(f.sel->Objects(), std::vector<TKRVObject*>{source});
+            f.sel->DeleteSelection();
+            break;
+        case UndoInsertion:
+            ASSERT_TRUE(f.view->CanUndo());
+            f.view->Undo();
+            break;
+        case ParentFreed:
+            delete holder;
+            break;
+        }
+        EXPECT_EQ(f.sel->ObjectToInsert(), nullptr) << way;
+        EXPECT_FALSE(f.sel->IsFormatPainting(false)) << way;
+        f.Hover(f.At(QPointF(700, 500)));
+        EXPECT_NE(f.view->ShownCursor(), crMultiDrag) << way;
+        QTest::mouseClick(f.area(), Qt::LeftButton, {}, f.At(QPointF(550, 100)));
+        EXPECT_EQ(target->FillColor(), targetFill) << way;
+        EXPECT_EQ(f.sel->Objects(), std::vector<TKRVObject*>{target}) << way;
     }
 }
 
