@@ -395,10 +395,13 @@ QString TKRVExporter::WriteSVGAnimationStyles(TKRVObject* obj, TSvgDocumentParts
                                                       ? name + QLatin1String(":hover:gradient")
                                                       : q + QLatin1String(":click:gradient"));
                 const TAlphaColor color4 = ColorFromDecimal(item.Value4, 0);
+                // The shape paints a radial gradient's second colour at the
+                // centre, where the SVG's first stop lies.
+                const TAlphaColor from = k == 3 ? color4 : color3, to = k == 3 ? color3 : color4;
                 const QString stops =
                     QStringLiteral("<stop offset=\"0%\" style=\"stop-color:%1;stop-opacity:%2\"></stop>"
                                    "<stop offset=\"100%\" style=\"stop-color:%3;stop-opacity:%4\"></stop>")
-                        .arg(ColorToHtml(color3), Alpha(color3), ColorToHtml(color4), Alpha(color4));
+                        .arg(ColorToHtml(from), Alpha(from), ColorToHtml(to), Alpha(to));
                 if (k == 2) {
                     QPointF start, stop;
                     GradientDirectionPoints(RoundEven(item.Value2), start, stop);

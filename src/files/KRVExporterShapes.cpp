@@ -51,10 +51,14 @@ QString FillText(const TKRVCustomShape& shape, TSvgDocumentParts& parts)
         return QString();
     const QString name = shape.Name();
     const TAlphaColor c1 = shape.FillColor();
-    auto stops = [&]() {
+    // A linear gradient runs from the first colour to the second; a radial one
+    // is painted with the second colour at the centre and the first at the
+    // rim, and the SVG's first stop is its centre.
+    auto stops = [&](bool radial = false) {
+        const TAlphaColor from = radial ? shape.FillColor2() : c1, to = radial ? c1 : shape.FillColor2();
         return QStringLiteral("<stop offset=\"0%\" style=\"stop-color:%1;stop-opacity:%2\"></stop>"
                               "<stop offset=\"100%\" style=\"stop-color:%3;stop-opacity:%4\"></stop>")
-            .arg(ColorToHtml(c1), AlphaText(c1), ColorToHtml(shape.FillColor2()), AlphaText(shape.FillColor2()));
+            .arg(ColorToHtml(from), AlphaText(from), ColorToHtml(to), AlphaText(to));
     };
     QString picture;
     bool stretch = true;
@@ -79,7 +83,7 @@ QString FillText(const TKRVCustomShape& shape, TSvgDocumentParts& parts)
     case TFillType::GradientRadial:
         parts.Defs.append(QStringLiteral("<radialGradient id=\"%1:gradient\" cx=\"50%\" cy=\"50%\" r=\"50%\" fx=\"50%\" fy=\"50%\">")
                               .arg(name)
-                          + stops() + QStringLiteral("</radialGradient>"));
+                          + stops(true) + QStringLiteral("</radialGradient>"));
         return QStringLiteral("fill=\"url(#%1:gradient)\"").arg(name);
     case TFillType::Bitmap:
         picture = PictureDataURI(shape.FillImageData());

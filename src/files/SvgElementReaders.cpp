@@ -252,12 +252,20 @@ void TSvgReadSession::ReadFill(TKRVObject* obj, pugi::xml_node node)
     while (first && first.type() != pugi::node_element)
         first = first.next_sibling();
     if (SvgNameIs(first, "stop")) {
-        shape->SetFillColor(stopColor(first));
         pugi::xml_node second = first.next_sibling();
         while (second && second.type() != pugi::node_element)
             second = second.next_sibling();
-        if (SvgNameIs(second, "stop"))
-            shape->SetFillColor2(stopColor(second));
+        const bool two = SvgNameIs(second, "stop");
+        if (two && shape->FillType() == TFillType::GradientRadial) {
+            // The first stop is the centre, which the shape paints with its
+            // second colour.
+            shape->SetFillColor(stopColor(second));
+            shape->SetFillColor2(stopColor(first));
+        } else {
+            shape->SetFillColor(stopColor(first));
+            if (two)
+                shape->SetFillColor2(stopColor(second));
+        }
     }
     shape->Fill().SetKind(TBrushKind::Gradient);
 }

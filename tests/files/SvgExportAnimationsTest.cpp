@@ -221,7 +221,9 @@ TEST_F(SvgAnimations, GradientIdsAreUniqueInTheFile)
                              "<stop offset=\"0%\" style=\"stop-color:#FF0000;stop-opacity:1\"></stop>"
                              "<stop offset=\"100%\" style=\"stop-color:#0000FF;stop-opacity:1\"></stop></linearGradient>"));
     EXPECT_TRUE(parts.Defs[1].startsWith(QLatin1String("<radialGradient id=\"s:hover:gradient2\" cx=\"50%\"")));
-    EXPECT_TRUE(parts.Defs[1].contains(QLatin1String("stop-color:#000000;stop-opacity:0")));
+    // The radial one starts at the centre, which the shape paints with the second colour.
+    EXPECT_TRUE(parts.Defs[1].contains(QLatin1String("<stop offset=\"0%\" style=\"stop-color:#000000;stop-opacity:0\">"
+                                                     "</stop><stop offset=\"100%\" style=\"stop-color:#FF0000;")));
     EXPECT_TRUE(parts.Defs[2].startsWith(QLatin1String("<linearGradient id=\"#s.a-click:click:gradient\" x1=\"0%\" y1=\"0%\" x2=\"100%\" y2=\"0%\">")));
     EXPECT_TRUE(Rule(QStringLiteral("#s.a-hover>rect")).contains(QLatin1String("fill:url(#s:hover:gradient);")));
     EXPECT_TRUE(Rule(QStringLiteral("#s.b-hover>rect")).contains(QLatin1String("fill:url(#s:hover:gradient2);")));

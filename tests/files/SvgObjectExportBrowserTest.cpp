@@ -113,9 +113,8 @@ TEST(SvgObjectExportBrowser, FidelitySlideLooksAsOurRender)
     linear->SetFillType(TFillType::GradientLinear);
     linear->SetFillColor2(0xFF3498DB);
     linear->SetFillGradientDirection(0);
-    // Not compared: the file keeps the first colour at the centre, where
-    // the document paints the second one.
-    TKRVMarker* radial = Box(s, QStringLiteral("Radial"), QRectF(440, 20, 80, 50), 0xFFFFFFFF);
+    // The document paints a radial gradient's second colour at the centre.
+    TKRVMarker* radial = check(Box(s, QStringLiteral("Radial"), QRectF(440, 20, 80, 50), 0xFFFFFFFF));
     radial->SetFillType(TFillType::GradientRadial);
     radial->SetFillColor2(0xFF8E44AD);
     auto* pictureFill = s.Add<TKRVShape>(QStringLiteral("PictureFill"), QRectF(530, 20, 120, 80));

@@ -156,7 +156,8 @@ TEST(SvgObjectExport, FillsAndStrokes)
         EXPECT_EQ(body[0], QString::fromLatin1(c.rect));
     }
 
-    // Gradients go to the definitions, under the object's name.
+    // Gradients go to the definitions, under the object's name; a radial
+    // one starts at the centre, which shows the second colour.
     TSvgSlide s;
     TKRVMarker* g = AddBox(s, QStringLiteral("Grad"));
     g->SetFillType(TFillType::GradientRadial);
@@ -165,8 +166,8 @@ TEST(SvgObjectExport, FillsAndStrokes)
     const QString svg = s.Export();
     EXPECT_TRUE(svg.contains(QLatin1String(
         "<radialGradient id=\"Grad:gradient\" cx=\"50%\" cy=\"50%\" r=\"50%\" fx=\"50%\" fy=\"50%\"><stop offset=\"0%\" "
-        "style=\"stop-color:#FF0000;stop-opacity:1\"></stop><stop offset=\"100%\" "
-        "style=\"stop-color:#0000FF;stop-opacity:0.5\"></stop></radialGradient>")));
+        "style=\"stop-color:#0000FF;stop-opacity:0.5\"></stop><stop offset=\"100%\" "
+        "style=\"stop-color:#FF0000;stop-opacity:1\"></stop></radialGradient>")));
     EXPECT_TRUE(GroupBody(svg, QStringLiteral("Grad"))[0].startsWith(QLatin1String("<rect fill=\"url(#Grad:gradient)\"")));
 }
 
