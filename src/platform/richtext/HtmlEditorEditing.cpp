@@ -117,6 +117,41 @@ THtNode* NeighbourInBlock(const THtNode* n, bool next)
     return nullptr;
 }
 
+bool IsListTag(const QString& tag) { return tag == u"ul" || tag == u"ol"; }
+
+// A list item with nothing to show: no letters (a placeholder or blanks at
+// most), no break, picture, table or nested list.
+bool IsEmptyListItem(const THtNode* li)
+{
+    if (!li || li->Tag() != u"li" || !li->Parent() || !IsListTag(li->Parent()->Tag()))
+        return false;
+    const THtNode* end = li->NextNotChild();
+    for (const THtNode* n = li->NextElement(); n && n != end; n = n->NextElement()) {
+        if (n->IsTextNode()) {
+            if (!QString(n->Data()).replace(QChar(0xA0), u' ').trimmed().isEmpty())
+                return false;
+        } else if (n->IsLineBreak() || n->Tag() == u"img" || n->Tag() == u"table" || IsListTag(n->Tag())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A block without a stop gets a placeholder in its innermost inline element
+// at its start or end, so that it keeps a line.
+void KeepLine(THtNode* block, bool atEnd)
+{
+    if (HasStop(block))
+        return;
+    THtNode* holder = block;
+    while (THtNode* c = atEnd ? holder->LastChild() : holder->FirstChild()) {
+        if (!IsInlineContainer(c))
+            break;
+        holder = c;
+    }
+    holder->InsertChild(atEnd ? holder->ChildCount() : 0, THtNode::CreateText(QString(kNbsp)));
+}
+
 bool KeepsSpaces(const THtNode* text)
 {
     const TWhiteSpace ws = text->Style().WhiteSpace;
@@ -276,10 +311,51 @@ void THtmlEditor::InsertParagraph()
     if (readOnly_)
         return;
     THtEditTransaction tx(*this, eopInsert);
+    const bool collapsed = selection_.IsEmpty();
     TPoint p = ClearForInsert();
     THtNode* block = BlockOf(p.node);
     if (!IsSplittableBlock(block)) {
         InsertLineBreak();
+        return;
+    }
+    if (collapsed && IsEmptyListItem(block)) {
+        // Enter in an empty list item: the item leaves its list. In a nested
+        // list it becomes an item of the outer list after the one holding the
+        // nested list; otherwise a paragraph after the list, with the item's
+        // attributes and inline elements. Items after it stay a list of their
+        // own after it.
+        THtNode* item = block;
+        THtNode* list = item->Parent();
+        THtNode* outer = list->Parent();
+        if (!outer)
+            return;
+        std::unique_ptr<THtNode> rest;
+        if (item->Index() + 1 < list->ChildCount()) {
+            rest = ShallowClone(list);
+            while (list->ChildCount() > item->Index() + 1)
+                rest->AppendChild(list->TakeChild(list->Child(item->Index() + 1)));
+        }
+        THtNode* moved = nullptr;
+        if (outer->Tag() == u"li" && outer->Parent() && IsListTag(outer->Parent()->Tag())) {
+            std::unique_ptr<THtNode> own = list->TakeChild(item);
+            moved = outer->Parent()->InsertChild(outer->Index() + 1, std::move(own));
+            KeepLine(moved, false);
+            if (rest)
+                moved->AppendChild(std::move(rest));
+        } else {
+            const int at = list->Index() + 1;
+            moved = outer->InsertChild(at, list->TakeChild(item));
+            moved->SetTag(QStringLiteral("p"));
+            KeepLine(moved, false);
+            if (rest)
+                outer->InsertChild(at + 1, std::move(rest));
+        }
+        if (list->ChildCount() == 0)
+            RemoveNode(list);
+        THtNode* first = moved;
+        while (first && !IsStopNode(first))
+            first = first->NextElement();
+        SetCaretPoint({first, 0});
         return;
     }
     auto [parent, index] = SplitForInsert(p);
@@ -304,18 +380,9 @@ void THtmlEditor::InsertParagraph()
         cur = cur->Parent();
     }
     THtNode* nb = block->Parent()->InsertChild(block->Index() + 1, std::move(newBlock));
-    // Both blocks keep a line: a placeholder in their innermost inline element.
-    for (THtNode* b : {block, nb}) {
-        if (HasStop(b))
-            continue;
-        THtNode* holder = b;
-        while (THtNode* c = b == block ? holder->LastChild() : holder->FirstChild()) {
-            if (!IsInlineContainer(c))
-                break;
-            holder = c;
-        }
-        holder->InsertChild(b == block ? holder->ChildCount() : 0, THtNode::CreateText(QString(kNbsp)));
-    }
+    // Both blocks keep a line.
+    KeepLine(block, true);
+    KeepLine(nb, false);
     THtNode* first = nb;
     while (first && !IsStopNode(first))
         first = first->NextElement();

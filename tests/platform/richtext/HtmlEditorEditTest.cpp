@@ -79,6 +79,38 @@ TEST(HtmlEditorEdit, EnterSplitsTheBlockKeepingItsKindAndInlineStyle)
     EXPECT_TRUE(t.Body().endsWith(QStringLiteral("<h2 style=\"color:red\"><b>q</b></h2>"))) << t.Body().toStdString();
 }
 
+TEST(HtmlEditorEdit, EnterInAnEmptyListItemLeavesTheList)
+{
+    struct TCase {
+        const char* name;
+        const char* html;
+        const char* caretText; // the caret goes to this text's end
+        const char* expected;  // after Enter, Enter and typing "z"
+    };
+    const TCase cases[] = {
+        {"last item", "<ul><li>a</li><li>b</li></ul>", "b", "<ul><li>a</li><li>b</li></ul><p>z</p>"},
+        {"middle item splits the list", "<ol style=\"color:red\"><li>a</li><li>b</li></ol>", "a",
+         "<ol style=\"color:red\"><li>a</li></ol><p>z</p><ol style=\"color:red\"><li>b</li></ol>"},
+        {"nested item goes to the outer list", "<ul><li>a<ul><li>b</li></ul></li><li>c</li></ul>", "b",
+         "<ul><li>a<ul><li>b</li></ul></li><li>z</li><li>c</li></ul>"},
+        {"item style stays", "<ul><li><b>a</b></li></ul>", "a", "<ul><li><b>a</b></li></ul><p><b>z</b></p>"},
+    };
+    for (const TCase& c : cases) {
+        TEditor t(QString::fromUtf8(c.html));
+        const QString text = QString::fromUtf8(c.caretText);
+        t.Caret(text, int(text.size()));
+        t.Key(Qt::Key_Return);
+        t.Key(Qt::Key_Return);
+        t.Type(QStringLiteral("z"));
+        EXPECT_EQ(t.Body(), QString::fromUtf8(c.expected)) << c.name;
+        // One step each: the first undo brings the empty item back.
+        t.Key(Qt::Key_Z, Qt::ControlModifier);
+        t.Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(t.Body().count(QStringLiteral("<li")), QString::fromUtf8(c.html).count(QStringLiteral("<li")) + 1)
+            << c.name << ": " << t.Body().toStdString();
+    }
+}
+
 TEST(HtmlEditorEdit, ShiftEnterInsertsALineBreak)
 {
     TEditor t(QStringLiteral("<p>abcd</p>"));
