@@ -56,11 +56,14 @@ TKRVWebExporter::TPaint TKRVWebExporter::PaintTexts(TKRVCustomShape& shape)
             p.Defs = QStringLiteral("<defs>");
     };
     const TKRVFillBrush& brush = shape.Fill();
-    auto stops = [&]() {
+    // A radial gradient shows the second colour at the centre, where the
+    // SVG's first stop lies.
+    auto stops = [&](bool radial = false) {
+        const TAlphaColor from = radial ? shape.FillColor2() : shape.FillColor();
+        const TAlphaColor to = radial ? shape.FillColor() : shape.FillColor2();
         return QStringLiteral("<stop offset=\"0%\" style=\"stop-color:%1;stop-opacity:%2\"></stop>"
                               "<stop offset=\"100%\" style=\"stop-color:%3;stop-opacity:%4\"></stop>")
-            .arg(ColorToHtml(shape.FillColor()), Alpha(shape.FillColor()), ColorToHtml(shape.FillColor2()),
-                 Alpha(shape.FillColor2()));
+            .arg(ColorToHtml(from), Alpha(from), ColorToHtml(to), Alpha(to));
     };
     QString pictureName;
     bool picture = false;
@@ -89,7 +92,7 @@ TKRVWebExporter::TPaint TKRVWebExporter::PaintTexts(TKRVCustomShape& shape)
             openDefs();
             p.Defs += QStringLiteral("<radialGradient id=\"%1gradient\" cx=\"50%\" cy=\"50%\" r=\"50%\" fx=\"50%\" fy=\"50%\">")
                           .arg(name)
-                + stops() + QStringLiteral("</radialGradient>");
+                + stops(true) + QStringLiteral("</radialGradient>");
             p.Fill = QStringLiteral("fill=\"url(#%1gradient)\"").arg(name);
             break;
         case TFillType::Bitmap:
