@@ -307,25 +307,23 @@ bool TClipboardCommands::PasteSVGFromClipboard(QByteArray* svg) const
     return mime->hasText() && SvgFromText(mime->text(), svg);
 }
 
-QByteArray TClipboardCommands::GetClipboardHTMLImage() const
-{
-    const QMimeData* mime = Data();
-    const QString type = QString::fromLatin1(HtmlMimeType);
-    if (!mime || !mime->hasFormat(type))
-        return QByteArray();
-    const QByteArray bytes = mime->data(type);
-    return bytes.size() > MaxPayloadBytes ? QByteArray() : FirstHtmlPicture(DecodeHtml(bytes));
-}
-
-QString TClipboardCommands::GetClipboardHTMLFragment() const
+QString TClipboardCommands::ClipboardHtml() const
 {
     const QMimeData* mime = Data();
     const QString type = QString::fromLatin1(HtmlMimeType);
     if (!mime || !mime->hasFormat(type))
         return QString();
     const QByteArray bytes = mime->data(type);
-    return bytes.size() > MaxPayloadBytes ? QString() : HtmlFragment(DecodeHtml(bytes));
+    return bytes.size() > MaxPayloadBytes ? QString() : DecodeHtml(bytes);
 }
+
+QByteArray TClipboardCommands::GetClipboardHTMLImage() const
+{
+    const QString html = ClipboardHtml();
+    return html.isEmpty() ? QByteArray() : FirstHtmlPicture(html);
+}
+
+QString TClipboardCommands::GetClipboardHTMLFragment() const { return HtmlFragment(ClipboardHtml()); }
 
 bool TClipboardCommands::CanPasteNew() const
 {

@@ -61,6 +61,8 @@ private:
     bool CopyDocument(TfrmVIEW& view);
     void PasteDocument(TfrmVIEW& view);
     const QMimeData* Data() const;
+    // The clipboard's HTML as text; empty without (or with too much).
+    QString ClipboardHtml() const;
 
     TfrmMAIN& window_;
 };

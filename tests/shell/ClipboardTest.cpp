@@ -2,6 +2,7 @@
 // content is read as, pasting objects (offsets, slides, step numbers,
 // triggers, one undo step), Cut after a failed copy, and what reaches the
 // insertion routines.
+#include "ClipboardTestSupport.h"
 #include "CommandsSupport.h"
 
 #include "shell/Clipboard.h"
@@ -32,17 +33,6 @@
 using namespace ClipboardFormats;
 
 namespace {
-
-QByteArray Png(int width, int height, QRgb color = 0xFF336699)
-{
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 void Offer(QMimeData* mime) { QGuiApplication::clipboard()->setMimeData(mime); }
 

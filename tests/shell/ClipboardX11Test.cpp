@@ -2,8 +2,10 @@
 // Pictova copies and offers what Pictova pastes through Qt's xcb
 // clipboard, and a second Pictova process copies what this one pastes. Run
 // in the offscreen test run, the test starts this program again under a
-// virtual X server (xvfb-run), where the inner tests below run.
+// virtual X server (RunUnderXvfb), where the inner tests below run.
+#include "ClipboardTestSupport.h"
 #include "CommandsSupport.h"
+#include "XvfbRun.h"
 
 #include "shell/Clipboard.h"
 #include "shell/ClipboardFormats.h"
@@ -28,17 +30,6 @@
 using namespace ClipboardFormats;
 
 namespace {
-
-QByteArray Png(int width, int height, QRgb color = 0xFF336699)
-{
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 bool WaitFor(const std::function<bool()>& condition, int ms = 5000)
 {
@@ -110,24 +101,10 @@ struct X11Fixture : TCommandsFixture {
 
 TEST(ClipboardX11, BetweenProgramsUnderXvfb)
 {
-    QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.remove(QStringLiteral("QT_SCALE_FACTOR"));
-    // xkbcommon's keymap reader hands strndup buffers that end without a NUL
-    // at their length: strict string checks would stop the run in Qt's start.
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=1:strict_string_checks=0"));
-    run.setProcessEnvironment(env);
-    run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(QStringLiteral("xvfb-run"),
-              {QStringLiteral("-a"), QCoreApplication::applicationFilePath(),
-               QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=ClipboardX11Inner.*")});
-    ASSERT_TRUE(run.waitForStarted(10000)) << "xvfb-run could not be started";
-    ASSERT_TRUE(run.waitForFinished(240000)) << "the run under Xvfb did not end";
-    const QByteArray output = run.readAll();
-    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << output.toStdString();
-    EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 4 tests")) << output.toStdString();
+    // The tests below run only there (their names keep them out of this run).
+    qputenv("GTEST_ALSO_RUN_DISABLED_TESTS", "1");
+    RunUnderXvfb(QStringLiteral("ClipboardX11Inner.*"), 4);
+    qunsetenv("GTEST_ALSO_RUN_DISABLED_TESTS");
 }
 
 // ------------------------------------------------------------ under Xvfb
