@@ -83,15 +83,9 @@ struct TCommandsFixture : TWindowFixture {
     }
     void NewDocument()
     {
-        w->Actions()["actNew"]->trigger();
-        view = w->CurrentView();
-        EXPECT_TRUE(view);
-        slide = view->CNV()->Frames().front();
-        // The new document's placeholder picture goes: the tests place their own objects.
-        for (TControl* c : slide->Controls())
-            if (dynamic_cast<TKRVObject*>(c))
-                delete c;
-        view->setFocus();
+        view = NewEmptyDocument(*w, slide);
+        if (view)
+            view->setFocus();
     }
     TKRVSelection& Selection() const { return *static_cast<TKRVSelection*>(view->Selector()); }
     TKRVShape* Shape(double x, double y, double width, double height, TKRVObject* parent = nullptr)

@@ -86,12 +86,7 @@ struct TInsertFixture : TWindowFixture {
         dialogs = d.get();
         services.dialogs = std::move(d);
         w = &Shown(1000, 700);
-        w->Actions()["actNew"]->trigger();
-        view = w->CurrentView();
-        slide = view->CNV()->Frames().front();
-        for (TControl* c : slide->Controls())
-            if (dynamic_cast<TKRVObject*>(c))
-                delete c;
+        view = NewEmptyDocument(*w, slide);
         view->setFocus();
     }
     ~TInsertFixture()

@@ -88,13 +88,7 @@ struct TPictureFixture : TWindowFixture {
         settings.SetCanvasDefWidth(800);
         settings.SetCanvasDefHeight(600);
         w = &Shown(1000, 700);
-        w->Actions()["actNew"]->trigger();
-        view = w->CurrentView();
-        slide = view->CNV()->Frames().front();
-        // The new document's placeholder picture goes: the tests place their own.
-        for (TControl* c : slide->Controls())
-            if (dynamic_cast<TKRVObject*>(c))
-                delete c;
+        view = NewEmptyDocument(*w, slide);
         view->SetAnyChanges(false);
     }
     ~TPictureFixture()

@@ -5,6 +5,10 @@
 #include "shell/ShellServices.h"
 #include "shell/Userdata.h"
 
+#include "editing/View.h"
+#include "model/KRVCanvas.h"
+#include "model/KRVObject.h"
+
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -52,5 +56,20 @@ struct TWindowFixture {
         w.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
         return w;
+    }
+    // A new document in the window; its first slide loses the placeholder
+    // picture, so tests place their own objects. Answers the view.
+    static TfrmVIEW* NewEmptyDocument(TfrmMAIN& w, TKRVObject*& slide)
+    {
+        w.Actions()["actNew"]->trigger();
+        TfrmVIEW* view = w.CurrentView();
+        EXPECT_TRUE(view);
+        if (!view)
+            return nullptr;
+        slide = view->CNV()->Frames().front();
+        for (TControl* c : slide->Controls())
+            if (dynamic_cast<TKRVObject*>(c))
+                delete c;
+        return view;
     }
 };
