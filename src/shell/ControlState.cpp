@@ -375,7 +375,16 @@ void TControlState::Highlight(const char* item, bool& state, bool on)
     }
 }
 
-void TControlState::HighlightFormatPainter(bool on) { Highlight("actFormatPainter", painterHighlighted_, on); }
+void TControlState::HighlightFormatPainter(bool on)
+{
+    Highlight("actFormatPainter", painterHighlighted_, on);
+    // Escape ends the painter while it is on, however it was started or ended
+    // (the view ends it after one use or when its source is deleted).
+    QAction* action = window_.Actions()["actFormatPainter"];
+    const QKeySequence shortcut = on ? QKeySequence(Qt::Key_Escape) : QKeySequence();
+    if (action->shortcut() != shortcut)
+        action->setShortcut(shortcut);
+}
 
 void TControlState::HighlightAnimation(bool on) { Highlight("actAnimate", animationHighlighted_, on); }
 

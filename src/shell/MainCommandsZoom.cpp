@@ -97,7 +97,6 @@ void TMainCommands::FormatPainterClick()
     }
     ++painterClicks_;
     painterTimer_.start();
-    window_.Actions()["actFormatPainter"]->setShortcut(QKeySequence(Qt::Key_Escape));
     window_.Controls().HighlightFormatPainter(true);
 }
 
@@ -106,7 +105,6 @@ void TMainCommands::EndFormatPainter()
     painterTimer_.stop();
     painterClicks_ = 0;
     QAction* action = window_.Actions()["actFormatPainter"];
-    action->setShortcut(QKeySequence());
     window_.Controls().HighlightFormatPainter(false);
     TfrmVIEW* view = View();
     if (!view)
@@ -124,7 +122,6 @@ void TMainCommands::FormatPainterTimer()
     painterClicks_ = 0;
     TKRVSelection* selection = Selection();
     if (!selection || selection->IsEmpty()) {
-        window_.Actions()["actFormatPainter"]->setShortcut(QKeySequence());
         window_.Controls().HighlightFormatPainter(false);
         return;
     }

@@ -307,6 +307,18 @@ TEST(Commands, FormatPainterSingleDoubleClickAndEscape)
     QTest::keyClick(f.view, Qt::Key_Escape);
     EXPECT_FALSE(f.Selection().IsFormatPainting(false));
     EXPECT_FALSE(painter->isChecked());
+
+    // Ended from the view (one use done, its source gone): Escape is free
+    // again and does not start a new painter.
+    f.Select({source});
+    painter->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(f.Selection().IsFormatPainting(false), 2000);
+    f.Selection().EndFormatPaint();
+    f.w->UpdateControls(1);
+    EXPECT_TRUE(painter->shortcut().isEmpty());
+    QTest::keyClick(f.view, Qt::Key_Escape);
+    QTest::qWait(400);
+    EXPECT_FALSE(f.Selection().IsFormatPainting(false));
 }
 
 // ------------------------------------------------------------ animation mode
