@@ -156,8 +156,11 @@ TEST(View, BackdropShowsTheCheckerBehindATransparentBackground)
     f.view->SetCheckeredBackground(1);
     const QImage light = f.view->ViewArea()->grab().toImage();
     const QImage tile = TfrmVIEW::CheckerTile(false);
+    // The checker is laid out in view units: on a high-density screen the
+    // grabbed picture holds each unit as several device pixels.
+    const int dpr = int(light.devicePixelRatio());
     for (QPoint p : {QPoint(3, 3), QPoint(20, 3), QPoint(250, 200)})
-        EXPECT_EQ(light.pixel(p), tile.pixel(p)) << p.x() << "," << p.y();
+        EXPECT_EQ(light.pixel(p * dpr), tile.pixel(p)) << p.x() << "," << p.y();
     EXPECT_EQ(qGray(tile.pixel(3, 3)), 241);
     EXPECT_EQ(qGray(tile.pixel(18, 3)), 250);
     EXPECT_EQ(qGray(TfrmVIEW::CheckerTile(true).pixel(3, 3)), 141);
