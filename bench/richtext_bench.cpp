@@ -6,9 +6,16 @@
 //                           counter qt_ms is QTextDocument::setHtml plus its
 //                           layout, ratio the engine's time over Qt's
 //   BM_LargeBody/kind       bodies of about 100 KB: paragraphs, lists, tables
-//                           nested 8 deep, and mixed broken markup
+//                           nested 8 deep, and mixed broken markup; the
+//                           counter table_cap is the depth from which the
+//                           engine laid tables out as plain blocks. The mixed
+//                           body has no qt_ms: its tables nest deeper with
+//                           every repetition, and Qt's own layout takes
+//                           seconds for its first kilobyte and does not finish
+//                           the whole in minutes.
 #include "BenchMain.h"
 #include "platform/richtext/HtDocument.h"
+#include "platform/richtext/HtLayout.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
@@ -85,10 +92,16 @@ QString LargeBody(int kind)
 
 void BM_LargeBody(benchmark::State& state)
 {
-    const QString html = LargeBody(int(state.range(0)));
+    const int kind = int(state.range(0));
+    const QString html = LargeBody(kind);
     LayOut(state, html);
     state.counters["KB"] = double(html.size()) / 1024;
-    state.counters["qt_ms"] = QtLayoutMs(html, 1);
+    THtDocument doc;
+    doc.SetHTML(html);
+    doc.SetWidth(300);
+    state.counters["table_cap"] = doc.Layout()->TableDepthCap();
+    if (kind != 3)
+        state.counters["qt_ms"] = QtLayoutMs(html, 1);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <QTextTable>
 #include <QUrl>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -173,7 +174,74 @@ QString SafeText(const QString& text)
     return s;
 }
 
+// Whether the builder lays a table element out as a Qt table (not capped).
+bool LaysOutAsTable(THtNode* n, const TBaseElementStyle& s)
+{
+    TTableElement* table = n->AsTable();
+    return table && (s.Display == dsTable || s.Display == dsInlineTable) && table->RowCount() > 0
+        && table->ColCount() > 0;
+}
+
+// What Qt's layout costs, in characters laid out once, split by the number
+// of tables around the content: text (a text node counts a few characters
+// more for its run and line) and the cells of tables at each depth. Depths
+// past the cap count as the cap.
+struct TTableWork {
+    std::array<double, THtLayout::kMaxTableDepth + 1> text{};
+    std::array<double, THtLayout::kMaxTableDepth + 1> cells{};
+};
+constexpr double kRunWork = 10;
+constexpr double kCellWork = 40;
+
+void CollectTableWork(THtNode* n, int depth, TTableWork& work)
+{
+    const size_t slot = size_t(std::min(depth, THtLayout::kMaxTableDepth));
+    for (int i = 0; i < n->ChildCount(); ++i) {
+        THtNode* child = n->Child(i);
+        if (child->IsTextNode()) {
+            if (child->IsText())
+                work.text[slot] += kRunWork + double(child->Data().size());
+            continue;
+        }
+        if (child->IsDocument()) {
+            CollectTableWork(child, depth, work);
+            continue;
+        }
+        if (!child->IsElement())
+            continue;
+        const TBaseElementStyle& s = child->Style();
+        if (s.Display == dsNone)
+            continue;
+        if (child->AsCell() && depth <= THtLayout::kMaxTableDepth)
+            work.cells[slot] += 1;
+        CollectTableWork(child, LaysOutAsTable(child, s) ? depth + 1 : depth, work);
+    }
+}
+
 } // namespace
+
+int THtLayout::TableDepthCapFor(THtNode* root)
+{
+    TTableWork work;
+    CollectTableWork(root, 0, work);
+    // Qt lays the cells of a table out twice (measuring, then at the column
+    // widths) and every table inside them each time, so content under d
+    // tables costs about 2^d times its own layout. The cap is lowered for
+    // the whole body until that estimate fits the budget; a table at the top
+    // level always stays a table.
+    const auto cost = [&](int cap) {
+        double total = 0;
+        for (int d = 0; d <= kMaxTableDepth; ++d) {
+            const double times = double(1 << std::min(d, cap));
+            total += work.text[size_t(d)] * times + (d <= cap ? work.cells[size_t(d)] * kCellWork * times : 0);
+        }
+        return total;
+    };
+    int cap = kMaxTableDepth;
+    while (cap > 1 && cost(cap) > kTableWorkBudget)
+        --cap;
+    return cap;
+}
 
 // --- the builder ------------------------------------------------------------
 
@@ -235,7 +303,7 @@ private:
         } else if (N->Tag() == u"hr") {
             Rule(N, S);
         } else if (N->AsTable() && (S.Display == dsTable || S.Display == dsInlineTable)
-                   && tableDepth_ < THtLayout::kMaxTableDepth) {
+                   && tableDepth_ < L.tableCap_) {
             Table(N->AsTable(), S);
         } else if (S.IsBlockLevel()) {
             Block(N, S);
@@ -633,7 +701,7 @@ private:
             for (int c = 0; c < cols; ++c) {
                 TTableCell* cell = T->CellAt(r, c);
                 if (cell && cell->Row() == r && cell->Col() == c)
-                    Cell(table, cell, r, c, S.BorderCollapse);
+                    Cell(table, cell, r, c, S.Border[sdTop].Width);
             }
         --tableDepth_;
         cur = table->lastCursorPosition();
@@ -648,7 +716,7 @@ private:
         F.pendingMargin = S.Margin[sdBottom];
     }
 
-    void Cell(QTextTable* table, TTableCell* cell, int row, int col, bool collapse)
+    void Cell(QTextTable* table, TTableCell* cell, int row, int col, float tableBorder)
     {
         const TBaseElementStyle& S = cell->Style();
         QTextTableCell qc = table->cellAt(row, col);
@@ -668,16 +736,29 @@ private:
         CloseBlock();
         L.ranges_[cell->Id()] = {start, cur.position()};
 
-        QTextTableCellFormat cf = qc.format().toTableCellFormat();
+        // The cell's format is also the char format of its first block. Qt
+        // copies the whole format each time it asks a cell for its span,
+        // many times per layout pass, so it carries the block's font only
+        // where Qt reads it: an empty first line takes its height from it,
+        // a list marker its font.
+        const QTextBlock first = qc.firstCursorPosition().block();
+        QTextTableCellFormat cf;
+        if (first.length() <= 1 || first.textList())
+            cf = qc.format().toTableCellFormat();
         cf.setTopPadding(S.Padding[sdTop] + frame_.topExtra);
         cf.setBottomPadding(S.Padding[sdBottom] + frame_.pendingFixed + std::max(0.0f, frame_.pendingMargin));
         cf.setLeftPadding(S.Padding[sdLeft]);
         cf.setRightPadding(S.Padding[sdRight]);
-        // Every edge gets its own style: otherwise Qt draws a grid line.
+        // Every edge gets its own style: otherwise Qt draws the table's
+        // border as a grid line. Without a table border an edge without a
+        // width needs nothing: Qt copies a cell's whole format each time it
+        // asks for its span, so every property counts in nested tables.
         const THtSide sides[4] = {sdTop, sdRight, sdBottom, sdLeft};
         for (THtSide side : sides) {
             const THtBorderSide& b = S.Border[side];
             const double w = b.Width;
+            if (w <= 0 && tableBorder <= 0)
+                continue;
             const QBrush brush(ToQColor(b.Color));
             const auto style = w > 0 ? BorderStyleOf(b.Style) : QTextFrameFormat::BorderStyle_None;
             switch (side) {
@@ -695,7 +776,6 @@ private:
                 break;
             }
         }
-        Q_UNUSED(collapse);
         if (S.BackgroundPresent())
             cf.setBackground(BackgroundBrush(S.Background));
         switch (S.VerticalAlign) {
@@ -793,8 +873,15 @@ void THtLayout::Build(float width)
     geometry_.clear();
     lines_.clear();
     linesValid_ = false;
+    // One edit block around the writing: Qt then neither places the cursor
+    // (which lays out the block it is in) after each insertion nor tells the
+    // layout of every change; it hears of the whole document once.
+    tableCap_ = TableDepthCapFor(owner_->Root());
+    QTextCursor edit(doc_.get());
+    edit.beginEditBlock();
     THtLayoutBuilder builder(*this, *doc_);
     builder.Run(owner_->Root());
+    edit.endEditBlock();
     std::sort(runs_.begin(), runs_.end(), [](const TRun& a, const TRun& b) { return a.Position < b.Position; });
     doc_->setTextWidth(std::max<qreal>(1, width));
     ++gLayoutsMade;

@@ -31,6 +31,17 @@ public:
     // as blocks, the text kept): Qt measures a nested table's cells again for
     // every level around it, so the cost of a layout doubles with each level.
     static constexpr int kMaxTableDepth = 8;
+    // A body whose nested tables would cost more lowers that depth for all
+    // its tables until the estimated work of Qt's layout fits this budget
+    // (in characters laid out once, a text run and a cell counting as
+    // several, all doubled per table around them): about 10 ms of layout,
+    // which a single table nest of eight levels around a sentence stays in.
+    static constexpr double kTableWorkBudget = 50000;
+    // The depth from which the tables of the tree under root are laid out as
+    // plain blocks (1 to kMaxTableDepth); styles must be current.
+    static int TableDepthCapFor(THtNode* root);
+    // The cap the last Build used.
+    int TableDepthCap() const { return tableCap_; }
 
     // Rebuilds the laid-out document from the tree (styles must be current)
     // and lays it out at width.
@@ -85,4 +96,5 @@ private:
     std::unordered_map<uint32_t, TTableGeometry> geometry_;
     std::unordered_map<uint32_t, THtLineBlocks> lines_;
     bool linesValid_ = false;
+    int tableCap_ = kMaxTableDepth;
 };

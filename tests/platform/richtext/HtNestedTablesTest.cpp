@@ -1,9 +1,12 @@
 // Tables nested in tables: laid out as tables up to the depth cap, as plain
 // blocks below it, with the text laid out and the stored markup unchanged;
-// a document is laid out once per change of markup or width.
+// a large body of nested tables lowers the cap for all its tables; a
+// document is laid out once per change of markup or width.
 #include "platform/richtext/HtDocument.h"
 #include "platform/richtext/HtLayout.h"
 #include "platform/richtext/HtTable.h"
+
+#include <QFile>
 
 #include <QTextDocument>
 #include <QTextFrame>
@@ -57,6 +60,40 @@ TEST(HtNestedTables, DeepTablesBecomePlainBlocksAndKeepTheirText)
         EXPECT_EQ(deepest->RowCount(), 1);
         EXPECT_EQ(deepest->ColumnWidth(0) > 0, depth <= THtLayout::kMaxTableDepth);
     }
+}
+
+TEST(HtNestedTables, ALargeBodyOfNestedTablesLowersTheCapAndKeepsItsTextAndMarkup)
+{
+    // Tables in lists in tables, never closed: every repetition nests two
+    // tables deeper (the corpus entry that once took seconds).
+    QFile file(QStringLiteral(PICTOVA_RICHTEXT_FUZZ_CORPUS "/mixed-tables-lists-unclosed.html"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString markup = QString::fromUtf8(file.readAll());
+    THtDocument doc;
+    doc.SetHTML(markup);
+    const QString stored = doc.HTML();
+    doc.SetWidth(300);
+    EXPECT_GT(doc.ContentHeight(), 0);
+    const int cap = doc.Layout()->TableDepthCap();
+    EXPECT_GE(cap, 1);
+    EXPECT_LT(cap, THtLayout::kMaxTableDepth);
+    EXPECT_GT(QtTables(doc.TextDocument()->rootFrame()), 0);
+    EXPECT_EQ(doc.HTML(), stored);
+    // Every text is laid out, also inside the tables made plain.
+    int texts = 0;
+    for (THtNode* n = doc.Root(); n; n = n->NextElement())
+        if (n->IsText()) {
+            ++texts;
+            ASSERT_GE(doc.LineBlocksOf(n).Count(), 1) << n->Text().toStdString();
+            EXPECT_GE(doc.RangeOf(n).first, 0);
+        }
+    EXPECT_GT(texts, 50);
+    // A single nest of eight around a sentence keeps all eight.
+    THtDocument single;
+    single.SetHTML(Nested(8, QStringLiteral("word ").repeated(20)));
+    single.SetWidth(300);
+    EXPECT_EQ(QtTables(single.TextDocument()->rootFrame()), THtLayout::kMaxTableDepth);
+    EXPECT_EQ(single.Layout()->TableDepthCap(), THtLayout::kMaxTableDepth);
 }
 
 TEST(HtNestedTables, LaysOutOncePerChangeOfMarkupOrWidth)
