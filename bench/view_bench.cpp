@@ -19,6 +19,7 @@
 #include <QBuffer>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QResizeEvent>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <memory>
@@ -42,6 +43,10 @@ std::unique_ptr<TfrmVIEW> MakeView()
     auto view = std::make_unique<TfrmVIEW>(1920, 1080, 96);
     view->SetSlippyCanvas(true);
     view->resize(1920, 1080);
+    // A hidden widget gets its resize event only when shown: lay the view
+    // out now, so its area and control tree are 1920 x 1080 from the start.
+    QResizeEvent resized(view->size(), QSize());
+    QApplication::sendEvent(view.get(), &resized);
     auto* slide = new TKRVFrame(view->CNV());
     slide->SetIsFrame(true);
     slide->SetBounds(0, 0, 1920, 1080);

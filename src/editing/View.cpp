@@ -776,8 +776,14 @@ void TfrmVIEW::RenderView(QPainter& painter)
     }
     TPaintContext context;
     context.PictureCache = pictureCache_.get();
-    pictureCache_->SetMaxPictureSize(QSize(painter.device()->width(), painter.device()->height()));
-    pictureCache_->BeginFrame();
+    const QRect device(0, 0, painter.device()->width(), painter.device()->height());
+    pictureCache_->SetMaxPictureSize(device.size());
+    // Pictures outside the device or the paint's clip are not drawn (a
+    // clip that misses the device leaves a pixel outside it).
+    QRect frameArea = device;
+    if (painter.hasClipping())
+        frameArea &= painter.worldTransform().mapRect(painter.clipBoundingRect()).toAlignedRect();
+    pictureCache_->BeginFrame(frameArea.isEmpty() ? QRect(-1, -1, 1, 1) : frameArea);
     {
         TCanvas canvas(&painter, context);
         view_->PaintTree(canvas);

@@ -360,10 +360,13 @@ void TControl::PaintTree(TCanvas& canvas)
 {
     if (!visible_)
         return;
+    // A kept picture is drawn at the control's device matrix without saving
+    // and placing the canvas: most controls of a view's frame end here.
+    if (TPictureCache* cache = canvas.Context().PictureCache;
+        cache && CachesPicture(canvas) && cache->Draw(*this, canvas, LocalMatrix() * canvas.Painter()->worldTransform()))
+        return;
     TCanvasSaveState state(canvas);
     canvas.SetMatrix(LocalMatrix() * canvas.Matrix());
-    if (TPictureCache* cache = canvas.Context().PictureCache; cache && CachesPicture(canvas) && cache->Draw(*this, canvas))
-        return;
     PaintPicture(canvas);
 }
 

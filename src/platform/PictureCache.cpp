@@ -89,9 +89,10 @@ void TPictureCache::SetBudget(qint64 bytes)
         Drop(entries_.find(lru_.front()));
 }
 
-void TPictureCache::BeginFrame()
+void TPictureCache::BeginFrame(const QRect& area)
 {
     ++frame_;
+    frameArea_ = area;
 }
 
 void TPictureCache::EndFrame()
@@ -161,10 +162,28 @@ TPictureCache::TKey TPictureCache::KeyOf(TControl& control, const TCanvas& canva
     return k;
 }
 
-bool TPictureCache::Draw(TControl& control, TCanvas& canvas)
+void TPictureCache::Blit(QPainter& painter, const QPoint& at, const QImage& image) const
+{
+    const QRect target(at, image.size());
+    if (!frameArea_.isEmpty() && !frameArea_.intersects(target))
+        return;
+    // Without smoothing Qt blends the picture's rows straight onto the
+    // device; with it, even an untransformed picture goes through its
+    // texture filler span by span. Both compose the same pixels.
+    const QTransform saved = painter.worldTransform();
+    const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    if (smooth)
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.setWorldTransform(QTransform());
+    painter.drawImage(at, image);
+    painter.setWorldTransform(saved);
+    if (smooth)
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+}
+
+bool TPictureCache::Draw(TControl& control, TCanvas& canvas, const QTransform& m)
 {
     QPainter* painter = canvas.Painter();
-    const QTransform m = painter->worldTransform();
     // A picture stands in for drawing calls composed over what lies below;
     // other composition modes, a painter-wide opacity and projections are
     // drawn directly.
@@ -188,19 +207,18 @@ bool TPictureCache::Draw(TControl& control, TCanvas& canvas)
     if (sameContent && entry.direct && sameGeometry && entry.offset == offset)
         return false;
     if (sameContent && !entry.image.isNull() && (sameGeometry || interim_)) {
-        const QTransform saved = painter->worldTransform();
         if (sameGeometry) {
-            painter->setWorldTransform(QTransform());
-            painter->drawImage(entry.origin + offset - entry.offset, entry.image);
+            Blit(*painter, entry.origin + offset - entry.offset, entry.image);
         } else {
             // Drawn transformed until the view settles and pictures are
             // made again: picture pixels to the old device, back to local
             // coordinates, then through the current matrix.
+            const QTransform saved = painter->worldTransform();
             painter->setWorldTransform(QTransform::fromTranslate(entry.origin.x(), entry.origin.y())
                                        * entry.matrix.inverted() * m);
             painter->drawImage(QPointF(0, 0), entry.image);
+            painter->setWorldTransform(saved);
         }
-        painter->setWorldTransform(saved);
         return true;
     }
     const bool changed = !sameContent || !sameGeometry;
@@ -220,10 +238,7 @@ bool TPictureCache::Draw(TControl& control, TCanvas& canvas)
     entry.key = key;
     if (!made)
         return false;
-    painter->save();
-    painter->setWorldTransform(QTransform());
-    painter->drawImage(entry.origin, entry.image);
-    painter->restore();
+    Blit(*painter, entry.origin, entry.image);
     return true;
 }
 
@@ -237,7 +252,6 @@ bool TPictureCache::Make(TControl& control, const TCanvas& canvas, const QTransf
     entry.direct = true;
     entry.offset = QPoint(int(std::floor(m.dx())), int(std::floor(m.dy())));
     QPainter* target = canvas.Painter();
-    const QRect deviceArea(0, 0, target->device()->width(), target->device()->height());
     const QRectF claimed = control.PaintArea();
     TPaintContext context = canvas.Context();
     context.PictureCache = nullptr;
@@ -252,10 +266,10 @@ bool TPictureCache::Make(TControl& control, const TCanvas& canvas, const QTransf
         if (w > 1e6 || h > 1e6)
             return false;
         const QSize size{int(w), int(h)};
-        // Nothing is made of what lies outside the device; drawn directly
-        // (Qt draws nothing there) until it moves.
-        if (!QRectF(deviceArea).intersects(QRectF(left, top, w, h)))
-            return false;
+        // A control outside the device is kept as well: its picture is not
+        // drawn (BeginFrame's area) until a pan brings it into view, where
+        // drawing it directly would lay it out and fill it every frame only
+        // for Qt to clip it all away.
         if (!maxSize_.isEmpty() && (size.width() > maxSize_.width() || size.height() > maxSize_.height()))
             return false;
         if (!MakeRoom(qint64(size.width()) * size.height() * 4, control.Serial())) {

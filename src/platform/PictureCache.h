@@ -26,6 +26,7 @@
 // control's serial, which is never given twice.
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QTransform>
 #include <cstdint>
@@ -33,6 +34,7 @@
 #include <list>
 #include <unordered_map>
 
+class QPainter;
 class TCanvas;
 class TControl;
 
@@ -57,15 +59,19 @@ public:
 
     // A paint of the view begins and ends; pictures not drawn for several
     // frames (their controls were freed or hidden) are let go at the end.
-    void BeginFrame();
+    // `area` holds every device pixel the frame may change (its clip); a
+    // kept picture wholly outside it is not drawn. An empty area sets no
+    // limit.
+    void BeginFrame(const QRect& area = QRect());
     void EndFrame();
     void Clear();
 
     // Draws the control from its picture, making the picture when it is
-    // missing or out of date; the canvas matrix maps the control's local
-    // coordinates to the device (as TControl::PaintPicture expects).
-    // Answers False when the control is to be drawn directly.
-    bool Draw(TControl& control, TCanvas& canvas);
+    // missing or out of date; `device` maps the control's local coordinates
+    // to the device. The canvas state is left as it was, so the caller
+    // need not save it. Answers False when the control is to be drawn
+    // directly.
+    bool Draw(TControl& control, TCanvas& canvas, const QTransform& device);
 
     // --- figures -------------------------------------------------------------
     qint64 Bytes() const { return bytes_; }
@@ -110,6 +116,8 @@ private:
 
     TKey KeyOf(TControl& control, const TCanvas& canvas, const QTransform& m) const;
     bool Make(TControl& control, const TCanvas& canvas, const QTransform& m, TEntry& entry);
+    // Draws the picture at whole device pixels (top left at `at`).
+    void Blit(QPainter& painter, const QPoint& at, const QImage& image) const;
     // Frees pictures used least recently until `bytes` more fit; False when
     // that would evict a picture of the current frame.
     bool MakeRoom(qint64 bytes, uint64_t keep);
@@ -121,6 +129,7 @@ private:
     qint64 peakBytes_ = 0;
     QSize maxSize_;
     bool interim_ = false;
+    QRect frameArea_;
     quint64 frame_ = 1;
     quint64 made_ = 0;
     std::unordered_map<uint64_t, TEntry> entries_;

@@ -31,11 +31,16 @@ constexpr QRgb FormColor = 0xFFF3F3F3;
 
 // The view's area painted as its paint event does, at a pixel ratio: through
 // the picture cache, or with the control tree drawn directly.
-QImage Frame(TfrmVIEW& view, double ratio, bool cached)
+// A clip (in device pixels) paints only that part, as a paint event's
+// region does; the rest stays white.
+QImage Frame(TfrmVIEW& view, double ratio, bool cached, const QRect& clip = QRect())
 {
     const QSize size(int(view.View()->Width() * ratio), int(view.View()->Height() * ratio));
     QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
     QPainter p(&img);
+    if (!clip.isEmpty())
+        p.setClipRect(clip);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.scale(ratio, ratio);
@@ -255,6 +260,39 @@ TEST(PictureCache, EveryKindCachedEqualsDirect)
         if (vc.rotation == 0) {
             EXPECT_EQ(f.view->PictureCache().PicturesMade(), made0) << "a pan makes no picture";
         }
+    }
+}
+
+TEST(PictureCache, ObjectsOutsideTheViewAreKeptAndShowRightWhenPannedIn)
+{
+    // Most objects lie outside the small view; their pictures are made but
+    // not drawn, and pans bring them in from those pictures. (A direct
+    // paint of an object cut by the device's edge rasterises its edge a
+    // little differently from the same object drawn whole, so pictures
+    // shown after a pan are compared with pictures made afresh there.)
+    TViewFixture f(480, 380);
+    const std::vector<TKRVObject*> objects = EveryKind(f);
+    f.view->SetCanvas(1, 0, QPointF(240, 190), 0);
+    TPictureCache& cache = f.view->PictureCache();
+    cache.SetInterim(false);
+    EXPECT_TRUE(Alike(Frame(*f.view, 1, false), Frame(*f.view, 1, true)));
+    EXPECT_GE(cache.Count(), int(objects.size()) - 2) << "objects outside are kept too";
+    for (QPointF step : {QPointF(300, 0), QPointF(0, 150), QPointF(-200, -40)}) {
+        f.view->SetCenter(f.view->GetCenter() + step, 0);
+        const quint64 made = cache.PicturesMade();
+        const QImage kept = Frame(*f.view, 1, true);
+        EXPECT_EQ(cache.PicturesMade(), made) << "a pan makes no picture";
+        cache.Clear();
+        EXPECT_EQ(Compare(kept, Frame(*f.view, 1, true)).worst, 0) << step.x() << "," << step.y();
+    }
+
+    // A paint clipped to a strip draws there exactly what a whole paint
+    // draws, though most pictures are left out.
+    for (double ratio : {1.0, 2.0}) {
+        const QRect strip(int(40 * ratio), 0, int(23 * ratio), int(380 * ratio));
+        const QImage whole = Frame(*f.view, ratio, true);
+        const QImage clipped = Frame(*f.view, ratio, true, strip);
+        EXPECT_EQ(Compare(whole.copy(strip), clipped.copy(strip)).worst, 0) << ratio;
     }
 }
 
