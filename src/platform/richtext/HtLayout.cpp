@@ -361,9 +361,6 @@ private:
         if (open_)
             return;
         TFrame& F = frame_;
-        if (!F.reuseBlock)
-            cur.insertBlock();
-        F.reuseBlock = false;
         const float spacing = F.pendingFixed + std::max(0.0f, F.pendingMargin);
         F.pendingFixed = F.pendingMargin = 0;
         const TBaseElementStyle& S = OwnerStyle();
@@ -389,33 +386,43 @@ private:
             bf.setNonBreakableLines(true);
         if (owner_ && !owner_->AsCell() && S.BackgroundPresent())
             bf.setBackground(BackgroundBrush(S.Background));
-        cur.setBlockFormat(bf);
-        cur.mergeBlockCharFormat(CharFormat(owner_, 0));
-        F.firstBlock = false;
-        spacers_.erase(std::remove(spacers_.begin(), spacers_.end(), cur.block().position()), spacers_.end());
-        if (listItem_) {
-            AttachToList(listItem_);
-            listItem_ = nullptr;
+        lineHeight_ = S.LineHeightPx;
+        blockLineHeight_ = std::max(1.0f, lineHeight_);
+        bf.setLineHeight(blockLineHeight_, QTextBlockFormat::FixedHeight);
+        // A list item's block joins a list already made as it is written.
+        QTextList* list = nullptr;
+        const uint32_t listKey = listItem_ && listItem_->Parent() ? listItem_->Parent()->Id() : 0;
+        if (listItem_)
+            if (const auto it = lists_.find(listKey); it != lists_.end() && it->second) {
+                list = it->second;
+                bf.setObjectIndex(list->objectIndex());
+            }
+        // Block and char format go in with the block: each change of a
+        // block's format afterwards is another look-up in Qt's format table.
+        if (F.reuseBlock) {
+            cur.setBlockFormat(bf);
+            cur.mergeBlockCharFormat(CharFormat(owner_, 0));
+        } else {
+            cur.insertBlock(bf, CharFormat(owner_, 0));
         }
+        F.reuseBlock = false;
+        F.firstBlock = false;
+        // Blocks after tables are noted in document order, and nothing is
+        // written before one once it is noted.
+        const int position = cur.block().position();
+        if (const auto it = std::lower_bound(spacers_.begin(), spacers_.end(), position);
+            it != spacers_.end() && *it == position)
+            spacers_.erase(it);
+        if (listItem_ && !list) {
+            QTextListFormat lf;
+            lf.setStyle(ListStyleOf(listItem_->Style().ListStyleType));
+            lf.setIndent(0);
+            lists_[listKey] = cur.createList(lf);
+        }
+        listItem_ = nullptr;
         open_ = true;
         lineStart_ = true;
-        lineHeight_ = S.LineHeightPx;
         pendingBreak_ = false;
-    }
-
-    void AttachToList(THtNode* item)
-    {
-        THtNode* list = item->Parent();
-        const uint32_t key = list ? list->Id() : 0;
-        auto it = lists_.find(key);
-        if (it != lists_.end() && it->second) {
-            it->second->add(cur.block());
-            return;
-        }
-        QTextListFormat lf;
-        lf.setStyle(ListStyleOf(item->Style().ListStyleType));
-        lf.setIndent(0);
-        lists_[key] = cur.createList(lf);
     }
 
     void CloseBlock()
@@ -433,9 +440,11 @@ private:
         }
         lastSpaceRun_ = -1;
         pendingBreak_ = false;
-        QTextBlockFormat bf;
-        bf.setLineHeight(std::max(1.0f, lineHeight_), QTextBlockFormat::FixedHeight);
-        cur.mergeBlockFormat(bf);
+        if (std::max(1.0f, lineHeight_) != blockLineHeight_) {
+            QTextBlockFormat bf;
+            bf.setLineHeight(std::max(1.0f, lineHeight_), QTextBlockFormat::FixedHeight);
+            cur.mergeBlockFormat(bf);
+        }
         open_ = false;
     }
 
@@ -827,6 +836,7 @@ private:
     bool lineStart_ = true;
     int lastSpaceRun_ = -1;
     float lineHeight_ = 0;
+    float blockLineHeight_ = 0; // the line height the open block was given
     bool pendingBreak_ = false;
     QTextCharFormat breakFormat_;
     uint32_t breakNode_ = 0;

@@ -8,8 +8,39 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace {
+
+// The "normal" line height of a style's font. Making the font and its key
+// for every element took a good part of styling a large body, so the height
+// is kept per family list, size, weight and slant (what the metrics depend
+// on).
+float NormalLineHeightOf(const TBaseElementStyle& style)
+{
+    struct TKey {
+        QString families;
+        int size;
+        int weight;
+        bool italic;
+        bool operator==(const TKey&) const = default;
+    };
+    struct TKeyHash {
+        size_t operator()(const TKey& k) const
+        {
+            return qHash(k.families) ^ (size_t(k.size) * 1009u + size_t(k.weight) * 7u + size_t(k.italic));
+        }
+    };
+    static std::unordered_map<TKey, float, TKeyHash> cache;
+    TKey key{style.FontFamily, style.FontSize(), style.FontWeight, style.Italic};
+    if (const auto hit = cache.find(key); hit != cache.end())
+        return hit->second;
+    const float height = HtNormalLineHeight(style.Font());
+    if (cache.size() > 1024)
+        cache.clear();
+    cache.emplace(std::move(key), height);
+    return height;
+}
 
 // The engine's default sheet: what a browser gives HTML elements.
 const char* const kDefaultSheet = R"CSS(
@@ -532,7 +563,7 @@ private:
         }
         switch (S.LineHeightKind) {
         case THtLineHeightKind::Normal:
-            S.LineHeightPx = HtNormalLineHeight(S.Font());
+            S.LineHeightPx = NormalLineHeightOf(S);
             break;
         case THtLineHeightKind::Factor:
             S.LineHeightPx = S.LineHeightValue * float(S.FontSize());
