@@ -79,15 +79,27 @@ TEST(HtNestedTables, ALargeBodyOfNestedTablesLowersTheCapAndKeepsItsTextAndMarku
     EXPECT_LT(cap, THtLayout::kMaxTableDepth);
     EXPECT_GT(QtTables(doc.TextDocument()->rootFrame()), 0);
     EXPECT_EQ(doc.HTML(), stored);
-    // Every text is laid out, also inside the tables made plain.
-    int texts = 0;
+    // Every text is laid out, also inside the tables made plain, and the
+    // editor's caret and hit tests find it: a hit at the middle of its first
+    // character answers that character.
+    int texts = 0, hits = 0;
     for (THtNode* n = doc.Root(); n; n = n->NextElement())
         if (n->IsText()) {
             ++texts;
             ASSERT_GE(doc.LineBlocksOf(n).Count(), 1) << n->Text().toStdString();
-            EXPECT_GE(doc.RangeOf(n).first, 0);
+            const int position = doc.PositionOf(n, 0);
+            ASSERT_GE(position, 0);
+            const QRectF caret = doc.CaretRect(position);
+            const QRectF next = doc.CaretRect(position + 1);
+            ASSERT_FALSE(caret.isNull());
+            if (next.top() != caret.top() || next.left() <= caret.left() + 1)
+                continue; // a character wider than its line: no middle to hit
+            const int hit = doc.HitTest(QPointF((caret.left() + next.left()) / 2, caret.center().y()));
+            EXPECT_TRUE(hit == position || hit == position + 1) << n->Text().toStdString();
+            ++hits;
         }
     EXPECT_GT(texts, 50);
+    EXPECT_GT(hits, texts / 2);
     // A single nest of eight around a sentence keeps all eight.
     THtDocument single;
     single.SetHTML(Nested(8, QStringLiteral("word ").repeated(20)));
