@@ -27,7 +27,9 @@ test: deps
 	cmake --build build/test -j $(JOBS)
 	cd build/test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-bench: deps
+# The benchmarks also time Inkscape on the peer slide: installed here, not by deps.
+bench:
+	bash scripts/install-deps.sh --bench
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DPICTOVA_TESTS=OFF -DPICTOVA_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
 	@for b in build/bench/bench/bench_*; do [ -x "$$b" ] && QT_QPA_PLATFORM=offscreen "$$b"; done

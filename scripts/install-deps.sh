@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package that building, running and testing Pictova needs.
+# Installs every Debian 12 package that building, running and testing Pictova needs
+# (with --bench also what the benchmarks compare against).
 # Idempotent: when everything is present it only checks and returns.
 set -euo pipefail
 
@@ -23,6 +24,11 @@ PACKAGES=(
   python3-shapely
   libreoffice-writer-nogui
 )
+# make bench: Inkscape, the second peer the cold render of the peer slide is
+# timed against (bench/speed_bench.cpp); not needed to build or test.
+if [ "${1:-}" = "--bench" ]; then
+  PACKAGES+=(inkscape)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
