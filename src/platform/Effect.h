@@ -77,4 +77,7 @@ private:
     QRectF cacheRect_;
     quint64 cacheVersion_ = 0;
     double cacheScale_ = 0;
+    // Made for whole device pixels at this sub-pixel phase (PaintBehind).
+    bool cacheAligned_ = false;
+    QPointF cachePhase_;
 };

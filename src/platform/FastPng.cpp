@@ -38,17 +38,22 @@ void AppendChunk(QByteArray& out, const char (&type)[5], const QByteArray& data)
     AppendBigEndian(out, uint32_t(crc32(0, typed, uInt(out.size() - start))));
 }
 
-// One row of the picture as PNG samples (RGB or RGBA, straight alpha).
+// One row of the picture as PNG samples (RGB or RGBA, straight alpha). The
+// picture is ARGB32, RGB32 or ARGB32_Premultiplied: an opaque premultiplied
+// pixel is its straight self, a translucent one is unpremultiplied as Qt's
+// own conversion does.
 void ReadRow(const QImage& image, int y, bool alpha, uint8_t* d)
 {
     const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(y));
     const int width = image.width();
+    const bool premultiplied = alpha && image.format() == QImage::Format_ARGB32_Premultiplied;
     for (int x = 0; x < width; ++x) {
-        *d++ = uint8_t(qRed(pixels[x]));
-        *d++ = uint8_t(qGreen(pixels[x]));
-        *d++ = uint8_t(qBlue(pixels[x]));
+        const QRgb p = premultiplied ? qUnpremultiply(pixels[x]) : pixels[x];
+        *d++ = uint8_t(qRed(p));
+        *d++ = uint8_t(qGreen(p));
+        *d++ = uint8_t(qBlue(p));
         if (alpha)
-            *d++ = uint8_t(qAlpha(pixels[x]));
+            *d++ = uint8_t(qAlpha(p));
     }
 }
 
@@ -159,8 +164,12 @@ void EncodePngFast(const QImage& source, QIODevice& device, int level)
     if (source.isNull() || source.width() <= 0 || source.height() <= 0)
         throw EBitmapSavingFailed();
     const bool alpha = HasTransparentPixels(source);
-    // Straight (not premultiplied) 8-bit channels, as PNG stores them.
-    const QImage image = source.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    // 8-bit channels read straight from the usual formats (no copy of the
+    // whole picture), others converted first.
+    const QImage::Format format = source.format();
+    const bool readable = format == QImage::Format_ARGB32 || format == QImage::Format_RGB32
+                          || format == QImage::Format_ARGB32_Premultiplied;
+    const QImage image = readable ? source : source.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     const int width = image.width();
     const int height = image.height();
 

@@ -267,11 +267,22 @@ TEST(BitmapCodecTest, FastPngDecodesToTheSamePixels)
     for (int y = 0; y < noise.height(); ++y)
         for (int x = 0; x < noise.width(); ++x)
             noise.setPixel(x, y, 0xFF000000u | ((state = state * 1664525u + 1013904223u) >> 8));
+    // Every alpha level over colours, premultiplied: read without a converted
+    // copy, each pixel unpremultiplied as Qt's own conversion does.
+    QImage translucent(256, 64, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < translucent.height(); ++y)
+        for (int x = 0; x < translucent.width(); ++x)
+            translucent.setPixel(x, y, qPremultiply(qRgba((x * 37 + y) % 256, (y * 53) % 256, (x + y * 7) % 256, x)));
     struct TCase {
         const char* Name;
         QImage Image;
         int ColourType;
-    } cases[] = {{"opaque", Sample(false), 2}, {"partial alpha", Sample(true), 6}, {"noise", noise, 2}};
+    } cases[] = {{"opaque", Sample(false), 2},
+                 {"partial alpha", Sample(true), 6},
+                 {"noise", noise, 2},
+                 {"translucent", translucent, 6},
+                 {"rgb", noise.convertToFormat(QImage::Format_RGB32), 2},
+                 {"other format", noise.convertToFormat(QImage::Format_RGB888), 2}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         QBuffer buffer;
@@ -288,6 +299,7 @@ TEST(BitmapCodecTest, FastPngDecodesToTheSamePixels)
         ASSERT_TRUE(BitmapCodec::Decode(png, back));
         ASSERT_EQ(back.size(), c.Image.size());
         EXPECT_EQ(Difference(back, c.Image).Max, 0);
+        EXPECT_EQ(back.convertToFormat(QImage::Format_ARGB32), c.Image.convertToFormat(QImage::Format_ARGB32));
     }
 
     QBuffer buffer;

@@ -7,6 +7,8 @@
 // the grid's edge repeat the edge sample, as there.
 #include <QImage>
 
+#include <cstdint>
+
 namespace Filters {
 
 // The widths (odd, in samples) of the three boxes for this radius.
@@ -17,6 +19,13 @@ void BoxWidthsForRadius(float radius, int widths[3]);
 void BoxBlurPlane(float* data, int width, int height, float radius);
 // The same over cells of `channels` interleaved floats.
 void BoxBlurPlanes(float* data, int width, int height, int channels, float radius);
+
+// The same boxes over a width x height grid of levels 0..255 (a shadow's
+// alpha), in place, each result rounded to a level (halves to even). The
+// passes add whole numbers and divide once at the end, so the result is the
+// exact box blur: BoxBlurPlane's floats rounded, except where their rounding
+// error tips a level over a half (one level then). BoxBlurLevels.cpp.
+void BoxBlurLevels(uint8_t* data, int width, int height, float radius);
 
 // From this radius on, Blur uses the box passes (below it the Gaussian is as
 // cheap, and exact).

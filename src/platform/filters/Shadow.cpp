@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cmath>
 #include <vector>
 
@@ -25,18 +26,22 @@ QImage RenderShadow(const QImage& content, TAlphaColor color, float opacity, flo
     const int m = ShadowMargin(softness);
     const int w = src.width() + 2 * m, h = src.height() + 2 * m;
 
-    std::vector<float> alpha(size_t(w) * size_t(h), 0.0f);
+    std::vector<uint8_t> levels(size_t(w) * size_t(h), 0);
     for (int y = 0; y < src.height(); ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(src.constScanLine(y));
-        float* out = alpha.data() + size_t(y + m) * size_t(w) + size_t(m);
+        uint8_t* out = levels.data() + size_t(y + m) * size_t(w) + size_t(m);
         for (int x = 0; x < src.width(); ++x)
-            out[x] = float(qAlpha(line[x]));
+            out[x] = uint8_t(qAlpha(line[x]));
     }
     const float radius = softness * 20.0f;
-    if (radius >= MinBoxShadowRadius)
-        BoxBlurPlane(alpha.data(), w, h, radius);
-    else if (radius > 0)
+    if (radius >= MinBoxShadowRadius) {
+        BoxBlurLevels(levels.data(), w, h, radius);
+    } else if (radius > 0) {
+        std::vector<float> alpha(levels.begin(), levels.end());
         GaussianBlurPlanes(alpha.data(), w, h, 1, radius);
+        for (size_t i = 0; i < alpha.size(); ++i)
+            levels[i] = uint8_t(std::clamp(int(std::nearbyint(alpha[i])), 0, 255));
+    }
 
     // Every blurred level has one tinted pixel.
     const float k = float(AlphaOf(color)) / 255.0f * std::clamp(std::isnan(opacity) ? 0.0f : opacity, 0.0f, 1.0f);
@@ -50,9 +55,9 @@ QImage RenderShadow(const QImage& content, TAlphaColor color, float opacity, flo
     shadow.setDevicePixelRatio(content.devicePixelRatio());
     for (int y = 0; y < h; ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(shadow.scanLine(y));
-        const float* in = alpha.data() + size_t(y) * size_t(w);
+        const uint8_t* in = levels.data() + size_t(y) * size_t(w);
         for (int x = 0; x < w; ++x)
-            line[x] = tinted[size_t(std::clamp(int(std::nearbyint(in[x])), 0, 255))];
+            line[x] = tinted[in[x]];
     }
     return shadow;
 }

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -94,6 +95,121 @@ TEST(BoxBlur, EdgeSamplesRepeatAndBadInputChangesNothing)
         EXPECT_EQ(one, (std::vector<float>{1, 2, 3})) << radius;
     }
     BoxBlurPlane(nullptr, 3, 1, 5);
+}
+
+TEST(BoxBlur, LevelsAreTheFloatBoxBlurRounded)
+{
+    // 32-bit sums (radius 6 to 24), 64-bit sums (50, 100) and the float
+    // planes beyond (1000, a grid narrower than the boxes): the integer passes
+    // agree with BoxBlurPlane rounded, but for a level where the floats'
+    // rounding tips it over a half.
+    struct TCase {
+        float radius;
+        int w, h;
+    } cases[] = {{6, 172, 132}, {12, 184, 144}, {24, 208, 168}, {50, 260, 220}, {100, 360, 320}, {1000, 70, 50}};
+    for (const TCase& c : cases) {
+        const std::vector<float> figure = Figure(c.w, c.h);
+        std::vector<float> floats = figure;
+        BoxBlurPlane(floats.data(), c.w, c.h, c.radius);
+        std::vector<uint8_t> levels(figure.begin(), figure.end());
+        BoxBlurLevels(levels.data(), c.w, c.h, c.radius);
+        int worst = 0, differing = 0;
+        for (size_t i = 0; i < levels.size(); ++i) {
+            const int d = std::abs(int(levels[i]) - int(std::clamp(std::nearbyint(floats[i]), 0.0f, 255.0f)));
+            worst = std::max(worst, d);
+            differing += d != 0;
+        }
+        EXPECT_LE(worst, 1) << c.radius;
+        EXPECT_LE(differing, int(levels.size() / 1000)) << c.radius;
+    }
+
+    // A constant grid stays constant, also at a radius wider than the grid;
+    // bad input changes nothing.
+    std::vector<uint8_t> flat(7 * 5, 200);
+    BoxBlurLevels(flat.data(), 7, 5, 40);
+    EXPECT_EQ(flat, std::vector<uint8_t>(7 * 5, 200));
+    std::vector<uint8_t> one = {1, 2, 3};
+    for (float radius : {0.0f, -3.0f, std::nanf("")}) {
+        BoxBlurLevels(one.data(), 3, 1, radius);
+        EXPECT_EQ(one, (std::vector<uint8_t>{1, 2, 3})) << radius;
+    }
+    BoxBlurLevels(nullptr, 3, 1, 12);
+}
+
+// The box blur of BoxBlurLevels worked out directly in whole numbers: the
+// grid extended by the boxes' reach with its edges repeated, each box summed
+// sample by sample with the extended line's ends repeated, and the total
+// divided once, halves to even.
+std::vector<uint8_t> ExactBoxBlur(const std::vector<uint8_t>& grid, int w, int h, float radius)
+{
+    int widths[3];
+    BoxWidthsForRadius(radius, widths);
+    int pad = 0;
+    for (int width : widths)
+        pad += width / 2;
+    const int ew = w + 2 * pad, eh = h + 2 * pad;
+    std::vector<int64_t> cells(size_t(ew) * size_t(eh));
+    for (int y = 0; y < eh; ++y)
+        for (int x = 0; x < ew; ++x)
+            cells[size_t(y * ew + x)] = grid[size_t(std::clamp(y - pad, 0, h - 1) * w + std::clamp(x - pad, 0, w - 1))];
+    for (bool rows : {true, false})
+        for (int width : widths) {
+            std::vector<int64_t> next(cells.size());
+            for (int y = 0; y < eh; ++y)
+                for (int x = 0; x < ew; ++x) {
+                    int64_t sum = 0;
+                    for (int k = -width / 2; k <= width / 2; ++k) {
+                        const int xx = rows ? std::clamp(x + k, 0, ew - 1) : x;
+                        const int yy = rows ? y : std::clamp(y + k, 0, eh - 1);
+                        sum += cells[size_t(yy * ew + xx)];
+                    }
+                    next[size_t(y * ew + x)] = sum;
+                }
+            cells.swap(next);
+        }
+    int64_t divisor = 1;
+    for (int width : widths)
+        divisor *= int64_t(width) * width;
+    std::vector<uint8_t> out(grid.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int64_t sum = cells[size_t((y + pad) * ew + x + pad)];
+            int64_t level = sum / divisor;
+            const int64_t twice = 2 * (sum - level * divisor);
+            if (twice > divisor || (twice == divisor && level % 2 == 1))
+                ++level;
+            out[size_t(y * w + x)] = uint8_t(level);
+        }
+    return out;
+}
+
+TEST(BoxBlur, LevelsAreTheExactBoxBlur)
+{
+    // One lit level of 45 in a single row: radius 6 takes boxes of 3, 3 and
+    // 5, whose kernel 1 3 6 8 9 8 6 3 1 sums to 45, so the row shows the
+    // kernel itself.
+    int widths[3];
+    BoxWidthsForRadius(6, widths);
+    ASSERT_EQ(widths[0] * widths[1] * widths[2], 45);
+    std::vector<uint8_t> row(21, 0);
+    row[10] = 45;
+    BoxBlurLevels(row.data(), 21, 1, 6);
+    EXPECT_EQ(row, (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 1, 3, 6, 8, 9, 8, 6, 3, 1, 0, 0, 0, 0, 0, 0}));
+
+    // Noise, runs of equal rows (the shortcut for repeated rows) and edges
+    // against the direct sums, at 32-bit and 64-bit sums.
+    const int w = 37, h = 23;
+    std::vector<uint8_t> grid(size_t(w * h));
+    uint32_t state = 5;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            grid[size_t(y * w + x)] = y >= 8 && y < 14 ? grid[size_t(7 * w + x)]
+                                                       : uint8_t((state = state * 1664525u + 1013904223u) >> 24);
+    for (float radius : {6.0f, 13.0f, 40.0f}) {
+        std::vector<uint8_t> blurred = grid;
+        BoxBlurLevels(blurred.data(), w, h, radius);
+        EXPECT_EQ(blurred, ExactBoxBlur(grid, w, h, radius)) << radius;
+    }
 }
 
 TEST(BoxBlur, ShadowsStayCloseToTheGaussianShadow)
