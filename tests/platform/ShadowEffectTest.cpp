@@ -7,6 +7,7 @@
 
 #include <QPainter>
 #include <cmath>
+#include <utility>
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,14 +26,18 @@ protected:
     }
 };
 
-TShadowEffect* ShadowOn(TControl* control, float softness)
+// A block placed in parent with a shadow of this softness.
+std::pair<TBlock*, TShadowEffect*> ShadowedBlock(TControl* parent, const QRectF& bounds, float softness)
 {
+    auto* block = new TBlock;
+    block->SetParent(parent);
+    block->SetBounds(float(bounds.x()), float(bounds.y()), float(bounds.width()), float(bounds.height()));
     auto* shadow = new TShadowEffect;
-    shadow->SetParent(control);
+    shadow->SetParent(block);
     shadow->SetDistance(6);
     shadow->SetSoftness(softness);
     shadow->SetOpacity(0.7f);
-    return shadow;
+    return {block, shadow};
 }
 
 // The shadow of `control` made on its own: its content painted into a
@@ -62,19 +67,11 @@ TEST(ShadowEffect, NestedShadowsKeepTheirOwnContent)
     // content, so that the kept memory is reused.
     TControl root;
     root.SetSize(300, 200);
-    auto* outer = new TBlock;
-    outer->SetParent(&root);
-    outer->SetBounds(20, 20, 160, 120);
-    TShadowEffect* outerShadow = ShadowOn(outer, 0.6f);
-    auto* inner = new TBlock;
+    const auto [outer, outerShadow] = ShadowedBlock(&root, QRectF(20, 20, 160, 120), 0.6f);
+    // Reaching out of the outer block.
+    const auto [inner, innerShadow] = ShadowedBlock(outer, QRectF(100, 70, 90, 60), 0.3f);
     inner->color = 0xFFC04020;
-    inner->SetParent(outer);
-    inner->SetBounds(100, 70, 90, 60); // reaching out of the outer block
-    TShadowEffect* innerShadow = ShadowOn(inner, 0.3f);
-    auto* beside = new TBlock;
-    beside->SetParent(&root);
-    beside->SetBounds(210, 40, 60, 120);
-    TShadowEffect* besideShadow = ShadowOn(beside, 0.6f);
+    const auto [beside, besideShadow] = ShadowedBlock(&root, QRectF(210, 40, 60, 120), 0.6f);
 
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
@@ -108,10 +105,7 @@ TEST(ShadowEffect, SetOnWholePixelsAsTheResampledShadowWas)
         SCOPED_TRACE(c.scale);
         TControl root;
         root.SetSize(200, 150);
-        auto* block = new TBlock;
-        block->SetParent(&root);
-        block->SetBounds(20.3f, 17.6f, 110.4f, 70.2f);
-        TShadowEffect* shadow = ShadowOn(block, 0.6f);
+        const auto [block, shadow] = ShadowedBlock(&root, QRectF(20.3, 17.6, 110.4, 70.2), 0.6f);
         shadow->SetDirection(30);
         const QTransform device = QTransform::fromScale(c.scale, c.scale) * QTransform::fromTranslate(3.45, 1.7);
         const QSize size(int(260 * c.scale), int(200 * c.scale));
