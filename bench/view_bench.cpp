@@ -62,8 +62,9 @@ void BM_HoverHitTest(benchmark::State& state)
     const int n = int(state.range(0));
     const int columns = int(std::ceil(std::sqrt(n * 16.0 / 9)));
     for (int i = 0; i < n; ++i) {
-        auto* b = new TBox(view->CNV());
-        b->SetParent(slide);
+        // Made on the slide, not the document: the document would give each
+        // a unique name, which takes minutes for 10,000 objects.
+        auto* b = new TBox(slide);
         b->SetBounds(float(i % columns) * 1900 / columns, float(i / columns) * 1060 / (n / columns + 1), 12, 12);
         b->SetRotationAngle(float(i % 7) * 10);
     }
@@ -77,7 +78,7 @@ void BM_HoverHitTest(benchmark::State& state)
         benchmark::DoNotOptimize(view->CurrentCursor());
     }
 }
-BENCHMARK(BM_HoverHitTest)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HoverHitTest)->Arg(1000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 QByteArray PictureData()
 {

@@ -31,24 +31,46 @@ QTransform RotationAbout(const QPointF& c, double degrees)
 }
 } // namespace
 
+namespace {
+// The topmost visible, unlocked document object under the point among the
+// children of parent (whose absolute matrix is parentMatrix), the objects
+// inside a child before the child. The children's matrices are kept between
+// searches, and a child whose hit-test area misses the point is passed
+// before any path test.
+TKRVObject* FindObjectBelow(TControl& parent, const QTransform& parentMatrix, const QPointF& absolute)
+{
+    const auto& children = parent.Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        // Most children are tried by area before asking whether they are
+        // document objects (the deeper cast).
+        TControl* control = (*it)->AsControl();
+        if (!control || !control->Visible())
+            continue;
+        if (control->ChildrenCount() > 0) {
+            auto* child = dynamic_cast<TKRVObject*>(control);
+            if (!child)
+                continue;
+            if (!child->ClipChildren() || child->PointInObjectBelow(absolute, parentMatrix)) {
+                const QTransform matrix = child->AbsoluteMatrixBelow(parentMatrix);
+                if (TKRVObject* inner = FindObjectBelow(*child, matrix, absolute))
+                    return inner;
+            }
+        }
+        if (control->PointInObjectBelow(absolute, parentMatrix))
+            if (auto* child = dynamic_cast<TKRVObject*>(control); child && !child->Locked())
+                return child;
+    }
+    return nullptr;
+}
+} // namespace
+
 TKRVObject* TfrmVIEW::FindObject(TControl* parent, QPointF absolute) const
 {
     if (!parent)
         return nullptr;
     if (parent->ClipChildren() && !parent->PointInObject(absolute))
         return nullptr;
-    const auto controls = parent->Controls();
-    for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
-        auto* child = dynamic_cast<TKRVObject*>(*it);
-        if (!child || !child->Visible())
-            continue;
-        if (child->ChildrenCount() > 0)
-            if (TKRVObject* inner = FindObject(child, absolute))
-                return inner;
-        if (child->PointInObject(absolute) && !child->Locked())
-            return child;
-    }
-    return nullptr;
+    return FindObjectBelow(*parent, parent->AbsoluteMatrix(), absolute);
 }
 
 void TfrmVIEW::ViewSetCursor(TCursor cursor)

@@ -222,8 +222,10 @@ bool TKRVObject::PointInObjectLocal(float x, float y) const
 QRectF TKRVObject::HitTestBounds() const
 {
     const QRectF r = TKRVBase::HitTestBounds();
-    TKRVCanvas* c = Base();
-    if (!IsFrame() || !c)
+    // Asked of every object a hit test passes: the document is looked up
+    // for frames only.
+    TKRVCanvas* c = IsFrame() ? Base() : nullptr;
+    if (!c)
         return r;
     // The tag's size follows the view's scale: any size counts.
     return QRectF(std::min(0.0, r.left()), std::min(0.0, r.top()), std::numeric_limits<float>::max(),

@@ -10,9 +10,12 @@ namespace {
 template <class F> void ForObjectTree(const TKRVObject& object, F&& f)
 {
     f(object);
-    for (TControl* c : object.Controls())
-        if (auto* o = dynamic_cast<const TKRVObject*>(c))
-            ForObjectTree(*o, f);
+    // Asked for every kept picture in every frame: no list is made, and a
+    // child is cast only when it is a control.
+    for (TFmxObject* c : object.Children())
+        if (TControl* control = c->AsControl())
+            if (auto* o = dynamic_cast<const TKRVObject*>(control))
+                ForObjectTree(*o, f);
 }
 
 quint64 Mix(quint64 h, quint64 v)

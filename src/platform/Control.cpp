@@ -254,10 +254,8 @@ TControl* TControl::ObjectAtPoint(const QPointF& absolute)
     return ObjectAtPointBelow(absolute, parent ? parent->AbsoluteMatrix() : QTransform());
 }
 
-TControl* TControl::ObjectAtPointBelow(const QPointF& absolute, const QTransform& parentMatrix)
+const QTransform& TControl::AbsoluteMatrixBelow(const QTransform& parentMatrix)
 {
-    if (!visible_)
-        return nullptr;
     // The matrices are made again only after a change of this control (its
     // change counter) or of a parent (the parent matrix).
     if (hit_.version != version_ || hit_.parent != parentMatrix) {
@@ -266,20 +264,31 @@ TControl* TControl::ObjectAtPointBelow(const QPointF& absolute, const QTransform
         hit_.inverse = hit_.absolute.inverted(&hit_.invertible);
         hit_.version = version_;
     }
-    bool inside = false;
-    if (hitTest_ || clipChildren_) {
-        // As AbsoluteToLocal: a matrix that cannot be inverted leaves the point.
-        const QPointF local = hit_.invertible ? hit_.inverse.map(absolute) : absolute;
-        const float x = float(local.x()), y = float(local.y());
-        const QRectF bounds = HitTestBounds();
-        const bool near = !hit_.invertible
-            || (x >= bounds.left() && x <= bounds.right() && y >= bounds.top() && y <= bounds.bottom());
-        inside = near && PointInObjectLocal(x, y);
-    }
+    return hit_.absolute;
+}
+
+bool TControl::PointInObjectBelow(const QPointF& absolute, const QTransform& parentMatrix)
+{
+    AbsoluteMatrixBelow(parentMatrix);
+    // As AbsoluteToLocal: a matrix that cannot be inverted leaves the point.
+    const QPointF local = hit_.invertible ? hit_.inverse.map(absolute) : absolute;
+    const float x = float(local.x()), y = float(local.y());
+    const QRectF bounds = HitTestBounds();
+    const bool near = !hit_.invertible
+        || (x >= bounds.left() && x <= bounds.right() && y >= bounds.top() && y <= bounds.bottom());
+    return near && PointInObjectLocal(x, y);
+}
+
+TControl* TControl::ObjectAtPointBelow(const QPointF& absolute, const QTransform& parentMatrix)
+{
+    if (!visible_)
+        return nullptr;
+    AbsoluteMatrixBelow(parentMatrix);
+    const bool inside = (hitTest_ || clipChildren_) && PointInObjectBelow(absolute, parentMatrix);
     if (!clipChildren_ || inside) {
         const auto& children = Children();
         for (auto it = children.rbegin(); it != children.rend(); ++it)
-            if (auto* c = dynamic_cast<TControl*>(*it))
+            if (TControl* c = (*it)->AsControl())
                 if (TControl* hit = c->ObjectAtPointBelow(absolute, hit_.absolute))
                     return hit;
     }
@@ -292,7 +301,7 @@ std::vector<TControl*> TControl::Controls() const
 {
     std::vector<TControl*> out;
     for (TFmxObject* c : Children())
-        if (auto* ctrl = dynamic_cast<TControl*>(c))
+        if (TControl* ctrl = c->AsControl())
             out.push_back(ctrl);
     return out;
 }
@@ -382,7 +391,7 @@ QRectF TControl::PaintArea() const
     for (TFmxObject* c : Children()) {
         if (auto* e = dynamic_cast<TEffect*>(c); e && e->Enabled())
             area = UnionRect(area, e->GetRect(LocalRect()));
-        else if (auto* control = dynamic_cast<TControl*>(c); control && control->Visible())
+        else if (TControl* control = c->AsControl(); control && control->Visible())
             area = UnionRect(area, control->LocalMatrix().mapRect(control->PaintArea()));
     }
     return area;

@@ -103,9 +103,20 @@ public:
     virtual QRectF HitTestBounds() const { return LocalRect().marginsAdded(touchTarget_); }
     // The topmost visible control under an absolute point, children first.
     TControl* ObjectAtPoint(const QPointF& absolute);
+    // --- hit tests of searches that walk down the tree (the view's pointer) --
+    // The absolute matrix of this control below a parent whose absolute
+    // matrix is parentMatrix; kept until this control or the parent matrix
+    // changes, as ObjectAtPoint keeps it.
+    const QTransform& AbsoluteMatrixBelow(const QTransform& parentMatrix);
+    // PointInObject below a parent whose absolute matrix is parentMatrix,
+    // through the kept matrices; a point outside HitTestBounds is missed
+    // before any path test.
+    bool PointInObjectBelow(const QPointF& absolute, const QTransform& parentMatrix);
+    // --- end of hit tests of searches ------------------------------------
 
     // --- tree helpers ---------------------------------------------------
-    TControl* ParentControl() const { return dynamic_cast<TControl*>(Parent()); }
+    TControl* ParentControl() const { return Parent() ? Parent()->AsControl() : nullptr; }
+    TControl* AsControl() const override { return const_cast<TControl*>(this); }
     std::vector<TControl*> Controls() const;
     TControl* Root();
 

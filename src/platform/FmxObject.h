@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+class TControl;
+
 class TFmxObject : public TComponent {
 public:
     explicit TFmxObject(TComponent* owner = nullptr);
@@ -45,6 +47,11 @@ public:
     bool IsReleased() const { return released_; }
     // Frees every released node; runs from the event loop and at application exit.
     static void FreeReleased();
+
+    // --- the node as a control, without a dynamic_cast: hit tests and paints
+    // walk many nodes. Null for nodes that are no control.
+    virtual TControl* AsControl() const { return nullptr; }
+    // --- end of the node as a control ------------------------------------
 
     template <class T> T* FirstChildOfType() const
     {

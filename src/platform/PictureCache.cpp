@@ -20,6 +20,50 @@ bool Close(qreal a, qreal b, qreal tolerance)
     return std::fabs(a - b) <= tolerance * std::max<qreal>(1, std::max(std::fabs(a), std::fabs(b)));
 }
 
+// Whether a picture drawn with the painter stands in for drawing calls
+// composed over what lies below at the device matrix m: other composition
+// modes, a painter-wide opacity and projections are drawn directly.
+bool Blittable(const QPainter& painter, const QTransform& m)
+{
+    return m.isAffine() && painter.compositionMode() == QPainter::CompositionMode_SourceOver
+           && painter.opacity() == 1 && std::isfinite(m.dx()) && std::isfinite(m.dy());
+}
+
+// The device pixels that hold `local` drawn through m, with the ring
+// around; empty when they cannot be counted.
+QRect DeviceRect(const QTransform& m, const QRectF& local)
+{
+    const QRectF device = m.mapRect(local).adjusted(-Ring, -Ring, Ring, Ring);
+    if (!std::isfinite(device.left()) || !std::isfinite(device.right()) || !std::isfinite(device.top())
+        || !std::isfinite(device.bottom()))
+        return QRect();
+    const double left = std::floor(device.left()), top = std::floor(device.top());
+    const double w = std::ceil(device.right()) - left, h = std::ceil(device.bottom()) - top;
+    if (w > 1e6 || h > 1e6)
+        return QRect();
+    return QRect(int(left), int(top), int(w), int(h));
+}
+
+// A transparent picture of the device pixels `device`, painted by `paint`
+// through m with the canvas's hints and context (without the view's
+// pictures); null when it cannot be had.
+QImage PaintedPicture(const QRect& device, const QTransform& m, const TCanvas& canvas,
+                      const std::function<void(TCanvas& canvas)>& paint)
+{
+    QImage picture(device.size(), QImage::Format_ARGB32_Premultiplied);
+    if (picture.isNull())
+        return picture;
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHints(canvas.Painter()->renderHints());
+    painter.setWorldTransform(m * QTransform::fromTranslate(-device.left(), -device.top()));
+    TPaintContext context = canvas.Context();
+    context.PictureCache = nullptr;
+    TCanvas offscreen(&painter, context);
+    paint(offscreen);
+    return picture;
+}
+
 // Whether any pixel of the picture's outermost rows and columns is drawn.
 bool TouchesEdge(const QImage& image)
 {
@@ -85,6 +129,8 @@ TPictureCache::TPictureCache(qint64 budgetBytes) : budget_(std::max<qint64>(0, b
 void TPictureCache::SetBudget(qint64 bytes)
 {
     budget_ = std::max<qint64>(0, bytes);
+    for (auto it = sparse_.begin(); bytes_ > budget_ && it != sparse_.end(); ++it)
+        DropTiles(it->second);
     while (bytes_ > budget_ && !lru_.empty())
         Drop(entries_.find(lru_.front()));
 }
@@ -103,12 +149,21 @@ void TPictureCache::EndFrame()
             Drop(it);
         it = next;
     }
+    for (auto it = sparse_.begin(); it != sparse_.end();) {
+        if (it->second.lastFrame + KeepFrames < frame_) {
+            DropTiles(it->second);
+            it = sparse_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void TPictureCache::Clear()
 {
     entries_.clear();
     lru_.clear();
+    sparse_.clear();
     bytes_ = 0;
 }
 
@@ -184,11 +239,7 @@ void TPictureCache::Blit(QPainter& painter, const QPoint& at, const QImage& imag
 bool TPictureCache::Draw(TControl& control, TCanvas& canvas, const QTransform& m)
 {
     QPainter* painter = canvas.Painter();
-    // A picture stands in for drawing calls composed over what lies below;
-    // other composition modes, a painter-wide opacity and projections are
-    // drawn directly.
-    if (!m.isAffine() || painter->compositionMode() != QPainter::CompositionMode_SourceOver
-        || painter->opacity() != 1 || !std::isfinite(m.dx()) || !std::isfinite(m.dy()))
+    if (!Blittable(*painter, m))
         return false;
     const uint64_t serial = control.Serial();
     const TKey key = KeyOf(control, canvas, m);
@@ -251,45 +302,28 @@ bool TPictureCache::Make(TControl& control, const TCanvas& canvas, const QTransf
     // tried again in the next frame.
     entry.direct = true;
     entry.offset = QPoint(int(std::floor(m.dx())), int(std::floor(m.dy())));
-    QPainter* target = canvas.Painter();
     const QRectF claimed = control.PaintArea();
-    TPaintContext context = canvas.Context();
-    context.PictureCache = nullptr;
     QRectF local = claimed;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const QRectF device = m.mapRect(local).adjusted(-Ring, -Ring, Ring, Ring);
-        if (!std::isfinite(device.left()) || !std::isfinite(device.right()) || !std::isfinite(device.top())
-            || !std::isfinite(device.bottom()))
+        const QRect device = DeviceRect(m, local);
+        if (device.isEmpty())
             return false;
-        const double left = std::floor(device.left()), top = std::floor(device.top());
-        const double w = std::ceil(device.right()) - left, h = std::ceil(device.bottom()) - top;
-        if (w > 1e6 || h > 1e6)
-            return false;
-        const QSize size{int(w), int(h)};
         // A control outside the device is kept as well: its picture is not
         // drawn (BeginFrame's area) until a pan brings it into view, where
         // drawing it directly would lay it out and fill it every frame only
         // for Qt to clip it all away.
-        if (!maxSize_.isEmpty() && (size.width() > maxSize_.width() || size.height() > maxSize_.height()))
+        if (!maxSize_.isEmpty() && (device.width() > maxSize_.width() || device.height() > maxSize_.height()))
             return false;
-        if (!MakeRoom(qint64(size.width()) * size.height() * 4, control.Serial())) {
+        if (!MakeRoom(qint64(device.width()) * device.height() * 4, control.Serial())) {
             entry.direct = false;
             return false;
         }
-        QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+        QImage picture = PaintedPicture(device, m, canvas, [&control](TCanvas& c) { control.PaintPicture(c); });
         if (picture.isNull()) {
             entry.direct = false;
             return false;
         }
-        picture.fill(Qt::transparent);
-        const QPoint origin{int(left), int(top)};
-        {
-            QPainter painter(&picture);
-            painter.setRenderHints(target->renderHints());
-            painter.setWorldTransform(m * QTransform::fromTranslate(-left, -top));
-            TCanvas offscreen(&painter, context);
-            control.PaintPicture(offscreen);
-        }
+        const QPoint origin = device.topLeft();
         ++made_;
         if (OnPictureMade)
             OnPictureMade(control);
@@ -316,4 +350,102 @@ bool TPictureCache::Make(TControl& control, const TCanvas& canvas, const QTransf
         return true;
     }
     return false;
+}
+
+// ------------------------------------------------------------ sparse drawings
+
+namespace {
+// Device pixels on each side of a tile of a sparse drawing.
+constexpr int TileSize = 64;
+} // namespace
+
+void TPictureCache::DropTiles(TSparseEntry& entry)
+{
+    bytes_ -= entry.bytes;
+    entry.bytes = 0;
+    entry.tiles.clear();
+    entry.made = false;
+}
+
+bool TPictureCache::DrawSparse(TControl& control, TCanvas& canvas, const QRectF& area, quint64 state,
+                               const std::function<void(TCanvas& canvas)>& paint)
+{
+    QPainter* painter = canvas.Painter();
+    const QTransform m = painter->worldTransform();
+    if (!Blittable(*painter, m))
+        return false;
+    TKey key = KeyOf(control, canvas, m);
+    key.stamp ^= state + 0x9E3779B97F4A7C15ull + (key.stamp << 6) + (key.stamp >> 2);
+    auto [it, added] = sparse_.try_emplace(control.Serial());
+    TSparseEntry& entry = it->second;
+    if (added)
+        entry.key.version = key.version + 1; // never matches
+    entry.lastFrame = frame_;
+    const bool same = entry.key.SameContent(key) && entry.key.SameGeometry(key);
+    if (same && entry.direct)
+        return false;
+    if (same && entry.made) {
+        const QPoint shift = QPoint(int(std::floor(m.dx())), int(std::floor(m.dy()))) - entry.offset;
+        for (const TTile& tile : entry.tiles)
+            Blit(*painter, tile.at + shift, tile.image);
+        return true;
+    }
+    DropTiles(entry);
+    entry.direct = false;
+    const bool again = entry.changedFrame != 0 && entry.changedFrame + 1 >= frame_;
+    entry.key = key;
+    entry.changedFrame = frame_;
+    // Changed again in the next frame: drawn directly until it rests.
+    if (again)
+        return false;
+    entry.direct = !MakeSparse(control, canvas, m, area, paint, entry);
+    if (entry.direct)
+        return false;
+    for (const TTile& tile : entry.tiles)
+        Blit(*painter, tile.at, tile.image);
+    return true;
+}
+
+bool TPictureCache::MakeSparse(TControl& control, const TCanvas& canvas, const QTransform& m, const QRectF& area,
+                               const std::function<void(TCanvas& canvas)>& paint, TSparseEntry& entry)
+{
+    const QRect device = DeviceRect(m, area);
+    // At most the view with the ring around it: a slide shown whole.
+    if (device.isEmpty() || maxSize_.isEmpty() || device.width() > maxSize_.width() + 2 * Ring + 2
+        || device.height() > maxSize_.height() + 2 * Ring + 2)
+        return false;
+    const QImage picture = PaintedPicture(device, m, canvas, paint);
+    if (picture.isNull())
+        return false;
+    ++made_;
+    if (OnPictureMade)
+        OnPictureMade(control);
+    if (TouchesEdge(picture))
+        return false;
+    const QPoint origin = device.topLeft();
+    std::vector<TTile> tiles;
+    qint64 bytes = 0;
+    for (int y = 0; y < picture.height(); y += TileSize) {
+        for (int x = 0; x < picture.width(); x += TileSize) {
+            const QRect cell = QRect(x, y, TileSize, TileSize) & picture.rect();
+            bool drawn = false;
+            for (int row = cell.top(); row <= cell.bottom() && !drawn; ++row) {
+                const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(row)) + cell.left();
+                drawn = std::any_of(line, line + cell.width(), [](QRgb p) { return qAlpha(p) != 0; });
+            }
+            if (!drawn)
+                continue;
+            tiles.push_back({origin + cell.topLeft(), picture.copy(cell)});
+            bytes += tiles.back().image.sizeInBytes();
+        }
+    }
+    if (!MakeRoom(bytes, 0))
+        return false;
+    entry.tiles = std::move(tiles);
+    entry.bytes = bytes;
+    entry.offset = QPoint(int(std::floor(m.dx())), int(std::floor(m.dy())));
+    entry.made = true;
+    bytes_ += bytes;
+    peakBytes_ = std::max(peakBytes_, bytes_);
+    return true;
 }

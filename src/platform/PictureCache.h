@@ -33,6 +33,7 @@
 #include <functional>
 #include <list>
 #include <unordered_map>
+#include <vector>
 
 class QPainter;
 class TCanvas;
@@ -72,6 +73,16 @@ public:
     // need not save it. Answers False when the control is to be drawn
     // directly.
     bool Draw(TControl& control, TCanvas& canvas, const QTransform& device);
+
+    // Draws a large drawing of a control that covers little of its area (a
+    // slide's outline) from square tiles kept of its drawn parts. `paint`
+    // draws it in the control's local coordinates (the canvas matrix maps
+    // them to the device), inside `area`, and shows nothing but what the
+    // control's picture key and `state` hold. Answers False when it is to
+    // be drawn directly (larger than the view with a ring around, reaching
+    // beyond `area`, changing in consecutive frames, over the budget).
+    bool DrawSparse(TControl& control, TCanvas& canvas, const QRectF& area, quint64 state,
+                    const std::function<void(TCanvas& canvas)>& paint);
 
     // --- figures -------------------------------------------------------------
     qint64 Bytes() const { return bytes_; }
@@ -114,7 +125,27 @@ private:
         std::list<uint64_t>::iterator lru;
     };
 
+    struct TTile {
+        QPoint at;
+        QImage image;
+    };
+    // Tiles of a sparse drawing, kept apart from the pictures (the same
+    // control has both).
+    struct TSparseEntry {
+        TKey key;
+        QPoint offset;
+        std::vector<TTile> tiles;
+        qint64 bytes = 0;
+        bool made = false;
+        bool direct = false;
+        quint64 lastFrame = 0;
+        quint64 changedFrame = 0;
+    };
+
     TKey KeyOf(TControl& control, const TCanvas& canvas, const QTransform& m) const;
+    bool MakeSparse(TControl& control, const TCanvas& canvas, const QTransform& m, const QRectF& area,
+                    const std::function<void(TCanvas& canvas)>& paint, TSparseEntry& entry);
+    void DropTiles(TSparseEntry& entry);
     bool Make(TControl& control, const TCanvas& canvas, const QTransform& m, TEntry& entry);
     // Draws the picture at whole device pixels (top left at `at`).
     void Blit(QPainter& painter, const QPoint& at, const QImage& image) const;
@@ -133,6 +164,7 @@ private:
     quint64 frame_ = 1;
     quint64 made_ = 0;
     std::unordered_map<uint64_t, TEntry> entries_;
+    std::unordered_map<uint64_t, TSparseEntry> sparse_;
     // Serials, most recently used last.
     std::list<uint64_t> lru_;
 };

@@ -94,10 +94,11 @@ TControl* TPointerRouter::Find(TControl* c, const QPointF& absolute) const
     const bool takes = c->HitTest() && c->TakesPointer();
     const bool inside = (takes || c->ClipChildren()) && c->PointInObject(absolute);
     if (!c->ClipChildren() || inside) {
-        const auto controls = c->Controls();
-        for (auto it = controls.rbegin(); it != controls.rend(); ++it)
-            if (TControl* hit = Find(*it, absolute))
-                return hit;
+        const auto& children = c->Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            if (TControl* child = (*it)->AsControl())
+                if (TControl* hit = Find(child, absolute))
+                    return hit;
     }
     return (inside && takes) ? c : nullptr;
 }

@@ -296,6 +296,42 @@ TEST(PictureCache, ObjectsOutsideTheViewAreKeptAndShowRightWhenPannedIn)
     }
 }
 
+TEST(PictureCache, ASlideOutlineIsKeptInTilesAndDrawnAsDirectly)
+{
+    // A slide shown whole: its dashed outline is drawn from tiles.
+    TViewFixture f(600, 400);
+    f.slide->SetBounds(0, 0, 520, 330);
+    f.AddBox(f.slide, QRectF(60, 50, 80, 40));
+    f.view->SetCanvas(1, 0, QPointF(260, 165), 0);
+    TPictureCache& cache = f.view->PictureCache();
+    cache.SetInterim(false);
+    for (double ratio : {1.0, 2.0}) {
+        const QImage made = Frame(*f.view, ratio, true);
+        const quint64 count = cache.PicturesMade();
+        const QImage tiled = Frame(*f.view, ratio, true);
+        EXPECT_EQ(cache.PicturesMade(), count) << ratio;
+        const QImage direct = Frame(*f.view, ratio, false);
+        EXPECT_TRUE(Alike(direct, made)) << ratio;
+        EXPECT_TRUE(Alike(direct, tiled)) << ratio;
+        // Pans blit the same tiles elsewhere; a strip shows what the whole
+        // frame shows.
+        f.view->SetCenter(f.view->GetCenter() + QPointF(-9, 4), 0);
+        EXPECT_TRUE(Alike(Frame(*f.view, ratio, false), Frame(*f.view, ratio, true))) << ratio;
+        EXPECT_EQ(cache.PicturesMade(), count) << "a pan makes no tiles";
+        const QRect strip(0, int(100 * ratio), int(600 * ratio), int(9 * ratio));
+        EXPECT_EQ(Compare(Frame(*f.view, ratio, true).copy(strip), Frame(*f.view, ratio, true, strip).copy(strip)).worst,
+                  0)
+            << ratio;
+    }
+    // The outline's colour follows whether the document is enabled.
+    f.view->CNV()->SetEnabled(false);
+    Frame(*f.view, 1, true);
+    EXPECT_TRUE(Alike(Frame(*f.view, 1, false), Frame(*f.view, 1, true)));
+    f.view->CNV()->SetEnabled(true);
+    Frame(*f.view, 1, true);
+    EXPECT_TRUE(Alike(Frame(*f.view, 1, false), Frame(*f.view, 1, true)));
+}
+
 TEST(PictureCache, AChangeMakesOnlyThatPictureAgain)
 {
     TViewFixture f(900, 450);
