@@ -135,6 +135,9 @@ struct TColdFiles {
         if (!doc.ok || !writer.SaveToFile(document))
             document.clear();
         svg = PeerSlide::WriteSvg(500, dir.path());
+        // Every process is started by forking this one: a smaller parent
+        // starts children sooner (the other benchmarks make the slide again).
+        gSlides.clear();
     }
 };
 std::unique_ptr<TColdFiles> gCold;
