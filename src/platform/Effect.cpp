@@ -146,61 +146,68 @@ void TShadowEffect::PaintBehind(TCanvas& canvas, TControl& parent)
         return;
     s = std::min(s, MaxShadowSide / std::max(area.width(), area.height()));
 
-    // Moved and scaled alike on both axes only (the usual case): the shadow
-    // is set on whole device pixels as it is, not resampled. Moved only, it
-    // goes where the painter puts a picture drawn at a fraction of a pixel
-    // (the nearest whole pixel). Scaled too, it is made at the sub-pixel
-    // position where it lands, which the resampling used to approximate.
+    // The shadow is made as it lands on the device and set on whole device
+    // pixels as it is, not resampled there. Moved only, it goes where the
+    // painter puts a picture drawn at a fraction of a pixel (the nearest
+    // whole pixel). Scaled or turned, its content is drawn with the device
+    // matrix at the sub-pixel position where it lands, and blurred there.
+    // Only a shadow too large for a picture of its own at the device scale is
+    // made smaller in the object's own coordinates and drawn resampled.
     const QPointF o = ShadowOffset();
     const int deviceMargin = Filters::ShadowMargin(float(softness_ * s));
     const bool moved = m.type() <= QTransform::TxTranslate && s == 1;
-    const bool aligned = moved || (m.type() == QTransform::TxScale && m.m11() > 0 && m.m11() == m.m22() && s == m.m11());
+    const QRectF landing = m.mapRect(area.translated(o));
+    const bool onDevice =
+        moved || (s == std::sqrt(std::fabs(m.determinant())) && std::max(landing.width(), landing.height()) <= MaxShadowSide);
     QPoint whole(0, 0);
-    QPointF phase(0, 0);
+    QTransform draw = QTransform::fromTranslate(-area.left(), -area.top()) * QTransform::fromScale(s, s);
+    QSizeF extent = area.size() * s;
+    // The device matrix without its whole pixels: what the picture depends on.
+    QTransform device;
     if (moved) {
         whole = QPoint(qRound(area.left() - deviceMargin + o.x() + m.dx()),
                        qRound(area.top() - deviceMargin + o.y() + m.dy()));
-    } else if (aligned) {
-        const QPointF at = m.map(area.topLeft() + o) - QPointF(deviceMargin, deviceMargin);
-        whole = QPoint(int(std::floor(at.x())), int(std::floor(at.y())));
-        phase = at - QPointF(whole);
+    } else if (onDevice) {
+        const QPointF origin(std::floor(landing.left()), std::floor(landing.top()));
+        whole = origin.toPoint() - QPoint(deviceMargin, deviceMargin);
+        draw = QTransform::fromTranslate(o.x(), o.y()) * m * QTransform::fromTranslate(-origin.x(), -origin.y());
+        extent = QSizeF(landing.right() - origin.x(), landing.bottom() - origin.y());
+        device = QTransform(m.m11(), m.m12(), m.m21(), m.m22(), m.dx() - std::floor(m.dx()), m.dy() - std::floor(m.dy()));
     }
     // A phase within a thousandth of a pixel of the kept one counts as it.
     constexpr double SamePhase = 1.0 / 1024;
-    const bool phaseMoved = aligned
-        && (std::fabs(phase.x() - cachePhase_.x()) > SamePhase || std::fabs(phase.y() - cachePhase_.y()) > SamePhase);
+    const bool deviceMoved = onDevice
+        && (device.m11() != cacheDevice_.m11() || device.m12() != cacheDevice_.m12() || device.m21() != cacheDevice_.m21()
+            || device.m22() != cacheDevice_.m22() || std::fabs(device.dx() - cacheDevice_.dx()) > SamePhase
+            || std::fabs(device.dy() - cacheDevice_.dy()) > SamePhase);
     if (cache_.isNull() || cacheVersion_ != parent.Version() || cacheScale_ != s || cacheRect_ != area
-        || cacheAligned_ != aligned || phaseMoved) {
-        const QSize size(std::max(1, int(std::ceil(area.width() * s + phase.x()))),
-                         std::max(1, int(std::ceil(area.height() * s + phase.y()))));
+        || cacheOnDevice_ != onDevice || deviceMoved) {
+        const QSize size(std::max(1, int(std::ceil(extent.width()))), std::max(1, int(std::ceil(extent.height()))));
         TShadowContent content(size);
         {
             QPainter painter(&content.Image());
             painter.setRenderHint(QPainter::Antialiasing);
             TPaintContext ctx = canvas.Context();
             TCanvas offscreen(&painter, ctx);
-            offscreen.SetMatrix(QTransform::fromTranslate(-area.left(), -area.top()) * QTransform::fromScale(s, s)
-                                * QTransform::fromTranslate(phase.x(), phase.y()));
+            offscreen.SetMatrix(draw);
             parent.PaintTo(offscreen);
         }
         cache_ = Filters::RenderShadow(content.Image(), shadowColor_, opacity_, float(softness_ * s));
         cacheVersion_ = parent.Version();
         cacheScale_ = s;
         cacheRect_ = area;
-        cacheAligned_ = aligned;
-        cachePhase_ = phase;
+        cacheOnDevice_ = onDevice;
+        cacheDevice_ = device;
     }
     if (cache_.isNull())
         return;
-    if (aligned) {
+    if (onDevice) {
         TCanvasSaveState state(canvas);
         canvas.Painter()->setWorldTransform(QTransform());
         canvas.DrawBitmap(cache_, QRectF(QPointF(0, 0), cache_.size()), QRectF(QPointF(whole), QSizeF(cache_.size())),
                           parent.AbsoluteOpacity(), true);
         return;
     }
-    if (cache_.isNull())
-        return;
     const double margin = deviceMargin / s;
     const QRectF dst(area.left() - margin + o.x(), area.top() - margin + o.y(), cache_.width() / s,
                      cache_.height() / s);

@@ -77,7 +77,8 @@ private:
     QRectF cacheRect_;
     quint64 cacheVersion_ = 0;
     double cacheScale_ = 0;
-    // Made for whole device pixels at this sub-pixel phase (PaintBehind).
-    bool cacheAligned_ = false;
-    QPointF cachePhase_;
+    // Made as it lands on the device: the device matrix with its whole
+    // pixels taken away (PaintBehind).
+    bool cacheOnDevice_ = false;
+    QTransform cacheDevice_;
 };

@@ -95,20 +95,23 @@ TEST(ShadowEffect, SetOnWholePixelsAsTheResampledShadowWas)
 {
     // A shadowed block at a fraction of a pixel, drawn moved only (the
     // shadow set on the nearest whole pixel, as the painter put the picture
-    // before: the same pixels) and moved and scaled by 2 (made at its
-    // sub-pixel position instead of resampled there: within a few levels).
+    // before: the same pixels), moved and scaled by 2, and turned (made as it
+    // lands on the device instead of resampled there: within a few levels).
     struct TCase {
         double scale;
+        double angle;
         int tolerance;
-    } cases[] = {{1, 0}, {2, 2}};
+    } cases[] = {{1, 0, 0}, {2, 0, 2}, {1, 25, 3}, {2, -40, 3}};
     for (const TCase& c : cases) {
-        SCOPED_TRACE(c.scale);
+        SCOPED_TRACE(testing::Message() << c.scale << " " << c.angle);
         TControl root;
         root.SetSize(200, 150);
         const auto [block, shadow] = ShadowedBlock(&root, QRectF(20.3, 17.6, 110.4, 70.2), 0.6f);
         shadow->SetDirection(30);
-        const QTransform device = QTransform::fromScale(c.scale, c.scale) * QTransform::fromTranslate(3.45, 1.7);
-        const QSize size(int(260 * c.scale), int(200 * c.scale));
+        QTransform turn;
+        turn.rotate(c.angle);
+        const QTransform device = turn * QTransform::fromScale(c.scale, c.scale) * QTransform::fromTranslate(60.45, 50.7);
+        const QSize size(int(320 * c.scale), int(280 * c.scale));
 
         QImage drawn(size, QImage::Format_ARGB32_Premultiplied);
         drawn.fill(Qt::white);
