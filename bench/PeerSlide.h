@@ -191,9 +191,18 @@ struct TDocument {
     }
 };
 
-// Peak resident memory of this process so far, in megabytes.
+// Peak resident memory of this process so far, in megabytes: the kernel's
+// high-water mark of this program's memory (VmHWM). getrusage's maxrss is
+// kept across exec, so a process started by a larger one would report its
+// parent's size.
 inline double PeakMemoryMB()
 {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0;
