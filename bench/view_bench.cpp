@@ -196,6 +196,13 @@ TPeerView* StartPeerFrames(benchmark::State& state, QImage& frame)
     return &peer;
 }
 
+// The peer benchmarks' cases: device pixel ratio 1 and 2, drawn directly and
+// through the view's kept pictures; medians of five repetitions.
+void PeerFrameArgs(benchmark::internal::Benchmark* b)
+{
+    b->ArgsProduct({{1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
 void BM_PeerWarmRepaint(benchmark::State& state)
 {
     QImage frame;
@@ -210,11 +217,7 @@ void BM_PeerWarmRepaint(benchmark::State& state)
     state.counters["cache_MB"] = double(peer->view->PictureCache().PeakBytes()) / (1024.0 * 1024.0);
     state.counters["peak_MB"] = PeerSlide::PeakMemoryMB();
 }
-BENCHMARK(BM_PeerWarmRepaint)
-    ->ArgsProduct({{1, 2}, {0, 1}})
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PeerWarmRepaint)->Apply(PeerFrameArgs);
 
 // A pan by three pixels per frame, back and forth, then the paint of the
 // whole area (what a paint event costs without the view's scrolling).
@@ -234,11 +237,7 @@ void BM_PeerPan(benchmark::State& state)
     }
     state.counters["cache_MB"] = double(peer->view->PictureCache().PeakBytes()) / (1024.0 * 1024.0);
 }
-BENCHMARK(BM_PeerPan)
-    ->ArgsProduct({{1, 2}, {0, 1}})
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PeerPan)->Apply(PeerFrameArgs);
 
 // The same pan on the shown view, through its paint events: the area
 // scrolls what it shows and paints only the new strip (the screen's ratio).
