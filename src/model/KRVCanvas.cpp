@@ -180,10 +180,23 @@ QString TKRVCanvas::FindUniqueName(const QString& name) const
         if (!ok)
             counter = 1;
     }
+    // Names only come free when NamesFreed grows: until then a run of
+    // numbers found taken before is skipped without looking each up.
+    if (namesFreedSeen_ != NamesFreed()) {
+        takenRuns_.clear();
+        namesFreedSeen_ = NamesFreed();
+    }
+    TTakenRun& run = takenRuns_[base.toLower()];
+    const bool inRun = run.first <= counter && counter <= run.next;
+    const qint64 first = inRun ? run.first : counter;
+    if (inRun)
+        counter = run.next;
     for (;; ++counter) {
         const QString candidate = base + QString::number(counter);
-        if (!FindComponent(candidate))
+        if (!FindComponent(candidate)) {
+            run = TTakenRun{first, counter};
             return candidate;
+        }
     }
 }
 

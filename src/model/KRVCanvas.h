@@ -219,4 +219,14 @@ private:
     int32_t snapGridSize_ = 0;
     TKRVFrameAlign frameAlign_ = TKRVFrameAlign::fmNone;
     quint64 drawingVersion_ = 0;
+    // FindUniqueName's memory: per lower-case base name, a run of numbers
+    // [first, next) whose names were all taken when NamesFreed() was
+    // namesFreedSeen_ (new objects numbered from 1 would otherwise try every
+    // name below theirs: quadratic in a document's objects).
+    struct TTakenRun {
+        qint64 first = 0;
+        qint64 next = 0;
+    };
+    mutable QHash<QString, TTakenRun> takenRuns_;
+    mutable uint64_t namesFreedSeen_ = 0;
 };

@@ -56,8 +56,10 @@ void TComponent::SetName(const QString& name)
         if (other && other != this)
             throw EComponentError(QStringLiteral("A component named %1 already exists").arg(name));
     }
-    if (owner_ && !name_.isEmpty())
+    if (owner_ && !name_.isEmpty()) {
         owner_->byName_.remove(Key(name_));
+        ++owner_->namesFreed_;
+    }
     name_ = name;
     if (owner_ && !name_.isEmpty())
         owner_->byName_.insert(Key(name_), this);
@@ -97,8 +99,10 @@ void TComponent::RemoveComponent(TComponent* c)
         components_.erase(it);
     if (!c->name_.isEmpty()) {
         auto h = byName_.find(Key(c->name_));
-        if (h != byName_.end() && h.value() == c)
+        if (h != byName_.end() && h.value() == c) {
             byName_.erase(h);
+            ++namesFreed_;
+        }
     }
     c->owner_ = nullptr;
 }

@@ -47,6 +47,10 @@ public:
     static bool IsValidIdent(const QString& name);
 
     TComponent* FindComponent(const QString& name) const;
+    // Grows whenever a name leaves this component's index (a component of
+    // it renamed, removed or freed); while it stays the same, every name
+    // found taken is still taken (searches for a free name rely on that).
+    uint64_t NamesFreed() const { return namesFreed_; }
     const std::vector<TComponent*>& Components() const { return components_; }
     int ComponentCount() const { return int(components_.size()); }
 
@@ -78,6 +82,7 @@ private:
     QString name_;
     std::vector<TComponent*> components_;
     QHash<QString, TComponent*> byName_;
+    uint64_t namesFreed_ = 0;
     int loading_ = 0;
     bool destroying_ = false;
 };

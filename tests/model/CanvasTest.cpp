@@ -160,6 +160,37 @@ TEST(Canvas, FindUniqueNameCountsUpFromTrailingDigits)
     EXPECT_EQ(canvas.FindUniqueName(QStringLiteral("Free")), QStringLiteral("Free"));
 }
 
+// The search remembers runs of taken numbers; a name that comes free by a
+// rename or a deletion must be found again, one taken later must be skipped.
+TEST(Canvas, FindUniqueNameSeesNamesFreedAndTakenSinceTheLastSearch)
+{
+    TKRVCanvas canvas;
+    std::vector<TTestShape*> shapes;
+    for (int i = 1; i <= 5; ++i) {
+        shapes.push_back(new TTestShape(&canvas));
+        shapes.back()->SetName(QStringLiteral("Box%1").arg(i));
+    }
+    EXPECT_EQ(canvas.FindUniqueName(QStringLiteral("Box1")), QStringLiteral("Box6"));
+    shapes[2]->SetName(QStringLiteral("Other")); // Box3 comes free
+    EXPECT_EQ(canvas.FindUniqueName(QStringLiteral("box1")), QStringLiteral("box3"));
+    shapes[2]->SetName(QStringLiteral("Box3"));
+    auto* sixth = new TTestShape(&canvas);
+    sixth->SetName(QStringLiteral("BOX6")); // taken after the search, any case
+    EXPECT_EQ(canvas.FindUniqueName(QStringLiteral("Box1")), QStringLiteral("Box7"));
+    EXPECT_EQ(canvas.FindUniqueName(QStringLiteral("Box4")), QStringLiteral("Box7"));
+    delete shapes[0]; // Box1 comes free
+    EXPECT_EQ(canvas.FindUniqueName(QStringLiteral("Box2")), QStringLiteral("Box7"));
+    EXPECT_EQ(canvas.FindUniqueName(QStringLiteral("Box1")), QStringLiteral("Box1"));
+    shapes[0] = new TTestShape(&canvas);
+    shapes[0]->SetName(QStringLiteral("Box1"));
+    delete shapes[4]; // Box5
+    EXPECT_EQ(canvas.FindUniqueName(QStringLiteral("Box1")), QStringLiteral("Box5"));
+    // Named without any name leaving the index.
+    const auto plain = std::make_unique<TComponent>(&canvas);
+    plain->SetName(QStringLiteral("Box5"));
+    EXPECT_EQ(canvas.FindUniqueName(QStringLiteral("Box1")), QStringLiteral("Box7"));
+}
+
 TEST(Canvas, RenamingASlideUpdatesLinksAndTriggers)
 {
     TKRVCanvas canvas;
