@@ -7,6 +7,7 @@
 #include "platform/PointerRouting.h"
 
 #include <algorithm>
+#include <optional>
 
 TControl::TControl(TComponent* owner) : TFmxObject(owner) {}
 
@@ -426,8 +427,30 @@ void TControl::PaintContent(TCanvas& canvas)
 
 void TControl::PaintChildren(TCanvas& canvas)
 {
-    for (TControl* c : Controls())
+    const std::vector<TControl*> controls = Controls();
+    // --- effects: they start their work before the first child is painted
+    // (shadows are blurred on a thread pool while the children paint), each
+    // under the matrix PaintTree will give its control. Only where no view
+    // keeps pictures: there most children are drawn from them.
+    if (!canvas.Context().PictureCache)
+        for (TControl* c : controls)
+            if (c->visible_)
+                c->StartEffectsBehind(canvas);
+    for (TControl* c : controls)
         c->PaintTree(canvas);
+}
+
+void TControl::StartEffectsBehind(TCanvas& canvas)
+{
+    std::optional<TCanvasSaveState> state;
+    for (TFmxObject* c : Children())
+        if (auto* e = dynamic_cast<TEffect*>(c); e && e->Enabled()) {
+            if (!state) {
+                state.emplace(canvas);
+                canvas.SetMatrix(LocalMatrix() * canvas.Matrix());
+            }
+            e->StartBehind(canvas, *this);
+        }
 }
 
 void TControl::PaintEffectsBehind(TCanvas& canvas)

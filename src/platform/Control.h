@@ -220,6 +220,10 @@ protected:
 
 private:
     void PaintEffectsBehind(TCanvas& canvas);
+    // --- effects: lets the enabled effects start what PaintEffectsBehind
+    // will draw (TEffect::StartBehind), under the matrix PaintTree gives
+    // this control.
+    void StartEffectsBehind(TCanvas& canvas);
     // ObjectAtPoint below a parent whose absolute matrix is parentMatrix.
     TControl* ObjectAtPointBelow(const QPointF& absolute, const QTransform& parentMatrix);
 

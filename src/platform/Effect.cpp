@@ -5,8 +5,12 @@
 #include "platform/filters/Shadow.h"
 
 #include <QPainter>
+#include <QThreadPool>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 void TEffect::SetEnabled(bool e)
 {
@@ -133,17 +137,95 @@ thread_local size_t TShadowContent::kept_ = 0;
 thread_local bool TShadowContent::inUse_ = false;
 } // namespace
 
-void TShadowEffect::PaintBehind(TCanvas& canvas, TControl& parent)
+// ------------------------------------------------------------ shadow making
+
+struct TShadowEffect::TPlan {
+    TKey key;
+    QPointF offset;
+    float softness = 0; // at the device scale
+    // Where pixel (0, 0) of a picture made on the device goes.
+    QPoint whole;
+    // Maps the parent's local coordinates to the content picture.
+    QTransform draw;
+    QSizeF extent;
+};
+
+// A shadow made on the pool: the levels of its content in, the picture out.
+// Whoever claims it first (a pool thread, or PaintBehind when no thread has
+// begun it yet) makes it; PaintBehind waits for a thread that is making it.
+struct TShadowEffect::TJob {
+    TKey key;
+    TAlphaColor color = 0;
+    float opacity = 0;
+    float softness = 0;
+    Filters::TShadowLevels levels;
+    std::atomic<bool> claimed{false};
+    std::mutex lock;
+    std::condition_variable finished;
+    bool done = false;
+    QImage picture;
+
+    void Run()
+    {
+        QImage made = Filters::FinishShadow(std::move(levels), color, opacity, softness);
+        std::lock_guard<std::mutex> guard(lock);
+        picture = std::move(made);
+        done = true;
+        finished.notify_all();
+    }
+    QImage Take()
+    {
+        if (!claimed.exchange(true)) {
+            Run();
+        } else {
+            std::unique_lock<std::mutex> guard(lock);
+            finished.wait(guard, [this] { return done; });
+        }
+        return std::move(picture);
+    }
+};
+
+namespace {
+std::atomic<bool> shadowsInParallel{true};
+std::atomic<quint64> shadowsTaken{0};
+std::atomic<quint64> shadowsMade{0};
+
+// The pool of shadow jobs: pure work on data each job owns. Its own pool, so
+// that shadows neither wait behind nor hold up other users of Qt's global one.
+QThreadPool& ShadowPool()
+{
+    static QThreadPool pool;
+    return pool;
+}
+} // namespace
+
+bool TShadowEffect::InParallel() { return shadowsInParallel; }
+void TShadowEffect::SetInParallel(bool on) { shadowsInParallel = on; }
+quint64 TShadowEffect::ShadowsTaken() { return shadowsTaken; }
+quint64 TShadowEffect::ShadowsMade() { return shadowsMade; }
+
+bool TShadowEffect::TKey::Matches(const TKey& other) const
+{
+    constexpr double SamePhase = 1.0 / 1024;
+    if (version != other.version || scale != other.scale || area != other.area || onDevice != other.onDevice)
+        return false;
+    return !onDevice
+        || (device.m11() == other.device.m11() && device.m12() == other.device.m12()
+            && device.m21() == other.device.m21() && device.m22() == other.device.m22()
+            && std::fabs(device.dx() - other.device.dx()) <= SamePhase
+            && std::fabs(device.dy() - other.device.dy()) <= SamePhase);
+}
+
+bool TShadowEffect::MakePlan(const QTransform& m, const TControl& parent, TPlan& plan) const
 {
     if (opacity_ <= 0 || AlphaOf(shadowColor_) == 0)
-        return;
+        return false;
     const QRectF area = GetRect(parent.LocalRect());
     if (RectIsEmpty(area))
-        return;
-    const QTransform m = canvas.Painter()->worldTransform();
+        return false;
     double s = std::sqrt(std::fabs(m.determinant()));
     if (!(s > 0))
-        return;
+        return false;
     s = std::min(s, MaxShadowSide / std::max(area.width(), area.height()));
 
     // The shadow is made as it lands on the device and set on whole device
@@ -159,57 +241,104 @@ void TShadowEffect::PaintBehind(TCanvas& canvas, TControl& parent)
     const QRectF landing = m.mapRect(area.translated(o));
     const bool onDevice =
         moved || (s == std::sqrt(std::fabs(m.determinant())) && std::max(landing.width(), landing.height()) <= MaxShadowSide);
-    QPoint whole(0, 0);
-    QTransform draw = QTransform::fromTranslate(-area.left(), -area.top()) * QTransform::fromScale(s, s);
-    QSizeF extent = area.size() * s;
+    plan.whole = QPoint(0, 0);
+    plan.draw = QTransform::fromTranslate(-area.left(), -area.top()) * QTransform::fromScale(s, s);
+    plan.extent = area.size() * s;
     // The device matrix without its whole pixels: what the picture depends on.
     QTransform device;
     if (moved) {
-        whole = QPoint(qRound(area.left() - deviceMargin + o.x() + m.dx()),
-                       qRound(area.top() - deviceMargin + o.y() + m.dy()));
+        plan.whole = QPoint(qRound(area.left() - deviceMargin + o.x() + m.dx()),
+                            qRound(area.top() - deviceMargin + o.y() + m.dy()));
     } else if (onDevice) {
         const QPointF origin(std::floor(landing.left()), std::floor(landing.top()));
-        whole = origin.toPoint() - QPoint(deviceMargin, deviceMargin);
-        draw = QTransform::fromTranslate(o.x(), o.y()) * m * QTransform::fromTranslate(-origin.x(), -origin.y());
-        extent = QSizeF(landing.right() - origin.x(), landing.bottom() - origin.y());
+        plan.whole = origin.toPoint() - QPoint(deviceMargin, deviceMargin);
+        plan.draw = QTransform::fromTranslate(o.x(), o.y()) * m * QTransform::fromTranslate(-origin.x(), -origin.y());
+        plan.extent = QSizeF(landing.right() - origin.x(), landing.bottom() - origin.y());
         device = QTransform(m.m11(), m.m12(), m.m21(), m.m22(), m.dx() - std::floor(m.dx()), m.dy() - std::floor(m.dy()));
     }
-    // A phase within a thousandth of a pixel of the kept one counts as it.
-    constexpr double SamePhase = 1.0 / 1024;
-    const bool deviceMoved = onDevice
-        && (device.m11() != cacheDevice_.m11() || device.m12() != cacheDevice_.m12() || device.m21() != cacheDevice_.m21()
-            || device.m22() != cacheDevice_.m22() || std::fabs(device.dx() - cacheDevice_.dx()) > SamePhase
-            || std::fabs(device.dy() - cacheDevice_.dy()) > SamePhase);
-    if (cache_.isNull() || cacheVersion_ != parent.Version() || cacheScale_ != s || cacheRect_ != area
-        || cacheOnDevice_ != onDevice || deviceMoved) {
-        const QSize size(std::max(1, int(std::ceil(extent.width()))), std::max(1, int(std::ceil(extent.height()))));
-        TShadowContent content(size);
-        {
-            QPainter painter(&content.Image());
-            painter.setRenderHint(QPainter::Antialiasing);
-            TPaintContext ctx = canvas.Context();
-            TCanvas offscreen(&painter, ctx);
-            offscreen.SetMatrix(draw);
-            parent.PaintTo(offscreen);
-        }
-        cache_ = Filters::RenderShadow(content.Image(), shadowColor_, opacity_, float(softness_ * s));
-        cacheVersion_ = parent.Version();
-        cacheScale_ = s;
-        cacheRect_ = area;
-        cacheOnDevice_ = onDevice;
-        cacheDevice_ = device;
+    plan.key = TKey{parent.Version(), s, area, onDevice, device};
+    plan.offset = o;
+    plan.softness = float(softness_ * s);
+    return true;
+}
+
+Filters::TShadowLevels TShadowEffect::ContentLevels(const TCanvas& canvas, TControl& parent, const TPlan& plan) const
+{
+    const QSize size(std::max(1, int(std::ceil(plan.extent.width()))), std::max(1, int(std::ceil(plan.extent.height()))));
+    TShadowContent content(size);
+    {
+        QPainter painter(&content.Image());
+        painter.setRenderHint(QPainter::Antialiasing);
+        TCanvas offscreen(&painter, canvas.Context());
+        offscreen.SetMatrix(plan.draw);
+        parent.PaintTo(offscreen);
     }
+    return Filters::ShadowLevels(content.Image(), plan.softness);
+}
+
+void TShadowEffect::StartBehind(TCanvas& canvas, TControl& parent)
+{
+    if (!shadowsInParallel)
+        return;
+    TPlan plan;
+    if (!MakePlan(canvas.Painter()->worldTransform(), parent, plan)) {
+        job_.reset();
+        return;
+    }
+    if ((!cache_.isNull() && cacheKey_.Matches(plan.key)) || (job_ && job_->key.Matches(plan.key)))
+        return;
+    auto job = std::make_shared<TJob>();
+    job->levels = ContentLevels(canvas, parent, plan);
+    // Drawing the content may have renewed the change counter (something
+    // laid out on first paint); the shadow is then made when it is painted.
+    if (parent.Version() != plan.key.version) {
+        job_.reset();
+        return;
+    }
+    job->key = plan.key;
+    job->color = shadowColor_;
+    job->opacity = opacity_;
+    job->softness = plan.softness;
+    job_ = job;
+    ShadowPool().start([job = std::move(job)] {
+        if (!job->claimed.exchange(true))
+            job->Run();
+    });
+}
+
+void TShadowEffect::PaintBehind(TCanvas& canvas, TControl& parent)
+{
+    TPlan plan;
+    if (!MakePlan(canvas.Painter()->worldTransform(), parent, plan)) {
+        job_.reset();
+        return;
+    }
+    if (cache_.isNull() || !cacheKey_.Matches(plan.key)) {
+        const std::shared_ptr<TJob> job = std::move(job_);
+        if (job && job->key.Matches(plan.key) && job->color == shadowColor_ && job->opacity == opacity_
+            && job->softness == plan.softness) {
+            cache_ = job->Take();
+            cacheKey_ = job->key;
+            ++shadowsTaken;
+        } else {
+            cache_ = Filters::FinishShadow(ContentLevels(canvas, parent, plan), shadowColor_, opacity_, plan.softness);
+            cacheKey_ = plan.key;
+            ++shadowsMade;
+        }
+    }
+    job_.reset();
     if (cache_.isNull())
         return;
-    if (onDevice) {
+    if (plan.key.onDevice) {
         TCanvasSaveState state(canvas);
         canvas.Painter()->setWorldTransform(QTransform());
-        canvas.DrawBitmap(cache_, QRectF(QPointF(0, 0), cache_.size()), QRectF(QPointF(whole), QSizeF(cache_.size())),
-                          parent.AbsoluteOpacity(), true);
+        canvas.DrawBitmap(cache_, QRectF(QPointF(0, 0), cache_.size()),
+                          QRectF(QPointF(plan.whole), QSizeF(cache_.size())), parent.AbsoluteOpacity(), true);
         return;
     }
-    const double margin = deviceMargin / s;
-    const QRectF dst(area.left() - margin + o.x(), area.top() - margin + o.y(), cache_.width() / s,
-                     cache_.height() / s);
+    const double s = plan.key.scale;
+    const double margin = Filters::ShadowMargin(plan.softness) / s;
+    const QRectF dst(plan.key.area.left() - margin + plan.offset.x(), plan.key.area.top() - margin + plan.offset.y(),
+                     cache_.width() / s, cache_.height() / s);
     canvas.DrawBitmap(cache_, QRectF(QPointF(0, 0), cache_.size()), dst, parent.AbsoluteOpacity());
 }

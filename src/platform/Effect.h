@@ -7,8 +7,13 @@
 
 #include <QImage>
 
+#include <memory>
+
 class TCanvas;
 class TControl;
+namespace Filters {
+struct TShadowLevels;
+}
 
 class TEffect : public TFmxObject {
 public:
@@ -29,6 +34,10 @@ public:
     // Draws the effect behind the parent; the canvas matrix maps the parent's
     // local coordinates to the device.
     virtual void PaintBehind(TCanvas& canvas, TControl& parent) {}
+    // Called with the canvas as PaintBehind will get it, before the parent
+    // and its siblings are painted: an effect may start work here that
+    // PaintBehind then takes (TControl::PaintChildren).
+    virtual void StartBehind(TCanvas& canvas, TControl& parent) {}
 
 protected:
     TControl* ParentControl() const;
@@ -62,11 +71,46 @@ public:
 
     QRectF GetRect(const QRectF& R) const override;
     void PaintBehind(TCanvas& canvas, TControl& parent) override;
+    // Draws the parent's content for the shadow now and hands its blur and
+    // tint to a thread pool, when the kept shadow will not do; PaintBehind
+    // takes the result when nothing it depends on changed meanwhile, and
+    // makes the shadow itself otherwise.
+    void StartBehind(TCanvas& canvas, TControl& parent) override;
+
+    // Whether StartBehind hands shadows to the pool (on unless switched off,
+    // for comparisons of the two ways).
+    static bool InParallel();
+    static void SetInParallel(bool on);
+    // How many shadows PaintBehind took from the pool and how many it made
+    // itself, since the program started (for tests and diagnostics).
+    static quint64 ShadowsTaken();
+    static quint64 ShadowsMade();
 
     // The last rendered shadow picture (for tests and diagnostics).
     const QImage& CachedShadow() const { return cache_; }
 
 private:
+    // What a made shadow picture depends on beyond the effect's own
+    // properties (whose changes renew the parent's change counter).
+    struct TKey {
+        quint64 version = 0;
+        double scale = 0;
+        QRectF area;
+        // Made as it lands on the device: the device matrix with its whole
+        // pixels taken away (PaintBehind).
+        bool onDevice = false;
+        QTransform device;
+        // A phase within a thousandth of a pixel of the kept one counts as it.
+        bool Matches(const TKey& other) const;
+    };
+    struct TPlan;
+    struct TJob;
+    // Where and how the shadow lands under the painter matrix m; False when
+    // nothing is drawn.
+    bool MakePlan(const QTransform& m, const TControl& parent, TPlan& plan) const;
+    // The parent's content drawn as the plan says, as the levels of its alpha.
+    Filters::TShadowLevels ContentLevels(const TCanvas& canvas, TControl& parent, const TPlan& plan) const;
+
     float distance_ = 3;
     float direction_ = 45;
     float softness_ = 0.3f;
@@ -74,11 +118,8 @@ private:
     TAlphaColor shadowColor_ = TAlphaColors::Black;
 
     QImage cache_;
-    QRectF cacheRect_;
-    quint64 cacheVersion_ = 0;
-    double cacheScale_ = 0;
-    // Made as it lands on the device: the device matrix with its whole
-    // pixels taken away (PaintBehind).
-    bool cacheOnDevice_ = false;
-    QTransform cacheDevice_;
+    TKey cacheKey_;
+    // The shadow StartBehind handed to the pool (the job owns all it works
+    // on, so it may outlive the effect).
+    std::shared_ptr<TJob> job_;
 };

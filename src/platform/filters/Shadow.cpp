@@ -20,27 +20,49 @@ int ShadowMargin(float softness)
 
 QImage RenderShadow(const QImage& content, TAlphaColor color, float opacity, float softness)
 {
+    return FinishShadow(ShadowLevels(content, softness), color, opacity, softness);
+}
+
+TShadowLevels ShadowLevels(const QImage& content, float softness)
+{
     if (content.isNull())
         return {};
     const QImage src = content.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int m = ShadowMargin(softness);
-    const int w = src.width() + 2 * m, h = src.height() + 2 * m;
-
-    std::vector<uint8_t> levels(size_t(w) * size_t(h), 0);
+    TShadowLevels out;
+    out.width = src.width() + 2 * m;
+    out.height = src.height() + 2 * m;
+    out.devicePixelRatio = content.devicePixelRatio();
+    const size_t w = size_t(out.width);
+    out.data = std::make_unique_for_overwrite<uint8_t[]>(w * size_t(out.height));
+    uint8_t* levels = out.data.get();
+    std::fill_n(levels, w * size_t(m), uint8_t(0));
     for (int y = 0; y < src.height(); ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(src.constScanLine(y));
-        uint8_t* out = levels.data() + size_t(y + m) * size_t(w) + size_t(m);
+        uint8_t* row = levels + size_t(y + m) * w;
+        std::fill_n(row, size_t(m), uint8_t(0));
         for (int x = 0; x < src.width(); ++x)
-            out[x] = uint8_t(qAlpha(line[x]));
+            row[size_t(m) + size_t(x)] = uint8_t(qAlpha(line[x]));
+        std::fill_n(row + size_t(m) + size_t(src.width()), size_t(m), uint8_t(0));
     }
+    std::fill_n(levels + size_t(src.height() + m) * w, w * size_t(m), uint8_t(0));
+    return out;
+}
+
+QImage FinishShadow(TShadowLevels levels, TAlphaColor color, float opacity, float softness)
+{
+    if (levels.IsNull())
+        return {};
+    const int w = levels.width, h = levels.height;
     const float radius = softness * 20.0f;
     if (radius >= MinBoxShadowRadius) {
-        BoxBlurLevels(levels.data(), w, h, radius);
+        BoxBlurLevels(levels.data.get(), w, h, radius);
     } else if (radius > 0) {
-        std::vector<float> alpha(levels.begin(), levels.end());
+        const size_t n = size_t(w) * size_t(h);
+        std::vector<float> alpha(levels.data.get(), levels.data.get() + n);
         GaussianBlurPlanes(alpha.data(), w, h, 1, radius);
-        for (size_t i = 0; i < alpha.size(); ++i)
-            levels[i] = uint8_t(std::clamp(int(std::nearbyint(alpha[i])), 0, 255));
+        for (size_t i = 0; i < n; ++i)
+            levels.data[i] = uint8_t(std::clamp(int(std::nearbyint(alpha[i])), 0, 255));
     }
 
     // Every blurred level has one tinted pixel.
@@ -52,10 +74,10 @@ QImage RenderShadow(const QImage& content, TAlphaColor color, float opacity, flo
         tinted[size_t(level)] = qRgba(tint(RedOf(color)), tint(GreenOf(color)), tint(BlueOf(color)), a);
     }
     QImage shadow(w, h, QImage::Format_ARGB32_Premultiplied);
-    shadow.setDevicePixelRatio(content.devicePixelRatio());
+    shadow.setDevicePixelRatio(levels.devicePixelRatio);
     for (int y = 0; y < h; ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(shadow.scanLine(y));
-        const uint8_t* in = levels.data() + size_t(y) * size_t(w);
+        const uint8_t* in = levels.data.get() + size_t(y) * size_t(w);
         for (int x = 0; x < w; ++x)
             line[x] = tinted[in[x]];
     }

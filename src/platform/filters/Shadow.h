@@ -4,6 +4,9 @@
 
 #include <QImage>
 
+#include <cstdint>
+#include <memory>
+
 namespace Filters {
 
 // How far a shadow of this softness reaches beyond its content, in pixels:
@@ -25,5 +28,19 @@ constexpr float MinBoxShadowRadius = 6.0f;
 // margin; the caller moves it by the shadow's distance and direction. A null
 // content gives a null picture.
 QImage RenderShadow(const QImage& content, TAlphaColor color, float opacity, float softness);
+
+// RenderShadow in two steps: ShadowLevels reads the content's alpha onto the
+// grown grid (the content may be drawn into again afterwards), FinishShadow
+// blurs and tints it. FinishShadow touches nothing but its arguments, so it
+// may run on any thread; the two give exactly RenderShadow's picture.
+struct TShadowLevels {
+    std::unique_ptr<uint8_t[]> data; // width x height levels, row by row
+    int width = 0;
+    int height = 0;
+    qreal devicePixelRatio = 1;
+    bool IsNull() const { return !data; }
+};
+TShadowLevels ShadowLevels(const QImage& content, float softness);
+QImage FinishShadow(TShadowLevels levels, TAlphaColor color, float opacity, float softness);
 
 } // namespace Filters
