@@ -76,6 +76,15 @@ const TTableElement::TGrid& TTableElement::Grid() const
         grid_.cols = std::max(grid_.cols, int(row.size()));
     for (auto& row : grid_.slots)
         row.resize(size_t(grid_.cols), nullptr);
+    grid_.rowIndex.reserve(size_t(rows));
+    for (int r = 0; r < rows; ++r)
+        grid_.rowIndex.emplace(grid_.rows[size_t(r)], r);
+    // A cell is placed in its own row first, at the first slot free there,
+    // so its first slot in row order is its top-left one.
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < grid_.cols; ++c)
+            if (const TTableCell* cell = grid_.slots[size_t(r)][size_t(c)])
+                grid_.origin.emplace(cell, std::pair<int, int>(r, c));
     return grid_;
 }
 
@@ -332,9 +341,9 @@ int TTableRow::RowIndex() const
     const TTableElement* t = Table();
     if (!t)
         return -1;
-    const auto& rows = t->Grid().rows;
-    const auto it = std::find(rows.begin(), rows.end(), this);
-    return it == rows.end() ? -1 : int(it - rows.begin());
+    const auto& index = t->Grid().rowIndex;
+    const auto it = index.find(this);
+    return it == index.end() ? -1 : it->second;
 }
 
 TTableCell* TTableRow::Cells(int col) const
@@ -387,13 +396,11 @@ int TTableCell::Row() const
 int TTableCell::Col() const
 {
     const TTableElement* t = Table();
-    const int r = Row();
-    if (!t || r < 0)
+    if (!t)
         return -1;
-    for (int c = 0; c < t->ColCount(); ++c)
-        if (t->CellAt(r, c) == this)
-            return c;
-    return -1;
+    const auto& origin = t->Grid().origin;
+    const auto it = origin.find(this);
+    return it == origin.end() ? -1 : it->second.second;
 }
 
 int TTableCell::RowSpan() const { return SpanAttribute(this, u"rowspan"); }

@@ -8,6 +8,8 @@
 // document.
 #include "platform/richtext/HtNode.h"
 
+#include <unordered_map>
+
 class TTableCell;
 class TTableRow;
 
@@ -52,12 +54,17 @@ private:
     friend class THtNode;
     friend class THtLayout;
     friend class TTableRow;
+    friend class TTableCell;
     TTableElement() : THtNode(THtNodeKind::Element, QStringLiteral("table")) {}
 
     struct TGrid {
         std::vector<TTableRow*> rows;
         int cols = 0;
         std::vector<std::vector<TTableCell*>> slots; // [row][col], covering cell
+        // Each row's index and each cell's top-left slot, so that asking a
+        // row or a cell where it is does not search the table.
+        std::unordered_map<const TTableRow*, int> rowIndex;
+        std::unordered_map<const TTableCell*, std::pair<int, int>> origin;
     };
     const TGrid& Grid() const;
     mutable TGrid grid_;
