@@ -18,6 +18,8 @@
 #include <QUrl>
 #include <algorithm>
 #include <array>
+#include <map>
+#include <tuple>
 #include <cmath>
 
 namespace {
@@ -364,10 +366,7 @@ private:
         const float spacing = F.pendingFixed + std::max(0.0f, F.pendingMargin);
         F.pendingFixed = F.pendingMargin = 0;
         const TBaseElementStyle& S = OwnerStyle();
-        QTextBlockFormat bf;
-        bf.setLeftMargin(F.left);
-        bf.setRightMargin(F.right);
-        bf.setIndent(0);
+        bool topMargin = false;
         if (F.firstBlock) {
             F.topExtra += spacing;
         } else if (afterTable_ && cur.block().position() == afterTablePos_) {
@@ -376,27 +375,51 @@ private:
             tf.setBottomMargin(spacing);
             afterTable_->setFormat(tf);
         } else {
-            bf.setTopMargin(spacing);
+            topMargin = true;
         }
         afterTable_ = nullptr;
-        bf.setBottomMargin(0);
-        bf.setTextIndent(S.TextIndent);
-        bf.setAlignment(AlignmentOf(S.TextAlign));
-        if (S.WhiteSpace == wsNowrap || S.WhiteSpace == wsPre)
-            bf.setNonBreakableLines(true);
-        if (owner_ && !owner_->AsCell() && S.BackgroundPresent())
-            bf.setBackground(BackgroundBrush(S.Background));
         lineHeight_ = S.LineHeightPx;
         blockLineHeight_ = std::max(1.0f, lineHeight_);
-        bf.setLineHeight(blockLineHeight_, QTextBlockFormat::FixedHeight);
         // A list item's block joins a list already made as it is written.
         QTextList* list = nullptr;
         const uint32_t listKey = listItem_ && listItem_->Parent() ? listItem_->Parent()->Id() : 0;
         if (listItem_)
-            if (const auto it = lists_.find(listKey); it != lists_.end() && it->second) {
+            if (const auto it = lists_.find(listKey); it != lists_.end() && it->second)
                 list = it->second;
+        // Blocks of the same format share one (see StyleCharFormat); one with
+        // a background gets its own.
+        const bool background = owner_ && !owner_->AsCell() && S.BackgroundPresent();
+        const TBlockKey key{F.left,
+                            F.right,
+                            topMargin ? spacing : -1.0f,
+                            S.TextIndent,
+                            int(AlignmentOf(S.TextAlign)),
+                            S.WhiteSpace == wsNowrap || S.WhiteSpace == wsPre,
+                            blockLineHeight_,
+                            list ? list->objectIndex() : -1};
+        QTextBlockFormat bf;
+        const auto cached = background ? blockFormats_.end() : blockFormats_.find(key);
+        if (cached != blockFormats_.end()) {
+            bf = cached->second;
+        } else {
+            bf.setLeftMargin(F.left);
+            bf.setRightMargin(F.right);
+            bf.setIndent(0);
+            if (topMargin)
+                bf.setTopMargin(spacing);
+            bf.setBottomMargin(0);
+            bf.setTextIndent(S.TextIndent);
+            bf.setAlignment(AlignmentOf(S.TextAlign));
+            if (key.nonBreakable)
+                bf.setNonBreakableLines(true);
+            if (background)
+                bf.setBackground(BackgroundBrush(S.Background));
+            bf.setLineHeight(blockLineHeight_, QTextBlockFormat::FixedHeight);
+            if (list)
                 bf.setObjectIndex(list->objectIndex());
-            }
+            if (!background)
+                blockFormats_.emplace(key, bf);
+        }
         // Block and char format go in with the block: each change of a
         // block's format afterwards is another look-up in Qt's format table.
         if (F.reuseBlock) {
@@ -409,10 +432,12 @@ private:
         F.firstBlock = false;
         // Blocks after tables are noted in document order, and nothing is
         // written before one once it is noted.
-        const int position = cur.block().position();
-        if (const auto it = std::lower_bound(spacers_.begin(), spacers_.end(), position);
-            it != spacers_.end() && *it == position)
-            spacers_.erase(it);
+        if (!spacers_.empty()) {
+            const int position = cur.block().position();
+            if (const auto it = std::lower_bound(spacers_.begin(), spacers_.end(), position);
+                it != spacers_.end() && *it == position)
+                spacers_.erase(it);
+        }
         if (listItem_ && !list) {
             QTextListFormat lf;
             lf.setStyle(ListStyleOf(listItem_->Style().ListStyleType));
@@ -458,33 +483,7 @@ private:
         if (hit != formats_.end()) {
             f = hit->second;
         } else {
-            static const TBaseElementStyle none;
-            const TBaseElementStyle& S = element ? element->Style() : none;
-            f.setFontFamilies(HtMapFontFamilies(S.FontFamily));
-            f.setProperty(QTextFormat::FontPixelSize, std::max(1, S.FontSize()));
-            f.setFontWeight(std::clamp(S.FontWeight, 1, 1000));
-            f.setFontItalic(S.Italic);
-            f.setFontUnderline(S.Decorations & tsUnderline);
-            f.setFontStrikeOut(S.Decorations & tsStrikeOut);
-            f.setFontKerning(true);
-            f.setFontHintingPreference(QFont::PreferNoHinting);
-            f.setForeground(ToQColor(S.TextColor));
-            if (S.VerticalAlign == THtVerticalAlign::Super)
-                f.setBaselineOffset(33);
-            else if (S.VerticalAlign == THtVerticalAlign::Sub)
-                f.setBaselineOffset(-20);
-            // Inline ancestors up to the block give links and backgrounds.
-            for (const THtNode* p = element; p && p != owner_ && p->IsElement(); p = p->Parent()) {
-                const TBaseElementStyle& ps = p->Style();
-                if (ps.IsBlockLevel())
-                    break;
-                if (!f.hasProperty(QTextFormat::BackgroundBrush) && ps.BackgroundPresent())
-                    f.setBackground(BackgroundBrush(ps.Background));
-                if (p->Tag() == u"a" && p->HasAttribute(u"href") && !f.isAnchor()) {
-                    f.setAnchor(true);
-                    f.setAnchorHref(p->GetAttribute(u"href"));
-                }
-            }
+            f = StyleCharFormat(element);
             formats_[key] = f;
         }
         // As an int: Qt's format table hashes int properties by value but
@@ -493,6 +492,64 @@ private:
         // of them (quadratic in the number of text nodes).
         if (nodeId)
             f.setProperty(kNodeIdProperty, int(nodeId));
+        return f;
+    }
+
+    // The char format of an element's computed style. Elements whose style
+    // gives the same format share one (and with it Qt's hash of it and the
+    // quick equality of shared formats); one with a background or a link
+    // from its inline ancestors gets its own.
+    QTextCharFormat StyleCharFormat(const THtNode* element)
+    {
+        static const TBaseElementStyle none;
+        const TBaseElementStyle& S = element ? element->Style() : none;
+        // Inline ancestors up to the block give links and backgrounds.
+        bool own = false;
+        for (const THtNode* p = element; p && p != owner_ && p->IsElement() && !own; p = p->Parent()) {
+            const TBaseElementStyle& ps = p->Style();
+            if (ps.IsBlockLevel())
+                break;
+            own = ps.BackgroundPresent() || (p->Tag() == u"a" && p->HasAttribute(u"href"));
+        }
+        TCharKey key;
+        if (!own) {
+            key.family = S.FontFamily;
+            key.size = std::max(1, S.FontSize());
+            key.weight = std::clamp(S.FontWeight, 1, 1000);
+            key.italic = S.Italic;
+            key.decorations = int(S.Decorations & (tsUnderline | tsStrikeOut));
+            key.color = S.TextColor;
+            key.verticalAlign = int(S.VerticalAlign);
+            if (const auto it = styleFormats_.find(key); it != styleFormats_.end())
+                return it->second;
+        }
+        QTextCharFormat f;
+        f.setFontFamilies(HtMapFontFamilies(S.FontFamily));
+        f.setProperty(QTextFormat::FontPixelSize, std::max(1, S.FontSize()));
+        f.setFontWeight(std::clamp(S.FontWeight, 1, 1000));
+        f.setFontItalic(S.Italic);
+        f.setFontUnderline(S.Decorations & tsUnderline);
+        f.setFontStrikeOut(S.Decorations & tsStrikeOut);
+        f.setFontKerning(true);
+        f.setFontHintingPreference(QFont::PreferNoHinting);
+        f.setForeground(ToQColor(S.TextColor));
+        if (S.VerticalAlign == THtVerticalAlign::Super)
+            f.setBaselineOffset(33);
+        else if (S.VerticalAlign == THtVerticalAlign::Sub)
+            f.setBaselineOffset(-20);
+        for (const THtNode* p = element; own && p && p != owner_ && p->IsElement(); p = p->Parent()) {
+            const TBaseElementStyle& ps = p->Style();
+            if (ps.IsBlockLevel())
+                break;
+            if (!f.hasProperty(QTextFormat::BackgroundBrush) && ps.BackgroundPresent())
+                f.setBackground(BackgroundBrush(ps.Background));
+            if (p->Tag() == u"a" && p->HasAttribute(u"href") && !f.isAnchor()) {
+                f.setAnchor(true);
+                f.setAnchorHref(p->GetAttribute(u"href"));
+            }
+        }
+        if (!own)
+            styleFormats_.emplace(std::move(key), f);
         return f;
     }
 
@@ -842,6 +899,28 @@ private:
     uint32_t breakNode_ = 0;
     int breakOffset_ = 0;
     std::unordered_map<uint32_t, QTextCharFormat> formats_;
+    // Formats by what they hold, shared by the blocks and elements alike.
+    struct TCharKey {
+        QString family;
+        int size = 0, weight = 0;
+        bool italic = false;
+        int decorations = 0;
+        TAlphaColor color = 0;
+        int verticalAlign = 0;
+        auto Tie() const { return std::tie(family, size, weight, italic, decorations, color, verticalAlign); }
+        bool operator<(const TCharKey& o) const { return Tie() < o.Tie(); }
+    };
+    struct TBlockKey {
+        float left, right, top, textIndent; // top < 0: no top margin
+        int alignment;
+        bool nonBreakable;
+        float lineHeight;
+        int listIndex;
+        auto Tie() const { return std::tie(left, right, top, textIndent, alignment, nonBreakable, lineHeight, listIndex); }
+        bool operator<(const TBlockKey& o) const { return Tie() < o.Tie(); }
+    };
+    std::map<TCharKey, QTextCharFormat> styleFormats_;
+    std::map<TBlockKey, QTextBlockFormat> blockFormats_;
     std::unordered_map<uint32_t, QTextList*> lists_;
     std::vector<int> spacers_;
     QTextTable* afterTable_ = nullptr; // the table just written, and the block after it
