@@ -424,7 +424,9 @@ private:
         // block's format afterwards is another look-up in Qt's format table.
         if (F.reuseBlock) {
             cur.setBlockFormat(bf);
-            cur.mergeBlockCharFormat(CharFormat(owner_, 0));
+            // A cell's first block has its cell's char format already.
+            if (owner_ != cellBlockOwner_ || cur.position() != cellBlockPosition_)
+                cur.mergeBlockCharFormat(CharFormat(owner_, 0));
         } else {
             cur.insertBlock(bf, CharFormat(owner_, 0));
         }
@@ -798,6 +800,8 @@ private:
         // An empty cell is one line of its own font high.
         cur.mergeBlockCharFormat(CharFormat(cell, 0));
         const int start = cur.position();
+        cellBlockOwner_ = cell;
+        cellBlockPosition_ = start;
         Children(cell);
         CloseBlock();
         L.ranges_[cell->Id()] = {start, cur.position()};
@@ -926,6 +930,9 @@ private:
     QTextTable* afterTable_ = nullptr; // the table just written, and the block after it
     int afterTablePos_ = -1;
     int tableDepth_ = 0; // tables laid out as tables around the cursor
+    // The cell whose first block was last given the cell's char format.
+    const THtNode* cellBlockOwner_ = nullptr;
+    int cellBlockPosition_ = -1;
 };
 
 // --- layout -------------------------------------------------------------------

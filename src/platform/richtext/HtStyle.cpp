@@ -8,6 +8,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <unordered_map>
 
 namespace {
@@ -931,8 +932,7 @@ private:
             if (side >= 0)
                 ApplyBoxSide(N.left(dash), side, lv, S);
         } else if (N == u"border") {
-            for (int side = 0; side < 4; ++side)
-                ApplyBorderSide(lv, S, side, colorSet);
+            ApplyBorder(lv, S, colorSet);
         } else if (N == u"border-width" || N == u"border-style" || N == u"border-color") {
             const QList<QStringView> sides = Sides(lv);
             for (int i = 0; i < sides.size(); ++i)
@@ -1033,7 +1033,27 @@ private:
         }
     }
 
+    // The "border" shorthand, the same for every side: parsed once per value
+    // and font size (table borders give every cell the same one).
+    void ApplyBorder(QStringView value, TBaseElementStyle& S, bool* colorSet)
+    {
+        const std::pair<QString, float> key(value.toString(), S.FontSizePx);
+        auto it = borders_.find(key);
+        if (it == borders_.end()) {
+            TBaseElementStyle probe;
+            probe.FontSizePx = S.FontSizePx;
+            bool set[4] = {false, false, false, false};
+            ApplyBorderSide(value, probe, sdTop, set);
+            it = borders_.emplace(key, std::make_pair(probe.Border[sdTop], set[sdTop])).first;
+        }
+        for (int side = 0; side < 4; ++side) {
+            S.Border[side] = it->second.first;
+            colorSet[side] = it->second.second;
+        }
+    }
+
     const TCssRules* author_;
+    std::map<std::pair<QString, float>, std::pair<THtBorderSide, bool>> borders_;
     std::vector<TMatch> matches_;
     std::vector<const TCssDeclaration*> decls_;
     TCSSStyleSheet hints_;
