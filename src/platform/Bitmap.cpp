@@ -5,6 +5,59 @@
 #include <QByteArray>
 #include <QIODevice>
 
+#include <cstdint>
+#include <utility>
+#include <sys/mman.h>
+
+namespace {
+// Pictures from this size on (a slide rendered whole) get memory of their own
+// in huge pages where the system gives them: four faults instead of a
+// thousand per 8 MB, each of which costs far more than clearing its page.
+constexpr size_t HugePage = size_t(2) << 20;
+constexpr size_t LargePictureBytes = size_t(4) << 20;
+constexpr size_t MaxLargePictureBytes = size_t(1) << 30;
+
+struct TMappedPixels {
+    void* start;
+    size_t length;
+};
+
+void UnmapPixels(void* info)
+{
+    auto* mapped = static_cast<TMappedPixels*>(info);
+    munmap(mapped->start, mapped->length);
+    delete mapped;
+}
+
+// A premultiplied picture over memory advised into huge pages; null when the
+// memory cannot be had (the caller then allocates as usual).
+QImage LargePicture(int width, int height)
+{
+    const size_t bytesPerLine = size_t(width) * 4;
+    const size_t length = (bytesPerLine * size_t(height) + HugePage - 1) / HugePage * HugePage;
+    void* mapped = mmap(nullptr, length + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return {};
+    // Aligned to a huge page, the rest given back.
+    const uintptr_t at = reinterpret_cast<uintptr_t>(mapped);
+    const uintptr_t aligned = (at + HugePage - 1) / HugePage * HugePage;
+    if (aligned > at)
+        munmap(mapped, aligned - at);
+    if (const size_t tail = at + length + HugePage - (aligned + length); tail > 0)
+        munmap(reinterpret_cast<void*>(aligned + length), tail);
+    void* start = reinterpret_cast<void*>(aligned);
+#ifdef MADV_HUGEPAGE
+    madvise(start, length, MADV_HUGEPAGE);
+#endif
+    auto* info = new TMappedPixels{start, length};
+    QImage image(static_cast<uchar*>(start), width, height, qsizetype(bytesPerLine),
+                 QImage::Format_ARGB32_Premultiplied, UnmapPixels, info);
+    if (image.isNull())
+        UnmapPixels(info); // a picture Qt refused does not call back
+    return image;
+}
+} // namespace
+
 TBitmap::TBitmap(int width, int height)
 {
     SetSize(width, height);
@@ -29,9 +82,17 @@ void TBitmap::SetSize(int width, int height)
     if (width <= 0 || height <= 0) {
         image_ = QImage();
     } else {
-        image_ = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
-        if (!image_.isNull())
-            image_.fill(Qt::transparent);
+        const size_t bytes = size_t(width) * size_t(height) * 4;
+        // Fresh mapped memory is zeros already: transparent.
+        QImage image;
+        if (bytes >= LargePictureBytes && bytes <= MaxLargePictureBytes)
+            image = LargePicture(width, height);
+        if (image.isNull()) {
+            image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+            if (!image.isNull())
+                image.fill(Qt::transparent);
+        }
+        image_ = std::move(image);
     }
     Changed();
 }

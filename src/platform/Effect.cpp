@@ -5,12 +5,16 @@
 #include "platform/filters/Shadow.h"
 
 #include <QPainter>
-#include <QThreadPool>
+#include <QThread>
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 void TEffect::SetEnabled(bool e)
 {
@@ -190,13 +194,90 @@ std::atomic<bool> shadowsInParallel{true};
 std::atomic<quint64> shadowsTaken{0};
 std::atomic<quint64> shadowsMade{0};
 
-// The pool of shadow jobs: pure work on data each job owns. Its own pool, so
-// that shadows neither wait behind nor hold up other users of Qt's global one.
-QThreadPool& ShadowPool()
-{
-    static QThreadPool pool;
-    return pool;
-}
+// The threads that make shadows: pure work on data each job owns, in a
+// queue of their own, so that shadows neither wait behind nor hold up other
+// users of Qt's pools. Jobs are announced to sleeping threads in batches:
+// waking a thread is a system call, and a woken thread takes every job
+// queued up to then.
+class TShadowQueue {
+public:
+    static TShadowQueue& Instance()
+    {
+        static TShadowQueue queue;
+        return queue;
+    }
+    ~TShadowQueue()
+    {
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_)
+            t.join();
+    }
+
+    void Post(std::function<void()> job)
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        jobs_.push_back(std::move(job));
+        if (++unannounced_ >= AnnounceEvery)
+            AnnounceLocked();
+    }
+    // Wakes threads for the jobs posted since the last announcement.
+    void Announce()
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (unannounced_ > 0)
+            AnnounceLocked();
+    }
+
+private:
+    static constexpr int AnnounceEvery = 8;
+    // The thread that paints makes the shadows' content, the slower part:
+    // a few threads keep up with it, and each thread keeps the blur's working
+    // memory (BoxBlurLevels), whose pages fault in once per thread.
+    static constexpr int MaxThreads = 4;
+
+    void AnnounceLocked()
+    {
+        unannounced_ = 0;
+        if (threads_.empty()) {
+            const int count = std::clamp(QThread::idealThreadCount(), 1, MaxThreads);
+            for (int i = 0; i < count; ++i)
+                threads_.emplace_back([this] { Work(); });
+        }
+        if (idle_ > 0)
+            wake_.notify_all();
+    }
+    void Work()
+    {
+        std::unique_lock<std::mutex> guard(lock_);
+        for (;;) {
+            while (jobs_.empty() && !stop_) {
+                ++idle_;
+                wake_.wait(guard);
+                --idle_;
+            }
+            if (stop_)
+                return;
+            std::function<void()> job = std::move(jobs_.front());
+            jobs_.pop_front();
+            guard.unlock();
+            job();
+            job = nullptr;
+            guard.lock();
+        }
+    }
+
+    std::mutex lock_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> jobs_;
+    std::vector<std::thread> threads_;
+    int idle_ = 0;
+    int unannounced_ = 0;
+    bool stop_ = false;
+};
 } // namespace
 
 bool TShadowEffect::InParallel() { return shadowsInParallel; }
@@ -300,7 +381,7 @@ void TShadowEffect::StartBehind(TCanvas& canvas, TControl& parent)
     job->opacity = opacity_;
     job->softness = plan.softness;
     job_ = job;
-    ShadowPool().start([job = std::move(job)] {
+    TShadowQueue::Instance().Post([job = std::move(job)] {
         if (!job->claimed.exchange(true))
             job->Run();
     });
@@ -317,6 +398,8 @@ void TShadowEffect::PaintBehind(TCanvas& canvas, TControl& parent)
         const std::shared_ptr<TJob> job = std::move(job_);
         if (job && job->key.Matches(plan.key) && job->color == shadowColor_ && job->opacity == opacity_
             && job->softness == plan.softness) {
+            // The jobs behind this one go to the threads while it is taken.
+            TShadowQueue::Instance().Announce();
             cache_ = job->Take();
             cacheKey_ = job->key;
             ++shadowsTaken;

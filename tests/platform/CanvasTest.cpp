@@ -451,3 +451,30 @@ TEST(CanvasTest, ClipsOnlyNarrow)
 }
 
 } // namespace
+
+TEST(BitmapTest, LargePicturesBehaveAsSmallOnes)
+{
+    // A slide-sized bitmap (memory of its own) and a small one: cleared,
+    // painted, copied (a copy changed alone), resized and emptied alike.
+    for (const QSize size : {QSize(1920, 1080), QSize(64, 48)}) {
+        SCOPED_TRACE(size.width());
+        TBitmap picture(size.width(), size.height());
+        ASSERT_EQ(picture.Width(), size.width());
+        EXPECT_EQ(picture.Image().pixel(size.width() - 1, size.height() - 1), 0u);
+        EXPECT_EQ(picture.Image().format(), QImage::Format_ARGB32_Premultiplied);
+        picture.Clear(0xFF336699);
+        TBitmap copy = picture;
+        {
+            QPainter painter(&copy.Image());
+            painter.fillRect(QRect(0, 0, 10, 10), Qt::red);
+        }
+        EXPECT_EQ(copy.Image().pixel(5, 5), 0xFFFF0000u);
+        EXPECT_EQ(picture.Image().pixel(5, 5), 0xFF336699u);
+        EXPECT_EQ(picture.Image().pixel(size.width() - 1, size.height() - 1), 0xFF336699u);
+        picture.SetSize(size.width() + 1, size.height());
+        EXPECT_EQ(picture.Image().pixel(size.width(), 0), 0u);
+        EXPECT_EQ(copy.Image().pixel(size.width() - 1, 0), 0xFF336699u);
+        picture.SetSize(0, 5);
+        EXPECT_TRUE(picture.IsEmpty());
+    }
+}

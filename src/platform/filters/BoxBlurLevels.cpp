@@ -29,12 +29,19 @@ namespace {
 class TScratch {
 public:
     static constexpr size_t KeptBytes = size_t(16) << 20;
+    static constexpr size_t MinBytes = size_t(256) << 10;
 
     uint8_t* Bytes(size_t n)
     {
         if (n > size_) {
-            data_ = std::make_unique_for_overwrite<uint64_t[]>((n + 7) / 8);
-            size_ = (n + 7) / 8 * 8;
+            // Grown to the next power of two (at least MinBytes): each new
+            // block is fresh memory whose pages fault in, so it grows seldom.
+            size_t grown = MinBytes;
+            while (grown < n)
+                grown *= 2;
+            data_.reset();
+            data_ = std::make_unique_for_overwrite<uint64_t[]>(grown / 8);
+            size_ = grown;
         }
         return reinterpret_cast<uint8_t*>(data_.get());
     }

@@ -37,15 +37,19 @@ TShadowLevels ShadowLevels(const QImage& content, float softness)
     out.data = std::make_unique_for_overwrite<uint8_t[]>(w * size_t(out.height));
     uint8_t* levels = out.data.get();
     std::fill_n(levels, w * size_t(m), uint8_t(0));
-    for (int y = 0; y < src.height(); ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+    // Qt's accessors are calls the compiler cannot take out of the loops.
+    const int width = src.width(), height = src.height();
+    const uchar* bits = src.constBits();
+    const size_t stride = size_t(src.bytesPerLine());
+    for (int y = 0; y < height; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(bits + size_t(y) * stride);
         uint8_t* row = levels + size_t(y + m) * w;
         std::fill_n(row, size_t(m), uint8_t(0));
-        for (int x = 0; x < src.width(); ++x)
+        for (int x = 0; x < width; ++x)
             row[size_t(m) + size_t(x)] = uint8_t(qAlpha(line[x]));
-        std::fill_n(row + size_t(m) + size_t(src.width()), size_t(m), uint8_t(0));
+        std::fill_n(row + size_t(m) + size_t(width), size_t(m), uint8_t(0));
     }
-    std::fill_n(levels + size_t(src.height() + m) * w, w * size_t(m), uint8_t(0));
+    std::fill_n(levels + size_t(height + m) * w, w * size_t(m), uint8_t(0));
     return out;
 }
 
