@@ -1,10 +1,16 @@
 // The one place that talks to librsvg (and through it to glib and cairo).
+//
+// The library is loaded the first time an SVG document is read, not linked:
+// it brings some thirty libraries (glib's type system, gio, cairo, pango)
+// whose loading and start-up every run of the program would pay, while most
+// runs never draw an SVG.
 #include "platform/SvgRenderer.h"
 
 #include <QPainter>
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <dlfcn.h>
 
 #include <cairo.h>
 #include <librsvg/rsvg.h>
@@ -13,12 +19,73 @@ namespace {
 
 constexpr double kDpi = 96.0;
 
+// The functions this file calls, taken from the loaded library (cairo and
+// glib come with it). Their types are the headers' own.
+struct TRsvgApi {
+    decltype(&rsvg_handle_new_from_data) NewFromData = nullptr;
+    decltype(&rsvg_handle_set_dpi) SetDpi = nullptr;
+    decltype(&rsvg_handle_get_intrinsic_dimensions) IntrinsicDimensions = nullptr;
+    decltype(&rsvg_handle_get_intrinsic_size_in_pixels) IntrinsicSizeInPixels = nullptr;
+    decltype(&rsvg_handle_render_document) RenderDocument = nullptr;
+    decltype(&g_error_free) ErrorFree = nullptr;
+    decltype(&g_object_unref) ObjectUnref = nullptr;
+    decltype(&cairo_image_surface_create_for_data) SurfaceForData = nullptr;
+    decltype(&cairo_create) Create = nullptr;
+    decltype(&cairo_status) Status = nullptr;
+    decltype(&cairo_status_to_string) StatusToString = nullptr;
+    decltype(&cairo_destroy) Destroy = nullptr;
+    decltype(&cairo_surface_flush) SurfaceFlush = nullptr;
+    decltype(&cairo_surface_destroy) SurfaceDestroy = nullptr;
+    QString Error; // why the library is not there; empty when it is
+};
+
+template <class F> bool Resolve(void* library, const char* name, F& f)
+{
+    f = reinterpret_cast<F>(dlsym(library, name));
+    return f != nullptr;
+}
+
+TRsvgApi LoadRsvg()
+{
+    TRsvgApi api;
+    // The library's ABI name (librsvg 2.x), as the linker would record it.
+    void* library = dlopen("librsvg-2.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        api.Error = QStringLiteral("SVG documents cannot be drawn: %1").arg(QString::fromLocal8Bit(dlerror()));
+        return api;
+    }
+    // Kept loaded for the rest of the run (glib's types cannot be unloaded).
+    const bool found = Resolve(library, "rsvg_handle_new_from_data", api.NewFromData)
+                       && Resolve(library, "rsvg_handle_set_dpi", api.SetDpi)
+                       && Resolve(library, "rsvg_handle_get_intrinsic_dimensions", api.IntrinsicDimensions)
+                       && Resolve(library, "rsvg_handle_get_intrinsic_size_in_pixels", api.IntrinsicSizeInPixels)
+                       && Resolve(library, "rsvg_handle_render_document", api.RenderDocument)
+                       && Resolve(library, "g_error_free", api.ErrorFree)
+                       && Resolve(library, "g_object_unref", api.ObjectUnref)
+                       && Resolve(library, "cairo_image_surface_create_for_data", api.SurfaceForData)
+                       && Resolve(library, "cairo_create", api.Create) && Resolve(library, "cairo_status", api.Status)
+                       && Resolve(library, "cairo_status_to_string", api.StatusToString)
+                       && Resolve(library, "cairo_destroy", api.Destroy)
+                       && Resolve(library, "cairo_surface_flush", api.SurfaceFlush)
+                       && Resolve(library, "cairo_surface_destroy", api.SurfaceDestroy);
+    if (!found)
+        api.Error = QStringLiteral("SVG documents cannot be drawn: the installed librsvg is too old");
+    return api;
+}
+
+// Loaded once, by the first caller (thread-safe).
+const TRsvgApi& Rsvg()
+{
+    static const TRsvgApi api = LoadRsvg();
+    return api;
+}
+
 // Takes a GError's message and frees it.
 QString TakeError(GError*& error, const char* fallback)
 {
     QString text = QString::fromUtf8(error && error->message ? error->message : fallback);
     if (error)
-        g_error_free(error);
+        Rsvg().ErrorFree(error);
     error = nullptr;
     return text;
 }
@@ -72,7 +139,7 @@ struct TSvgRenderer::TImpl {
     void Reset()
     {
         if (handle)
-            g_object_unref(handle);
+            Rsvg().ObjectUnref(handle);
         handle = nullptr;
     }
 };
@@ -102,18 +169,23 @@ bool TSvgRenderer::LoadFromData(const QByteArray& data)
         error_ = QStringLiteral("The SVG document is empty.");
         return false;
     }
+    const TRsvgApi& rsvg = Rsvg();
+    if (!rsvg.Error.isEmpty()) {
+        error_ = rsvg.Error;
+        return false;
+    }
     // No base file: the parser then refuses every reference to another
     // resource. The default flags keep the XML parser's safety limits.
     GError* error = nullptr;
     RsvgHandle* handle =
-        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(data.constData()), gsize(data.size()), &error);
+        rsvg.NewFromData(reinterpret_cast<const guint8*>(data.constData()), gsize(data.size()), &error);
     if (!handle) {
         error_ = TakeError(error, "The SVG document could not be read.");
         return false;
     }
     if (error)
-        g_error_free(error);
-    rsvg_handle_set_dpi(handle, kDpi);
+        rsvg.ErrorFree(error);
+    rsvg.SetDpi(handle, kDpi);
     impl_->handle = handle;
     return true;
 }
@@ -126,7 +198,7 @@ TSvgIntrinsicDimensions TSvgRenderer::IntrinsicDimensions() const
     gboolean hasW = FALSE, hasH = FALSE, hasVb = FALSE;
     RsvgLength w{}, h{};
     RsvgRectangle vb{};
-    rsvg_handle_get_intrinsic_dimensions(impl_->handle, &hasW, &w, &hasH, &h, &hasVb, &vb);
+    Rsvg().IntrinsicDimensions(impl_->handle, &hasW, &w, &hasH, &h, &hasVb, &vb);
     d.HasWidth = hasW;
     d.Width = FromRsvg(w);
     d.HasHeight = hasH;
@@ -142,7 +214,7 @@ std::optional<QSizeF> TSvgRenderer::NaturalSize() const
     if (!IsLoaded())
         return std::nullopt;
     double w = 0, h = 0;
-    if (rsvg_handle_get_intrinsic_size_in_pixels(impl_->handle, &w, &h))
+    if (Rsvg().IntrinsicSizeInPixels(impl_->handle, &w, &h))
         return IsUsableSize(w, h) ? std::optional<QSizeF>(QSizeF(w, h)) : std::nullopt;
     // Width or height in per cent (or missing): the view box gives the
     // proportions, and an absolute width or height the scale.
@@ -194,24 +266,26 @@ bool TSvgRenderer::RenderInto(QImage& target, const QRectF& viewport) const
     // Both Qt's premultiplied ARGB32 and cairo's ARGB32 are premultiplied
     // 32-bit words in native byte order, so cairo draws into the QImage's
     // own pixels.
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(target.bits(), CAIRO_FORMAT_ARGB32, target.width(),
-                                                                   target.height(), int(target.bytesPerLine()));
-    cairo_t* cr = cairo_create(surface);
-    bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    // A handle exists, so the library is loaded.
+    const TRsvgApi& rsvg = Rsvg();
+    cairo_surface_t* surface = rsvg.SurfaceForData(target.bits(), CAIRO_FORMAT_ARGB32, target.width(),
+                                                   target.height(), int(target.bytesPerLine()));
+    cairo_t* cr = rsvg.Create(surface);
+    bool ok = rsvg.Status(cr) == CAIRO_STATUS_SUCCESS;
     if (!ok) {
-        error_ = QString::fromUtf8(cairo_status_to_string(cairo_status(cr)));
+        error_ = QString::fromUtf8(rsvg.StatusToString(rsvg.Status(cr)));
     } else {
         const RsvgRectangle vp{viewport.x(), viewport.y(), viewport.width(), viewport.height()};
         GError* error = nullptr;
-        ok = rsvg_handle_render_document(impl_->handle, cr, &vp, &error);
+        ok = rsvg.RenderDocument(impl_->handle, cr, &vp, &error);
         if (!ok)
             error_ = TakeError(error, "The SVG document could not be drawn.");
         else if (error)
-            g_error_free(error);
+            rsvg.ErrorFree(error);
     }
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    cairo_surface_destroy(surface);
+    rsvg.Destroy(cr);
+    rsvg.SurfaceFlush(surface);
+    rsvg.SurfaceDestroy(surface);
     return ok;
 }
 
