@@ -33,7 +33,13 @@ QString UntrustedMarkup(const QString& html)
         return html;
     THtParseOptions untrusted;
     untrusted.Untrusted = true;
-    const QString cleaned = THtSerializer::Markup(THtParser::ParseDocument(html, untrusted).get(), false);
+    bool dropped = false;
+    untrusted.Dropped = &dropped;
+    const std::unique_ptr<THtNode> tree = THtParser::ParseDocument(html, untrusted);
+    // Nothing dropped: the markup reads as it stands.
+    if (!dropped)
+        return html;
+    const QString cleaned = THtSerializer::Markup(tree.get(), false);
     const QString trusted = THtSerializer::Markup(THtParser::ParseDocument(html).get(), false);
     return cleaned == trusted ? html : cleaned;
 }

@@ -63,6 +63,12 @@ bool IsDroppedAttribute(const QString& name, const QString& value)
     return IsScriptUrl(value);
 }
 
+void NoteDropped(const THtParseOptions& options)
+{
+    if (options.Dropped)
+        *options.Dropped = true;
+}
+
 struct TPending {
     const GumboNode* node;
     THtNode* parent;
@@ -96,6 +102,8 @@ void Convert(const GumboVector& source, THtNode* target, int depth, const THtPar
         case GUMBO_NODE_COMMENT:
             if (!options.Untrusted)
                 item.parent->AppendChild(THtNode::CreateComment(QString::fromUtf8(g->v.text.text)));
+            else
+                NoteDropped(options);
             break;
         case GUMBO_NODE_ELEMENT:
         case GUMBO_NODE_TEMPLATE: {
@@ -103,8 +111,10 @@ void Convert(const GumboVector& source, THtNode* target, int depth, const THtPar
             const QString tag = g->type == GUMBO_NODE_TEMPLATE ? QStringLiteral("template") : TagName(el);
             if (tag.isEmpty())
                 break;
-            if (options.Untrusted && IsDroppedElement(tag))
+            if (options.Untrusted && IsDroppedElement(tag)) {
+                NoteDropped(options);
                 break;
+            }
             THtNode* itemTarget = item.parent;
             if (item.depth < THtParser::kMaxDepth) {
                 auto node = THtNode::CreateElement(tag);
@@ -116,8 +126,10 @@ void Convert(const GumboVector& source, THtNode* target, int depth, const THtPar
                     if (el.tag_namespace == GUMBO_NAMESPACE_HTML)
                         name = name.toLower();
                     const QString value = QString::fromUtf8(attr->value);
-                    if (options.Untrusted && IsDroppedAttribute(name.toLower(), value))
+                    if (options.Untrusted && IsDroppedAttribute(name.toLower(), value)) {
+                        NoteDropped(options);
                         continue;
+                    }
                     node->SetAttribute(name, value);
                 }
                 node->SetImplied(implied);
@@ -149,6 +161,8 @@ struct TGumboOutput {
 std::unique_ptr<THtNode> THtParser::ParseDocument(const QString& html, const THtParseOptions& options)
 {
     auto root = std::unique_ptr<THtNode>(new THtNode(THtNodeKind::Document, QString()));
+    if (options.Dropped)
+        *options.Dropped = false;
     TGumboOutput g;
     g.utf8 = html.toUtf8();
     g.options.max_errors = 0;
@@ -162,6 +176,8 @@ std::vector<std::unique_ptr<THtNode>> THtParser::ParseFragment(const QString& ht
                                                               const THtParseOptions& options)
 {
     std::vector<std::unique_ptr<THtNode>> nodes;
+    if (options.Dropped)
+        *options.Dropped = false;
     const QByteArray tagName = contextTag.toLower().toLatin1();
     GumboTag context = gumbo_tag_enum(tagName.constData());
     if (context == GUMBO_TAG_UNKNOWN || context == GUMBO_TAG_HTML)

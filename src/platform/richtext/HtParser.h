@@ -12,6 +12,9 @@ struct THtParseOptions {
     // Markup from outside (the clipboard): scripts, frames, embedded objects,
     // event handler attributes ("on...") and script links are dropped.
     bool Untrusted = false;
+    // When set, receives whether Untrusted dropped anything: when it did
+    // not, the tree is the one the markup gives without Untrusted.
+    bool* Dropped = nullptr;
 };
 
 class THtParser {

@@ -1,6 +1,7 @@
 // Parsing and writing markup: the tree a browser builds, well-formed XHTML
 // that parses back to the same tree, and the clean-up of untrusted markup.
 #include "platform/richtext/HtDocument.h"
+#include "platform/richtext/HtParser.h"
 #include "platform/richtext/HtSerializer.h"
 
 #include <QXmlStreamReader>
@@ -98,6 +99,41 @@ TEST(HtMarkup, UntrustedMarkupLosesScriptsHandlersAndScriptLinks)
     THtDocument trusted;
     trusted.SetHTML(QStringLiteral("<p onclick=\"x()\">a</p>"));
     EXPECT_TRUE(trusted.HTML().contains(QStringLiteral("onclick")));
+}
+
+// Dropped tells whether the untrusted tree differs from the trusted one:
+// when nothing was dropped, both write the same markup.
+TEST(HtMarkup, UntrustedParseTellsWhetherItDroppedAnything)
+{
+    const struct {
+        const char* html;
+        bool dropped;
+    } cases[] = {
+        {"<body><p style=\"text-align:center\">a <b>b</b></p><table><tr><td>c</td></tr></table></body>", false},
+        {"<p onclick=\"x()\">a</p>", true},
+        {"<p>a<!-- note -->b</p>", true},
+        {"<p>a<script>1</script></p>", true},
+        {"<p style=\"width:expression(1)\">a</p>", true},
+        {"<a href=\"javascript:x()\">a</a>", true},
+        {"<a href=\"https://example.org/\">a</a><img src=\"p.png\">", false},
+    };
+    for (const auto& c : cases) {
+        const QString html = QString::fromUtf8(c.html);
+        bool dropped = !c.dropped;
+        THtParseOptions untrusted;
+        untrusted.Untrusted = true;
+        untrusted.Dropped = &dropped;
+        const QString cleaned = THtSerializer::Markup(THtParser::ParseDocument(html, untrusted).get(), false);
+        EXPECT_EQ(dropped, c.dropped) << c.html;
+        const QString trusted = THtSerializer::Markup(THtParser::ParseDocument(html).get(), false);
+        if (!dropped)
+            EXPECT_EQ(cleaned, trusted) << c.html;
+        else
+            EXPECT_NE(cleaned, trusted) << c.html;
+        dropped = true;
+        (void)THtParser::ParseFragment(html, QStringLiteral("body"), untrusted);
+        EXPECT_EQ(dropped, c.dropped) << c.html;
+    }
 }
 
 TEST(HtMarkup, DeepNestingIsFlattenedNotACrash)
