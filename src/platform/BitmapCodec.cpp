@@ -193,6 +193,28 @@ bool QtCanWrite(const QByteArray& format)
     return !format.isEmpty() && QImageWriter::supportedImageFormats().contains(format);
 }
 
+// Readers for the picture on the device. Qt's detection from the content
+// asks every image plugin in turn before its built-in readers, which loads
+// all of them (and libtiff, libwebp, libmng with them) for the first PNG a
+// run reads; a PNG, JPEG or GIF signature, which no other reader claims,
+// names the reader the detection would end at. Anything else is left to
+// the detection.
+void ChooseReader(QImageReader& reader, QIODevice& device)
+{
+    const QByteArray head = device.peek(8);
+    QByteArray format;
+    if (head.startsWith("\x89PNG\r\n\x1a\n"))
+        format = "png";
+    else if (head.startsWith("\xFF\xD8\xFF"))
+        format = "jpeg";
+    else if (head.startsWith("GIF87a") || head.startsWith("GIF89a"))
+        format = "gif";
+    if (format.isEmpty())
+        reader.setDecideFormatFromContent(true);
+    else
+        reader.setFormat(format);
+}
+
 } // namespace
 
 namespace BitmapCodec {
@@ -201,7 +223,7 @@ QSize DeclaredSize(QIODevice& device)
 {
     const qint64 start = device.pos();
     QImageReader reader(&device);
-    reader.setDecideFormatFromContent(true);
+    ChooseReader(reader, device);
     reader.setAutoTransform(false);
     const QSize size = reader.size();
     if (!device.isSequential())
@@ -234,7 +256,7 @@ bool Decode(QIODevice& device, QImage& image, QString* error)
     }();
     (void)limitSet;
     QImageReader reader(&device);
-    reader.setDecideFormatFromContent(true);
+    ChooseReader(reader, device);
     reader.setAutoTransform(false);
     // The header first: nothing is allocated for a picture declaring too much.
     if (const QString tooLarge = CheckDeclaredSize(reader.size()); !tooLarge.isEmpty()) {
@@ -301,11 +323,15 @@ bool HasTransparentPixels(const QImage& image)
     if (!image.hasAlphaChannel())
         return false;
     const QImage argb = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // The alpha of a row's pixels ANDed together is 255 only when all are
+    // opaque; a loop without an early exit per pixel runs vectorised.
     for (int y = 0; y < argb.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        QRgb all = 0xFFFFFFFFu;
         for (int x = 0; x < argb.width(); ++x)
-            if (qAlpha(row[x]) != 255)
-                return true;
+            all &= row[x];
+        if (qAlpha(all) != 255)
+            return true;
     }
     return false;
 }

@@ -258,6 +258,50 @@ TEST(BitmapCodecTest, BitmapLoadsSavesAndFlips)
 
 } // namespace
 
+// Pictures whose signature names their reader are read by it directly;
+// the pixels, sizes and failures are those of Qt's detection from content.
+TEST(BitmapCodecTest, SignatureChosenReadersReadAsDetectionDoes)
+{
+    QByteArray png = Encode(Sample(true), QStringLiteral("png"));
+    QByteArray cases[] = {png, Encode(Sample(false), QStringLiteral("jpg"), 90),
+                          Encode(Sample(false), QStringLiteral("gif")), Encode(Sample(false), QStringLiteral("bmp")),
+                          png.left(60), QByteArray("\x89PNG\r\n\x1a\nnot really", 18), QByteArray("GIF89a")};
+    for (const QByteArray& data : cases) {
+        SCOPED_TRACE(data.left(4).toHex().toStdString());
+        QBuffer buffer;
+        buffer.setData(data);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader detecting(&buffer);
+        detecting.setDecideFormatFromContent(true);
+        detecting.setAutoTransform(false);
+        const QSize size = detecting.size();
+        QImage expected;
+        const bool read = detecting.read(&expected) && !expected.isNull();
+        EXPECT_EQ(BitmapCodec::DeclaredSize(data), size);
+        QImage decoded;
+        ASSERT_EQ(BitmapCodec::Decode(data, decoded), read);
+        if (read) {
+            EXPECT_EQ(decoded, expected.convertToFormat(decoded.format()));
+        }
+    }
+}
+
+// One pixel short of opaque anywhere in the picture (first, last, mid-row
+// of a width that is no multiple of a vector's) makes it transparent.
+TEST(BitmapCodecTest, TransparentPixelsAreFoundWherever)
+{
+    QImage opaque(37, 5, QImage::Format_ARGB32_Premultiplied);
+    opaque.fill(0xFF336699u);
+    EXPECT_FALSE(BitmapCodec::HasTransparentPixels(opaque));
+    EXPECT_FALSE(BitmapCodec::HasTransparentPixels(opaque.convertToFormat(QImage::Format_RGB32)));
+    for (const QPoint p : {QPoint(0, 0), QPoint(36, 4), QPoint(17, 2)}) {
+        QImage one = opaque;
+        one.setPixel(p, qPremultiply(qRgba(0x33, 0x66, 0x99, 254)));
+        EXPECT_TRUE(BitmapCodec::HasTransparentPixels(one)) << p.x() << "," << p.y();
+        EXPECT_TRUE(BitmapCodec::HasTransparentPixels(one.convertToFormat(QImage::Format_ARGB32)));
+    }
+}
+
 TEST(BitmapCodecTest, FastPngDecodesToTheSamePixels)
 {
     // Opaque (written as RGB), with partial alpha (RGBA, straight channels),
