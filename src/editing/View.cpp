@@ -783,7 +783,7 @@ void TfrmVIEW::RenderView(QPainter& painter)
     QRect frameArea = device;
     if (painter.hasClipping())
         frameArea &= painter.worldTransform().mapRect(painter.clipBoundingRect()).toAlignedRect();
-    pictureCache_->BeginFrame(frameArea.isEmpty() ? QRect(-1, -1, 1, 1) : frameArea);
+    pictureCache_->BeginFrame(frameArea.isEmpty() ? QRect(-1, -1, 1, 1) : frameArea, &painter);
     {
         TCanvas canvas(&painter, context);
         view_->PaintTree(canvas);

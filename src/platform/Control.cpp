@@ -372,9 +372,13 @@ void TControl::PaintTree(TCanvas& canvas)
         return;
     // A kept picture is drawn at the control's device matrix without saving
     // and placing the canvas: most controls of a view's frame end here.
-    if (TPictureCache* cache = canvas.Context().PictureCache;
-        cache && CachesPicture(canvas) && cache->Draw(*this, canvas, LocalMatrix() * canvas.Painter()->worldTransform()))
-        return;
+    if (TPictureCache* cache = canvas.Context().PictureCache) {
+        if (CachesPicture(canvas) && cache->Draw(*this, canvas, LocalMatrix() * canvas.Painter()->worldTransform()))
+            return;
+        // --- view picture cache: blits queued for bands land before this
+        // control draws directly.
+        cache->FlushBlits();
+    }
     TCanvasSaveState state(canvas);
     canvas.SetMatrix(LocalMatrix() * canvas.Matrix());
     PaintPicture(canvas);
@@ -438,6 +442,10 @@ void TControl::PaintChildren(TCanvas& canvas)
                 c->StartEffectsBehind(canvas);
     for (TControl* c : controls)
         c->PaintTree(canvas);
+    // --- view picture cache: the children's queued blits land before the
+    // control draws over them.
+    if (TPictureCache* cache = canvas.Context().PictureCache)
+        cache->FlushBlits();
 }
 
 void TControl::StartEffectsBehind(TCanvas& canvas)

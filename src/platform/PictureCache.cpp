@@ -4,9 +4,18 @@
 #include "platform/Control.h"
 
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 // Device pixels around the claimed area; content reaching the outermost
@@ -14,6 +23,15 @@ namespace {
 constexpr int Ring = 3;
 // Frames a picture survives without being drawn.
 constexpr quint64 KeepFrames = 8;
+// A queue of fewer pixels is drawn on the calling thread: handing it to
+// other threads would cost more than it saves.
+constexpr qint64 BandedPixels = 256 * 256;
+// Bands per thread (threads take the next band as they finish one), and the
+// fewest rows a band has.
+constexpr int BandsPerThread = 4;
+constexpr int MinBandRows = 16;
+// Rows for which a band gathers the pictures that reach into them.
+constexpr int ChunkRows = 8;
 
 bool Close(qreal a, qreal b, qreal tolerance)
 {
@@ -126,6 +144,8 @@ bool TPictureCache::TKey::SameGeometry(const TKey& o) const
 
 TPictureCache::TPictureCache(qint64 budgetBytes) : budget_(std::max<qint64>(0, budgetBytes)) {}
 
+TPictureCache::~TPictureCache() = default;
+
 void TPictureCache::SetBudget(qint64 bytes)
 {
     budget_ = std::max<qint64>(0, bytes);
@@ -135,14 +155,276 @@ void TPictureCache::SetBudget(qint64 bytes)
         Drop(entries_.find(lru_.front()));
 }
 
-void TPictureCache::BeginFrame(const QRect& area)
+void TPictureCache::BeginFrame(const QRect& area, QPainter* painter)
 {
     ++frame_;
     frameArea_ = area;
+    // A queue left by a paint that ended early is dropped with its painter.
+    queued_.clear();
+    queuedPixels_ = 0;
+    framePainter_ = nullptr;
+    frameImage_ = nullptr;
+    // Bands paint the target's rows through painters of their own: only a
+    // raster picture of device pixels, painted without clip, is drawn alike.
+    if (!painter || bands_ == 1 || !painter->isActive() || painter->hasClipping() || !painter->paintEngine()
+        || painter->paintEngine()->type() != QPaintEngine::Raster || !painter->device()
+        || painter->device()->devType() != QInternal::Image)
+        return;
+    auto* image = static_cast<QImage*>(painter->device());
+    if (image->devicePixelRatio() != 1 || image->format() != QImage::Format_ARGB32_Premultiplied)
+        return;
+    framePainter_ = painter;
+    frameImage_ = image;
+}
+
+void TPictureCache::FlushBlits()
+{
+    if (queued_.empty())
+        return;
+    const QRect device = frameImage_->rect();
+    int top = device.bottom() + 1, bottom = device.top() - 1;
+    for (const TQueued& q : queued_) {
+        const QRect r = QRect(q.at, QSize(q.width, q.height)) & device;
+        if (r.isEmpty())
+            continue;
+        top = std::min(top, r.top());
+        bottom = std::max(bottom, r.bottom());
+    }
+    if (top <= bottom) {
+        const int rows = bottom - top + 1;
+        int bands = bands_;
+        if (bands == 0) {
+            const int threads = std::max(1, QThread::idealThreadCount());
+            bands = queuedPixels_ < BandedPixels || threads == 1
+                        ? 1
+                        : std::max(1, std::min(threads * BandsPerThread, rows / MinBandRows));
+        }
+        DrawBands(top, rows, std::min(bands, rows));
+    }
+    queued_.clear();
+    queuedPixels_ = 0;
+}
+
+namespace {
+// x * a / 255 per channel, rounded as Qt's raster engine rounds it.
+inline uint ByteMul(uint x, uint a)
+{
+    uint t = (x & 0xff00ffu) * a;
+    t = ((t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
+    x = ((x >> 8) & 0xff00ffu) * a;
+    x = (x + ((x >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
+    return x | t;
+}
+
+// Premultiplied source over the destination, as Qt blends it: an opaque
+// pixel replaces, a transparent one leaves the destination as it is, the
+// rest add the destination times one minus the source's alpha.
+void BlendRow(uint* dst, const uint* src, int count)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time in 16-bit lanes, as Qt's own SSE2 blend.
+    const __m128i alphaMask = _mm_set1_epi32(int(0xff000000));
+    const __m128i colorMask = _mm_set1_epi32(0x00ff00ff);
+    const __m128i half = _mm_set1_epi16(0x80);
+    const __m128i one = _mm_set1_epi16(0xff);
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i alpha = _mm_and_si128(s, alphaMask);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask)) == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
+            continue;
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xffff)
+            continue;
+        __m128i a = _mm_srli_epi32(s, 24);
+        a = _mm_sub_epi16(one, _mm_or_si128(a, _mm_slli_epi32(a, 16)));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        __m128i ag = _mm_mullo_epi16(_mm_srli_epi16(d, 8), a);
+        __m128i rb = _mm_mullo_epi16(_mm_and_si128(d, colorMask), a);
+        rb = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(rb, _mm_srli_epi16(rb, 8)), half), 8);
+        ag = _mm_andnot_si128(colorMask, _mm_add_epi16(_mm_add_epi16(ag, _mm_srli_epi16(ag, 8)), half));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_add_epi8(s, _mm_or_si128(ag, rb)));
+    }
+#endif
+    for (; i < count; ++i) {
+        const uint s = src[i];
+        if (s >= 0xff000000u)
+            dst[i] = s;
+        else if (s != 0)
+            dst[i] = s + ByteMul(dst[i], 255 - (s >> 24));
+    }
+}
+
+// Disjoint, sorted column ranges [first, second) of a row.
+using TRanges = std::vector<std::pair<int, int>>;
+
+void AddRange(TRanges& ranges, int x0, int x1)
+{
+    if (x0 >= x1)
+        return;
+    auto it = std::lower_bound(ranges.begin(), ranges.end(), x0,
+                               [](const std::pair<int, int>& r, int x) { return r.second < x; });
+    auto end = it;
+    while (end != ranges.end() && end->first <= x1) {
+        x0 = std::min(x0, end->first);
+        x1 = std::max(x1, end->second);
+        ++end;
+    }
+    it = ranges.erase(it, end);
+    ranges.insert(it, {x0, x1});
+}
+
+// Calls f(a, b) for each part of [x0, x1) outside the ranges.
+template <class F> void ForUncovered(const TRanges& ranges, int x0, int x1, F&& f)
+{
+    auto it = std::lower_bound(ranges.begin(), ranges.end(), x0,
+                               [](const std::pair<int, int>& r, int x) { return r.second <= x; });
+    for (; it != ranges.end() && x0 < x1 && it->first < x1; ++it) {
+        if (it->first > x0)
+            f(x0, it->first);
+        x0 = std::max(x0, it->second);
+    }
+    if (x0 < x1)
+        f(x0, x1);
+}
+
+// A part of a row that one queued picture draws.
+struct TSegment {
+    int blit;
+    int x0, x1;
+};
+} // namespace
+
+std::shared_ptr<const TPictureCache::TRows> TPictureCache::RowsOf(const QImage& image)
+{
+    auto rows = std::make_shared<TRows>(size_t(std::max(0, image.height())));
+    const int w = image.width();
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        TRowSpan& span = (*rows)[size_t(y)];
+        int x0 = 0;
+        while (x0 < w && qAlpha(line[x0]) == 0)
+            ++x0;
+        if (x0 == w)
+            continue;
+        int x1 = w;
+        while (qAlpha(line[x1 - 1]) == 0)
+            --x1;
+        span.drawn0 = x0;
+        span.drawn1 = x1;
+        for (int x = x0; x < x1;) {
+            if (qAlpha(line[x]) != 255) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < x1 && qAlpha(line[x]) == 255)
+                ++x;
+            if (x - start > span.opaque1 - span.opaque0) {
+                span.opaque0 = start;
+                span.opaque1 = x;
+            }
+        }
+    }
+    return rows;
+}
+
+void TPictureCache::DrawBands(int firstRow, int rows, int bands)
+{
+    const int bandRows = (rows + bands - 1) / bands;
+    bands = (rows + bandRows - 1) / bandRows;
+    // The painter of the frame writes to these very bytes; a non-const
+    // bits() could detach the picture from it.
+    auto* bits = const_cast<uchar*>(frameImage_->constBits());
+    const qsizetype bpl = frameImage_->bytesPerLine();
+    const int width = frameImage_->width();
+    std::atomic<int> next{0};
+    auto work = [&] {
+        std::vector<int> candidates, chunk;
+        TRanges covered;
+        std::vector<TSegment> segments;
+        for (int b = next.fetch_add(1); b < bands; b = next.fetch_add(1)) {
+            const int y0 = firstRow + b * bandRows;
+            const int y1 = std::min(y0 + bandRows, firstRow + rows);
+            candidates.clear();
+            for (int i = 0; i < int(queued_.size()); ++i) {
+                const TQueued& q = queued_[size_t(i)];
+                if (q.at.y() < y1 && q.at.y() + q.height > y0 && q.at.x() < width && q.at.x() + q.width > 0)
+                    candidates.push_back(i);
+            }
+            for (int y = y0; y < y1; ++y) {
+                if ((y - y0) % ChunkRows == 0) {
+                    // The pictures that reach into the next rows.
+                    const int end = std::min(y + ChunkRows, y1);
+                    chunk.clear();
+                    for (int i : candidates) {
+                        const TQueued& q = queued_[size_t(i)];
+                        if (q.at.y() < end && q.at.y() + q.height > y)
+                            chunk.push_back(i);
+                    }
+                }
+                // From the topmost picture down: each draws what no opaque
+                // run above it covers.
+                covered.clear();
+                segments.clear();
+                for (auto c = chunk.rbegin(); c != chunk.rend(); ++c) {
+                    const TQueued& q = queued_[size_t(*c)];
+                    const int r = y - q.at.y();
+                    if (r < 0 || r >= q.height)
+                        continue;
+                    const TRowSpan& span = q.spans[r];
+                    const int x0 = std::max(0, q.at.x() + span.drawn0);
+                    const int x1 = std::min(width, q.at.x() + span.drawn1);
+                    if (x0 >= x1)
+                        continue;
+                    ForUncovered(covered, x0, x1, [&](int a, int e) { segments.push_back({*c, a, e}); });
+                    AddRange(covered, std::max(0, q.at.x() + span.opaque0), std::min(width, q.at.x() + span.opaque1));
+                    if (covered.size() == 1 && covered.front().first == 0 && covered.front().second == width)
+                        break;
+                }
+                auto* line = reinterpret_cast<uint*>(bits + qsizetype(y) * bpl);
+                for (auto s = segments.rbegin(); s != segments.rend(); ++s) {
+                    const TQueued& q = queued_[size_t(s->blit)];
+                    const int r = y - q.at.y();
+                    const TRowSpan& span = q.spans[r];
+                    const auto* src = reinterpret_cast<const uint*>(q.bits + qsizetype(r) * q.bpl) - q.at.x();
+                    // The opaque run is copied, the rest blended.
+                    const int o0 = std::clamp(q.at.x() + span.opaque0, s->x0, s->x1);
+                    const int o1 = std::clamp(q.at.x() + span.opaque1, o0, s->x1);
+                    BlendRow(line + s->x0, src + s->x0, o0 - s->x0);
+                    std::memcpy(line + o0, src + o0, size_t(o1 - o0) * 4);
+                    BlendRow(line + o1, src + o1, s->x1 - o1);
+                }
+            }
+        }
+    };
+    if (bands > 1)
+        ++bandedFlushes_;
+    int helpers = 0;
+    if (bands > 1) {
+        if (!pool_) {
+            pool_ = std::make_unique<QThreadPool>();
+            pool_->setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+        }
+        helpers = std::min(bands - 1, pool_->maxThreadCount());
+    }
+    QSemaphore finished;
+    for (int i = 0; i < helpers; ++i)
+        pool_->start([&work, &finished] {
+            work();
+            finished.release();
+        });
+    work();
+    finished.acquire(helpers);
 }
 
 void TPictureCache::EndFrame()
 {
+    FlushBlits();
+    framePainter_ = nullptr;
+    frameImage_ = nullptr;
     for (auto it = entries_.begin(); it != entries_.end();) {
         auto next = std::next(it);
         if (it->second.lastFrame + KeepFrames < frame_)
@@ -161,6 +443,8 @@ void TPictureCache::EndFrame()
 
 void TPictureCache::Clear()
 {
+    queued_.clear();
+    queuedPixels_ = 0;
     entries_.clear();
     lru_.clear();
     sparse_.clear();
@@ -217,11 +501,22 @@ TPictureCache::TKey TPictureCache::KeyOf(TControl& control, const TCanvas& canva
     return k;
 }
 
-void TPictureCache::Blit(QPainter& painter, const QPoint& at, const QImage& image) const
+void TPictureCache::Blit(QPainter& painter, const QPoint& at, const QImage& image,
+                         const std::shared_ptr<const TRows>& rows)
 {
     const QRect target(at, image.size());
     if (!frameArea_.isEmpty() && !frameArea_.intersects(target))
         return;
+    // Onto the frame's picture without a clip set below the frame: queued
+    // for the bands. Anything else draws at once, after what is queued.
+    if (&painter == framePainter_ && rows && !painter.hasClipping()
+        && image.format() == QImage::Format_ARGB32_Premultiplied) {
+        queued_.push_back({at, image.width(), image.height(), image.constBits(), image.bytesPerLine(), rows->data(),
+                           image, rows});
+        queuedPixels_ += qint64(image.width()) * image.height();
+        return;
+    }
+    FlushBlits();
     // Without smoothing Qt blends the picture's rows straight onto the
     // device; with it, even an untransformed picture goes through its
     // texture filler span by span. Both compose the same pixels.
@@ -259,11 +554,12 @@ bool TPictureCache::Draw(TControl& control, TCanvas& canvas, const QTransform& m
         return false;
     if (sameContent && !entry.image.isNull() && (sameGeometry || interim_)) {
         if (sameGeometry) {
-            Blit(*painter, entry.origin + offset - entry.offset, entry.image);
+            Blit(*painter, entry.origin + offset - entry.offset, entry.image, entry.rows);
         } else {
             // Drawn transformed until the view settles and pictures are
             // made again: picture pixels to the old device, back to local
             // coordinates, then through the current matrix.
+            FlushBlits();
             const QTransform saved = painter->worldTransform();
             painter->setWorldTransform(QTransform::fromTranslate(entry.origin.x(), entry.origin.y())
                                        * entry.matrix.inverted() * m);
@@ -278,6 +574,7 @@ bool TPictureCache::Draw(TControl& control, TCanvas& canvas, const QTransform& m
         // directly until it rests, instead of making a picture every frame.
         bytes_ -= entry.image.sizeInBytes();
         entry.image = QImage();
+        entry.rows.reset();
         entry.direct = false;
         entry.key = key;
         entry.changedFrame = frame_;
@@ -289,7 +586,7 @@ bool TPictureCache::Draw(TControl& control, TCanvas& canvas, const QTransform& m
     entry.key = key;
     if (!made)
         return false;
-    Blit(*painter, entry.origin, entry.image);
+    Blit(*painter, entry.origin, entry.image, entry.rows);
     return true;
 }
 
@@ -297,6 +594,7 @@ bool TPictureCache::Make(TControl& control, const TCanvas& canvas, const QTransf
 {
     bytes_ -= entry.image.sizeInBytes();
     entry.image = QImage();
+    entry.rows.reset();
     // Too large, or beyond its claimed area: drawn directly until something
     // of the key changes. A picture that does not fit the budget now is
     // tried again in the next frame.
@@ -342,6 +640,7 @@ bool TPictureCache::Make(TControl& control, const TCanvas& canvas, const QTransf
             picture = picture.copy(drawn);
         }
         entry.image = std::move(picture);
+        entry.rows = RowsOf(entry.image);
         entry.origin = origin + (drawn.isEmpty() ? QPoint() : drawn.topLeft());
         entry.matrix = m;
         entry.direct = false;
@@ -387,7 +686,9 @@ bool TPictureCache::DrawSparse(TControl& control, TCanvas& canvas, const QRectF&
     if (same && entry.made) {
         const QPoint shift = QPoint(int(std::floor(m.dx())), int(std::floor(m.dy()))) - entry.offset;
         for (const TTile& tile : entry.tiles)
-            Blit(*painter, tile.at + shift, tile.image);
+            Blit(*painter, tile.at + shift, tile.image, tile.rows);
+        // The caller goes on drawing directly.
+        FlushBlits();
         return true;
     }
     DropTiles(entry);
@@ -402,7 +703,8 @@ bool TPictureCache::DrawSparse(TControl& control, TCanvas& canvas, const QRectF&
     if (entry.direct)
         return false;
     for (const TTile& tile : entry.tiles)
-        Blit(*painter, tile.at, tile.image);
+        Blit(*painter, tile.at, tile.image, tile.rows);
+    FlushBlits();
     return true;
 }
 
@@ -435,7 +737,9 @@ bool TPictureCache::MakeSparse(TControl& control, const TCanvas& canvas, const Q
             }
             if (!drawn)
                 continue;
-            tiles.push_back({origin + cell.topLeft(), picture.copy(cell)});
+            QImage tile = picture.copy(cell);
+            auto rows = RowsOf(tile);
+            tiles.push_back({origin + cell.topLeft(), std::move(tile), std::move(rows)});
             bytes += tiles.back().image.sizeInBytes();
         }
     }

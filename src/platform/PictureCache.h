@@ -22,6 +22,18 @@
 // never evicted to make room for another, so a frame whose pictures exceed
 // the budget draws the rest directly instead of making pictures over again.
 //
+// Blits onto the frame's own raster picture are queued and drawn in
+// horizontal bands of the target on several threads (the kept pictures are
+// immutable; each thread writes only the rows of its bands); the queue is
+// flushed before anything is drawn directly (TControl::PaintTree, after a
+// control's children, at the end of the frame). A band composes each row
+// with the arithmetic of Qt's source-over blend, picture after picture in
+// the order they were queued, but only over the pixels a picture draws
+// (each picture keeps, per row, the span it draws and its longest opaque
+// run) and not where an opaque run of a later picture covers it: an opaque
+// pixel replaces whatever lay below, so the frame equals one painter
+// drawing every picture whole, to the bit.
+//
 // The cache keeps no pointer to a control: entries are found by the
 // control's serial, which is never given twice.
 #include <QImage>
@@ -29,13 +41,16 @@
 #include <QRect>
 #include <QSize>
 #include <QTransform>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
 class QPainter;
+class QThreadPool;
 class TCanvas;
 class TControl;
 
@@ -44,6 +59,7 @@ public:
     static constexpr qint64 DefaultBudget = qint64(256) * 1024 * 1024;
 
     explicit TPictureCache(qint64 budgetBytes = DefaultBudget);
+    ~TPictureCache();
     TPictureCache(const TPictureCache&) = delete;
     TPictureCache& operator=(const TPictureCache&) = delete;
 
@@ -62,10 +78,23 @@ public:
     // frames (their controls were freed or hidden) are let go at the end.
     // `area` holds every device pixel the frame may change (its clip); a
     // kept picture wholly outside it is not drawn. An empty area sets no
-    // limit.
-    void BeginFrame(const QRect& area = QRect());
+    // limit. With `painter` (the frame's painter, its world transform
+    // aside in its initial state) on a premultiplied raster picture of
+    // device pixels without clip, blits onto it are queued and drawn in
+    // bands.
+    void BeginFrame(const QRect& area = QRect(), QPainter* painter = nullptr);
     void EndFrame();
     void Clear();
+
+    // Draws the queued blits (in bands of the frame's picture, on several
+    // threads when they are many). Called before anything is drawn
+    // directly onto the frame.
+    void FlushBlits();
+    // Bands a flush uses: 0 chooses by the processor's threads and the
+    // queue's size, 1 queues nothing (each picture is drawn at once through
+    // the painter).
+    int BlitBands() const { return bands_; }
+    void SetBlitBands(int bands) { bands_ = std::max(0, bands); }
 
     // Draws the control from its picture, making the picture when it is
     // missing or out of date; `device` maps the control's local coordinates
@@ -90,10 +119,20 @@ public:
     int Count() const { return int(entries_.size()); }
     // Pictures made so far.
     quint64 PicturesMade() const { return made_; }
+    // Flushes that drew their queue in more than one band.
+    quint64 BandedFlushes() const { return bandedFlushes_; }
     // Called after each picture is made (tests count re-makes per control).
     std::function<void(const TControl& control)> OnPictureMade;
 
 private:
+    // Per row of a kept picture: the columns [drawn0, drawn1) hold every
+    // pixel that is not transparent, [opaque0, opaque1) is its longest run
+    // of opaque pixels.
+    struct TRowSpan {
+        int drawn0 = 0, drawn1 = 0, opaque0 = 0, opaque1 = 0;
+    };
+    using TRows = std::vector<TRowSpan>;
+    static std::shared_ptr<const TRows> RowsOf(const QImage& image);
     struct TKey {
         quint64 version = 0;
         quint64 stamp = 0;
@@ -113,6 +152,7 @@ private:
         // matrix the picture was made with; offset is the integer part of
         // that matrix's translation.
         QImage image;
+        std::shared_ptr<const TRows> rows;
         QPoint origin;
         QPoint offset;
         QTransform matrix;
@@ -128,6 +168,7 @@ private:
     struct TTile {
         QPoint at;
         QImage image;
+        std::shared_ptr<const TRows> rows;
     };
     // Tiles of a sparse drawing, kept apart from the pictures (the same
     // control has both).
@@ -147,8 +188,10 @@ private:
                     const std::function<void(TCanvas& canvas)>& paint, TSparseEntry& entry);
     void DropTiles(TSparseEntry& entry);
     bool Make(TControl& control, const TCanvas& canvas, const QTransform& m, TEntry& entry);
-    // Draws the picture at whole device pixels (top left at `at`).
-    void Blit(QPainter& painter, const QPoint& at, const QImage& image) const;
+    // Draws the picture at whole device pixels (top left at `at`), queued
+    // when the painter is the frame's painter in its banded state.
+    void Blit(QPainter& painter, const QPoint& at, const QImage& image, const std::shared_ptr<const TRows>& rows);
+    void DrawBands(int firstRow, int rows, int bands);
     // Frees pictures used least recently until `bytes` more fit; False when
     // that would evict a picture of the current frame.
     bool MakeRoom(qint64 bytes, uint64_t keep);
@@ -163,6 +206,24 @@ private:
     QRect frameArea_;
     quint64 frame_ = 1;
     quint64 made_ = 0;
+    // The frame's painter and picture while blits onto it are queued.
+    struct TQueued {
+        QPoint at;
+        int width, height;
+        const uchar* bits;
+        qsizetype bpl;
+        const TRowSpan* spans;
+        // Hold the picture and its spans while queued.
+        QImage image;
+        std::shared_ptr<const TRows> rows;
+    };
+    QPainter* framePainter_ = nullptr;
+    QImage* frameImage_ = nullptr;
+    std::vector<TQueued> queued_;
+    qint64 queuedPixels_ = 0;
+    int bands_ = 0;
+    quint64 bandedFlushes_ = 0;
+    std::unique_ptr<QThreadPool> pool_;
     std::unordered_map<uint64_t, TEntry> entries_;
     std::unordered_map<uint64_t, TSparseEntry> sparse_;
     // Serials, most recently used last.

@@ -263,6 +263,55 @@ TEST(PictureCache, EveryKindCachedEqualsDirect)
     }
 }
 
+TEST(PictureCache, BandedBlitsEqualTheSerialOnesExactly)
+{
+    // Kept pictures drawn in bands on several threads (only where no
+    // opaque run of a later picture covers them) against the same pictures
+    // drawn one by one through the painter: the same pixels to the bit.
+    // Stacks of opaque and translucent boxes cover one another; a second
+    // slide gives the first its number tag, drawn directly over its
+    // objects; the selection is drawn directly over everything.
+    for (const TViewCase& vc : {TViewCase{1, 1, 0}, TViewCase{2, 1, 0}, TViewCase{2, 1.37f, 25}}) {
+        TViewFixture f(900, 450);
+        EveryKind(f);
+        for (int i = 0; i < 24; ++i) {
+            const TAlphaColor alpha = i % 3 == 0 ? 0x80000000u : 0xFF000000u;
+            TTestBox* box = f.AddBox(f.slide, QRectF(5 + i * 31, 10 + (i % 5) * 37, 90 + (i % 4) * 20, 70),
+                                     alpha | (0x2F5F8Fu * (i + 1) & 0xFFFFFFu));
+            box->SetRotationAngle(float(i % 4) * 9);
+        }
+        auto* second = new TKRVFrame(f.view->CNV());
+        second->SetIsFrame(true);
+        second->SetBounds(0, 900, 1000, 800);
+        f.selection()->AddOrRemoveObject(dynamic_cast<TKRVObject*>(f.slide->Controls()[3]), false);
+        f.view->SetCanvas(vc.zoom, vc.rotation, QPointF(430, 200), 0);
+        TPictureCache& cache = f.view->PictureCache();
+        cache.SetInterim(false);
+        cache.SetBlitBands(1);
+        Frame(*f.view, vc.ratio, true);
+        const QImage serial = Frame(*f.view, vc.ratio, true);
+        EXPECT_TRUE(Alike(Frame(*f.view, vc.ratio, false), serial)) << "ratio " << vc.ratio;
+        const quint64 made = cache.PicturesMade();
+        for (int bands : {0, 2, 7, 64}) {
+            cache.SetBlitBands(bands);
+            const quint64 banded = cache.BandedFlushes();
+            const TDifference d = Compare(serial, Frame(*f.view, vc.ratio, true));
+            EXPECT_EQ(d.worst, 0) << "bands " << bands << ", ratio " << vc.ratio << ", at " << d.at.x() << ","
+                                  << d.at.y();
+            if (bands > 1) {
+                EXPECT_GT(cache.BandedFlushes(), banded) << bands;
+            }
+        }
+        EXPECT_EQ(cache.PicturesMade(), made);
+        // A pan blits the kept pictures elsewhere in bands alike.
+        f.view->SetCenter(f.view->GetCenter() + QPointF(-11, 6), 0);
+        cache.SetBlitBands(1);
+        const QImage pannedSerial = Frame(*f.view, vc.ratio, true);
+        cache.SetBlitBands(5);
+        EXPECT_EQ(Compare(pannedSerial, Frame(*f.view, vc.ratio, true)).worst, 0) << "panned, ratio " << vc.ratio;
+    }
+}
+
 TEST(PictureCache, ObjectsOutsideTheViewAreKeptAndShowRightWhenPannedIn)
 {
     // Most objects lie outside the small view; their pictures are made but
