@@ -361,6 +361,12 @@ void TCssRules::Parse(QStringView text)
             rules_.push_back(std::move(rule));
         }
     }
+    byTag_.clear();
+    untagged_.clear();
+    for (size_t r = 0; r < rules_.size(); ++r) {
+        const QString& tag = rules_[r].Selector.Parts.back().Tag;
+        (tag.isEmpty() ? untagged_ : byTag_[tag]).push_back(int(r));
+    }
 }
 
 std::shared_ptr<const TCssRules> TCssRules::Shared(const QString& text)

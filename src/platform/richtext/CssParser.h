@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class THtNode;
@@ -82,6 +83,21 @@ public:
     void Parse(QStringView text);
     const std::vector<TCssRule>& Rules() const { return rules_; }
     bool IsEmpty() const { return rules_.empty(); }
+    // Calls f with every rule that can match an element of the tag (its
+    // last compound names that tag or none), in source order: the others
+    // cannot match it.
+    template <class F>
+    void ForEachCandidate(const QString& tag, F&& f) const
+    {
+        static const std::vector<int> none;
+        const auto it = byTag_.find(tag);
+        const std::vector<int>& tagged = it == byTag_.end() ? none : it->second;
+        size_t a = 0, b = 0;
+        while (a < tagged.size() || b < untagged_.size()) {
+            const bool takeTagged = b >= untagged_.size() || (a < tagged.size() && tagged[a] < untagged_[b]);
+            f(rules_[size_t(takeTagged ? tagged[a++] : untagged_[b++])]);
+        }
+    }
 
     // The sheet parsed from a text, shared between documents that use the same
     // text (most panels of a drawing share one style sheet).
@@ -89,4 +105,7 @@ public:
 
 private:
     std::vector<TCssRule> rules_;
+    // Indexes into rules_ by the tag of a rule's last compound.
+    std::unordered_map<QString, std::vector<int>> byTag_;
+    std::vector<int> untagged_;
 };

@@ -511,9 +511,10 @@ private:
 
         matches_.clear();
         auto collect = [&](const TCssRules& R, int level) {
-            for (const TCssRule& r : R.Rules())
+            R.ForEachCandidate(E->Tag(), [&](const TCssRule& r) {
                 if (r.Selector.Matches(E))
                     matches_.push_back({r.Declarations.get(), level, r.Selector.Specificity, r.Order});
+            });
         };
         collect(DefaultRules(), 0);
         hints_ = Hints(E);
