@@ -180,6 +180,29 @@ TEST(HtLayout, TablesLayOutCellsWithSpansAndNoTrailingLine)
     EXPECT_NEAR(text->LineBlocks().GetBlock(0).Top - (last->Top() + last->CalcHeight()), 36, 1.5);
 }
 
+// Where each cell of a table with spans stands: its row and its first column.
+TEST(HtLayout, CellsKnowTheirRowAndColumnAcrossSpans)
+{
+    TLaidOut t(QStringLiteral("<table><tr><td rowspan=\"2\">a</td><td colspan=\"2\">b</td></tr>"
+                              "<tr><td>c</td><td rowspan=\"2\">d</td></tr><tr><td>e</td><td>f</td></tr></table>"),
+               300);
+    TTableElement* table = t.doc.Body()->NodebyName(u"table")->AsTable();
+    ASSERT_TRUE(table);
+    const std::vector<TTableCell*> cells = table->Cells();
+    ASSERT_EQ(cells.size(), 6u);
+    const int expected[6][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 2}, {2, 0}, {2, 1}};
+    for (size_t i = 0; i < cells.size(); ++i) {
+        EXPECT_EQ(cells[i]->Row(), expected[i][0]) << i;
+        EXPECT_EQ(cells[i]->Col(), expected[i][1]) << i;
+        EXPECT_EQ(table->Row(expected[i][0])->Cells(expected[i][1]), cells[i]) << i;
+    }
+    // A cell taken out of its table stands nowhere.
+    const std::unique_ptr<THtNode> taken = table->Row(0)->TakeChild(cells[0]);
+    ASSERT_TRUE(taken && taken->AsCell());
+    EXPECT_EQ(taken->AsCell()->Row(), -1);
+    EXPECT_EQ(taken->AsCell()->Col(), -1);
+}
+
 TEST(HtLayout, PicturesComeOnlyFromTheResolver)
 {
     // A real picture on disk: the engine must not open it.

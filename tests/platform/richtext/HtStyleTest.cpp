@@ -67,6 +67,27 @@ TEST(HtStyle, CascadeOrderInheritanceAndUnits)
     EXPECT_FLOAT_EQ(body->Child(0)->Style().Margin[sdTop], 18.0f); // 1em of the element's own size
 }
 
+// Rules whose last compound names a tag and rules whose last compound names
+// none are tried separately; among rules of equal specificity the later one
+// in the sheet still wins, whichever kind it is.
+TEST(HtStyle, EqualSpecificityFollowsSourceOrderAcrossTaggedAndUntaggedRules)
+{
+    const struct {
+        const char* css;
+        TAlphaColor color;
+    } cases[] = {
+        {"p.c { color: red } div .c { color: green }", 0xFF008000u},
+        {"div .c { color: green } p.c { color: red }", 0xFFFF0000u},
+        {"* { color: blue } .c { color: green } p { color: red }", 0xFF008000u},
+    };
+    for (const auto& c : cases) {
+        THtDocument d;
+        d.SetStyles(QString::fromLatin1(c.css));
+        d.SetHTML(QStringLiteral("<div><p class=\"c\">x</p></div>"));
+        EXPECT_EQ(d.Body()->NodebyName(u"p")->Style().TextColor, c.color) << c.css;
+    }
+}
+
 TEST(HtStyle, BordersBackgroundsAndTableCells)
 {
     THtDocument d;
