@@ -131,7 +131,15 @@ void BM_PanZoomFrame(benchmark::State& state)
     }
     const double ratio = double(state.range(0));
     QImage frame(int(1920 * ratio), int(1080 * ratio), QImage::Format_ARGB32_Premultiplied);
+    {
+        // The view as it was shown before the zoom began: every picture made.
+        QPainter p(&frame);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(ratio, ratio);
+        view->RenderView(p);
+    }
     int step = 0;
+    quint64 made = 0;
     for (auto _ : state) {
         // One frame of a 0.3 s move: zoom and centre between two views.
         const double t = (step++ % 18) / 17.0;
@@ -139,9 +147,13 @@ void BM_PanZoomFrame(benchmark::State& state)
         QPainter p(&frame);
         p.setRenderHint(QPainter::Antialiasing);
         p.scale(ratio, ratio);
+        const quint64 before = view->PictureCache().PicturesMade();
         view->RenderView(p);
+        made += view->PictureCache().PicturesMade() - before;
     }
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    // Pictures made per frame: the moving zoom draws the kept ones scaled.
+    state.counters["made_per_frame"] = double(made) / double(std::max<int64_t>(1, state.iterations()));
 }
 BENCHMARK(BM_PanZoomFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 

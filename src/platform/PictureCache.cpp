@@ -11,6 +11,7 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <cmath>
 #include <cstring>
 #if defined(__SSE2__)
@@ -32,6 +33,8 @@ constexpr int BandsPerThread = 4;
 constexpr int MinBandRows = 16;
 // Rows for which a band gathers the pictures that reach into them.
 constexpr int ChunkRows = 8;
+// The most rows a band has when a painter draws into it.
+constexpr int PainterBandRows = 64;
 
 bool Close(qreal a, qreal b, qreal tolerance)
 {
@@ -162,6 +165,7 @@ void TPictureCache::BeginFrame(const QRect& area, QPainter* painter)
     // A queue left by a paint that ended early is dropped with its painter.
     queued_.clear();
     queuedPixels_ = 0;
+    queuedTransformed_ = false;
     framePainter_ = nullptr;
     frameImage_ = nullptr;
     // Bands paint the target's rows through painters of their own: only a
@@ -199,10 +203,15 @@ void TPictureCache::FlushBlits()
                         ? 1
                         : std::max(1, std::min(threads * BandsPerThread, rows / MinBandRows));
         }
+        // Qt hands a fill of more than about a hundred rows to threads of
+        // its own and waits for them; a painter's band stays below that.
+        if (queuedTransformed_)
+            bands = std::max(bands, (rows + PainterBandRows - 1) / PainterBandRows);
         DrawBands(top, rows, std::min(bands, rows));
     }
     queued_.clear();
     queuedPixels_ = 0;
+    queuedTransformed_ = false;
 }
 
 namespace {
@@ -341,6 +350,19 @@ void TPictureCache::DrawBands(int firstRow, int rows, int bands)
     const qsizetype bpl = frameImage_->bytesPerLine();
     const int width = frameImage_->width();
     std::atomic<int> next{0};
+    // The part [x0, x1) of row y of a plain picture: its opaque run copied,
+    // the rest blended.
+    auto blend = [&](const TQueued& q, int y, int x0, int x1) {
+        const int r = y - q.at.y();
+        const TRowSpan& span = q.spans[r];
+        auto* line = reinterpret_cast<uint*>(bits + qsizetype(y) * bpl);
+        const auto* src = reinterpret_cast<const uint*>(q.bits + qsizetype(r) * q.bpl) - q.at.x();
+        const int o0 = std::clamp(q.at.x() + span.opaque0, x0, x1);
+        const int o1 = std::clamp(q.at.x() + span.opaque1, o0, x1);
+        BlendRow(line + x0, src + x0, o0 - x0);
+        std::memcpy(line + o0, src + o0, size_t(o1 - o0) * 4);
+        BlendRow(line + o1, src + o1, x1 - o1);
+    };
     auto work = [&] {
         std::vector<int> candidates, chunk;
         TRanges covered;
@@ -353,6 +375,31 @@ void TPictureCache::DrawBands(int firstRow, int rows, int bands)
                 const TQueued& q = queued_[size_t(i)];
                 if (q.at.y() < y1 && q.at.y() + q.height > y0 && q.at.x() < width && q.at.x() + q.width > 0)
                     candidates.push_back(i);
+            }
+            if (queuedTransformed_) {
+                // Pictures drawn scaled or turned (a moving zoom) go through a
+                // painter of the band's rows, in order with the plain ones.
+                QImage band(bits + qsizetype(y0) * bpl, width, y1 - y0, bpl, frameImage_->format());
+                std::optional<QPainter> painter;
+                for (int i : candidates) {
+                    const TQueued& q = queued_[size_t(i)];
+                    if (q.transformed) {
+                        if (!painter)
+                            painter.emplace(&band);
+                        painter->setRenderHints(q.hints);
+                        painter->setWorldTransform(q.transform * QTransform::fromTranslate(0, -y0));
+                        painter->drawImage(QPointF(0, 0), q.image);
+                        continue;
+                    }
+                    for (int y = std::max(y0, q.at.y()); y < std::min(y1, q.at.y() + q.height); ++y) {
+                        const TRowSpan& span = q.spans[y - q.at.y()];
+                        const int x0 = std::max(0, q.at.x() + span.drawn0);
+                        const int x1 = std::min(width, q.at.x() + span.drawn1);
+                        if (x0 < x1)
+                            blend(q, y, x0, x1);
+                    }
+                }
+                continue;
             }
             for (int y = y0; y < y1; ++y) {
                 if ((y - y0) % ChunkRows == 0) {
@@ -384,19 +431,8 @@ void TPictureCache::DrawBands(int firstRow, int rows, int bands)
                     if (covered.size() == 1 && covered.front().first == 0 && covered.front().second == width)
                         break;
                 }
-                auto* line = reinterpret_cast<uint*>(bits + qsizetype(y) * bpl);
-                for (auto s = segments.rbegin(); s != segments.rend(); ++s) {
-                    const TQueued& q = queued_[size_t(s->blit)];
-                    const int r = y - q.at.y();
-                    const TRowSpan& span = q.spans[r];
-                    const auto* src = reinterpret_cast<const uint*>(q.bits + qsizetype(r) * q.bpl) - q.at.x();
-                    // The opaque run is copied, the rest blended.
-                    const int o0 = std::clamp(q.at.x() + span.opaque0, s->x0, s->x1);
-                    const int o1 = std::clamp(q.at.x() + span.opaque1, o0, s->x1);
-                    BlendRow(line + s->x0, src + s->x0, o0 - s->x0);
-                    std::memcpy(line + o0, src + o0, size_t(o1 - o0) * 4);
-                    BlendRow(line + o1, src + o1, s->x1 - o1);
-                }
+                for (auto s = segments.rbegin(); s != segments.rend(); ++s)
+                    blend(queued_[size_t(s->blit)], y, s->x0, s->x1);
             }
         }
     };
@@ -445,6 +481,7 @@ void TPictureCache::Clear()
 {
     queued_.clear();
     queuedPixels_ = 0;
+    queuedTransformed_ = false;
     entries_.clear();
     lru_.clear();
     sparse_.clear();
@@ -512,7 +549,7 @@ void TPictureCache::Blit(QPainter& painter, const QPoint& at, const QImage& imag
     if (&painter == framePainter_ && rows && !painter.hasClipping()
         && image.format() == QImage::Format_ARGB32_Premultiplied) {
         queued_.push_back({at, image.width(), image.height(), image.constBits(), image.bytesPerLine(), rows->data(),
-                           image, rows});
+                           image, rows, QTransform(), {}, false});
         queuedPixels_ += qint64(image.width()) * image.height();
         return;
     }
@@ -559,10 +596,23 @@ bool TPictureCache::Draw(TControl& control, TCanvas& canvas, const QTransform& m
             // Drawn transformed until the view settles and pictures are
             // made again: picture pixels to the old device, back to local
             // coordinates, then through the current matrix.
+            const QTransform transform =
+                QTransform::fromTranslate(entry.origin.x(), entry.origin.y()) * entry.matrix.inverted() * m;
+            if (painter == framePainter_ && !painter->hasClipping()) {
+                // Queued for the bands: the area it may touch, with a pixel
+                // around for the edges.
+                const QRect touched = transform.mapRect(QRectF(entry.image.rect())).toAlignedRect().adjusted(-1, -1, 1, 1);
+                if (!frameArea_.isEmpty() && !frameArea_.intersects(touched))
+                    return true;
+                queued_.push_back({touched.topLeft(), touched.width(), touched.height(), nullptr, 0, nullptr,
+                                   entry.image, nullptr, transform, painter->renderHints(), true});
+                queuedPixels_ += qint64(touched.width()) * touched.height();
+                queuedTransformed_ = true;
+                return true;
+            }
             FlushBlits();
             const QTransform saved = painter->worldTransform();
-            painter->setWorldTransform(QTransform::fromTranslate(entry.origin.x(), entry.origin.y())
-                                       * entry.matrix.inverted() * m);
+            painter->setWorldTransform(transform);
             painter->drawImage(QPointF(0, 0), entry.image);
             painter->setWorldTransform(saved);
         }

@@ -37,6 +37,7 @@
 // The cache keeps no pointer to a control: entries are found by the
 // control's serial, which is never given twice.
 #include <QImage>
+#include <QPainter>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -49,7 +50,6 @@
 #include <unordered_map>
 #include <vector>
 
-class QPainter;
 class QThreadPool;
 class TCanvas;
 class TControl;
@@ -216,11 +216,18 @@ private:
         // Hold the picture and its spans while queued.
         QImage image;
         std::shared_ptr<const TRows> rows;
+        // Drawn through a painter with this matrix and these hints (a
+        // picture of another scale while the zoom moves); `at`, `width`
+        // and `height` are then the device pixels it may touch.
+        QTransform transform;
+        QPainter::RenderHints hints;
+        bool transformed;
     };
     QPainter* framePainter_ = nullptr;
     QImage* frameImage_ = nullptr;
     std::vector<TQueued> queued_;
     qint64 queuedPixels_ = 0;
+    bool queuedTransformed_ = false;
     int bands_ = 0;
     quint64 bandedFlushes_ = 0;
     std::unique_ptr<QThreadPool> pool_;

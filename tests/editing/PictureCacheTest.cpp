@@ -443,6 +443,20 @@ TEST(PictureCache, ZoomDrawsPicturesScaledUntilItSettles)
     // Shadowed objects renew their effects for the new zoom later; the rest
     // are drawn from their pictures, scaled.
     EXPECT_EQ(f.view->PictureCache().PicturesMade(), before);
+    // Scaled pictures go through painters of the bands, in order with the
+    // plain blits: as a single painter draws them, within the sampling of
+    // spans that start elsewhere.
+    for (double ratio : {1.0, 2.0}) {
+        f.view->PictureCache().SetBlitBands(1);
+        const QImage serial = Frame(*f.view, ratio, true);
+        f.view->PictureCache().SetBlitBands(9);
+        const quint64 banded = f.view->PictureCache().BandedFlushes();
+        const QImage bands = Frame(*f.view, ratio, true);
+        EXPECT_GT(f.view->PictureCache().BandedFlushes(), banded);
+        EXPECT_TRUE(Alike(serial, bands)) << ratio;
+    }
+    f.view->PictureCache().SetBlitBands(0);
+    EXPECT_EQ(f.view->PictureCache().PicturesMade(), before);
     QTest::qWait(250);
     EXPECT_FALSE(f.view->PictureCache().Interim());
     const QImage settled = Frame(*f.view, 1, true);
