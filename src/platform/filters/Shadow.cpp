@@ -6,10 +6,103 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <sys/mman.h>
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace Filters {
+
+namespace {
+// Memory for shadow levels. FinishShadow hands it back for the next shadow
+// (up to KeptBytes); new memory is cut from slabs of 2 MB in huge pages,
+// each alive while a piece of it is. Fresh memory faults its pages in, and
+// the levels of a render's shadows are read one after the other on the
+// painting thread while other threads blur the ones before.
+class TLevelsPool {
+public:
+    static TLevelsPool& Instance()
+    {
+        static TLevelsPool pool;
+        return pool;
+    }
+    std::shared_ptr<uint8_t[]> Take(size_t bytes, size_t& capacity)
+    {
+        bytes = (bytes + 63) / 64 * 64;
+        std::lock_guard<std::mutex> guard(lock_);
+        // The smallest kept block that holds them.
+        size_t best = free_.size();
+        for (size_t i = 0; i < free_.size(); ++i)
+            if (free_[i].capacity >= bytes && (best == free_.size() || free_[i].capacity < free_[best].capacity))
+                best = i;
+        if (best < free_.size()) {
+            TBlock block = std::move(free_[best]);
+            free_[best] = std::move(free_.back());
+            free_.pop_back();
+            kept_ -= block.capacity;
+            capacity = block.capacity;
+            return std::move(block.data);
+        }
+        capacity = bytes;
+        if (bytes > SlabBytes / 4)
+            return std::shared_ptr<uint8_t[]>(std::make_unique_for_overwrite<uint8_t[]>(bytes));
+        if (!slab_ || slabUsed_ + bytes > SlabBytes) {
+            slab_ = NewSlab();
+            slabUsed_ = 0;
+            if (!slab_)
+                return std::shared_ptr<uint8_t[]>(std::make_unique_for_overwrite<uint8_t[]>(bytes));
+        }
+        std::shared_ptr<uint8_t[]> piece(slab_, slab_.get() + slabUsed_);
+        slabUsed_ += bytes;
+        return piece;
+    }
+    void Give(std::shared_ptr<uint8_t[]> data, size_t capacity)
+    {
+        if (!data)
+            return;
+        std::lock_guard<std::mutex> guard(lock_);
+        if (kept_ + capacity > KeptBytes || free_.size() >= MaxBlocks)
+            return; // freed here
+        kept_ += capacity;
+        free_.push_back(TBlock{std::move(data), capacity});
+    }
+
+private:
+    static constexpr size_t KeptBytes = size_t(8) << 20;
+    static constexpr size_t MaxBlocks = 64;
+    static constexpr size_t SlabBytes = size_t(2) << 20;
+    struct TBlock {
+        std::shared_ptr<uint8_t[]> data;
+        size_t capacity;
+    };
+
+    // A slab on a huge-page boundary; null when none can be mapped.
+    static std::shared_ptr<uint8_t[]> NewSlab()
+    {
+        void* mapped = mmap(nullptr, 2 * SlabBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED)
+            return {};
+        const uintptr_t at = reinterpret_cast<uintptr_t>(mapped);
+        const uintptr_t aligned = (at + SlabBytes - 1) / SlabBytes * SlabBytes;
+        if (aligned > at)
+            munmap(mapped, aligned - at);
+        if (const size_t tail = at + 2 * SlabBytes - (aligned + SlabBytes); tail > 0)
+            munmap(reinterpret_cast<void*>(aligned + SlabBytes), tail);
+        auto* start = reinterpret_cast<uint8_t*>(aligned);
+#ifdef MADV_HUGEPAGE
+        madvise(start, SlabBytes, MADV_HUGEPAGE);
+#endif
+        return std::shared_ptr<uint8_t[]>(start, [](uint8_t* p) { munmap(p, SlabBytes); });
+    }
+
+    std::mutex lock_;
+    std::vector<TBlock> free_;
+    size_t kept_ = 0;
+    std::shared_ptr<uint8_t[]> slab_;
+    size_t slabUsed_ = 0;
+};
+} // namespace
 
 int ShadowMargin(float softness)
 {
@@ -34,7 +127,7 @@ TShadowLevels ShadowLevels(const QImage& content, float softness)
     out.height = src.height() + 2 * m;
     out.devicePixelRatio = content.devicePixelRatio();
     const size_t w = size_t(out.width);
-    out.data = std::make_unique_for_overwrite<uint8_t[]>(w * size_t(out.height));
+    out.data = TLevelsPool::Instance().Take(w * size_t(out.height), out.capacity);
     uint8_t* levels = out.data.get();
     std::fill_n(levels, w * size_t(m), uint8_t(0));
     // Qt's accessors are calls the compiler cannot take out of the loops.
@@ -85,6 +178,7 @@ QImage FinishShadow(TShadowLevels levels, TAlphaColor color, float opacity, floa
         for (int x = 0; x < w; ++x)
             line[x] = tinted[in[x]];
     }
+    TLevelsPool::Instance().Give(std::move(levels.data), levels.capacity);
     return shadow;
 }
 

@@ -34,7 +34,8 @@ QImage RenderShadow(const QImage& content, TAlphaColor color, float opacity, flo
 // blurs and tints it. FinishShadow touches nothing but its arguments, so it
 // may run on any thread; the two give exactly RenderShadow's picture.
 struct TShadowLevels {
-    std::unique_ptr<uint8_t[]> data; // width x height levels, row by row
+    std::shared_ptr<uint8_t[]> data; // width x height levels, row by row
+    size_t capacity = 0; // bytes at data
     int width = 0;
     int height = 0;
     qreal devicePixelRatio = 1;
