@@ -209,10 +209,14 @@ void ChooseReader(QImageReader& reader, QIODevice& device)
         format = "jpeg";
     else if (head.startsWith("GIF87a") || head.startsWith("GIF89a"))
         format = "gif";
-    if (format.isEmpty())
+    if (format.isEmpty()) {
         reader.setDecideFormatFromContent(true);
-    else
+    } else {
+        // Without this, a format no plugin names still has every plugin
+        // asked whether it reads that format.
+        reader.setAutoDetectImageFormat(false);
         reader.setFormat(format);
+    }
 }
 
 } // namespace

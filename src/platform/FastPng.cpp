@@ -28,14 +28,28 @@ void AppendBigEndian(QByteArray& bytes, uint32_t v)
     bytes.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
 }
 
+// A chunk's length and type; answers where its CRC starts (EndChunk).
+qsizetype BeginChunk(QByteArray& out, const char (&type)[5], qsizetype length)
+{
+    AppendBigEndian(out, uint32_t(length));
+    const qsizetype start = out.size();
+    out.append(type, 4);
+    return start;
+}
+
+// The CRC-32 of the chunk's type and data, which end the bytes so far.
+void EndChunk(QByteArray& out, qsizetype start)
+{
+    const auto* typed = reinterpret_cast<const Bytef*>(out.constData() + start);
+    AppendBigEndian(out, uint32_t(crc32(0, typed, uInt(out.size() - start))));
+}
+
 // Length, type, data and the CRC-32 of type and data.
 void AppendChunk(QByteArray& out, const char (&type)[5], const QByteArray& data)
 {
-    AppendBigEndian(out, uint32_t(data.size()));
-    const qsizetype start = out.size();
-    out.append(type, 4).append(data);
-    const auto* typed = reinterpret_cast<const Bytef*>(out.constData() + start);
-    AppendBigEndian(out, uint32_t(crc32(0, typed, uInt(out.size() - start))));
+    const qsizetype start = BeginChunk(out, type, data.size());
+    out.append(data);
+    EndChunk(out, start);
 }
 
 // One row of the picture as PNG samples (RGB or RGBA, straight alpha). The
@@ -207,24 +221,51 @@ void EncodePngFast(const QImage& source, QIODevice& device, int level)
             work.push_back(std::async(how, DeflateBand, std::cref(image), alpha, first, last, final, clamped));
         }
     }
-    QByteArray stream;
-    stream.append(char(0x78)).append(char(0x5E)); // deflate, 32 KB window, no dictionary
+    // The zlib stream: its header, the bands in order, the Adler-32 of all.
+    std::vector<TBand> done;
+    done.reserve(work.size());
     uLong adler = 1;
     bool ok = true;
     for (auto& w : work) {
-        const TBand band = w.get();
-        ok = ok && band.ok;
-        stream.append(band.deflated);
-        adler = adler32_combine(adler, band.adler, z_off_t(band.length));
+        done.push_back(w.get());
+        ok = ok && done.back().ok;
+        adler = adler32_combine(adler, done.back().adler, z_off_t(done.back().length));
     }
     if (!ok)
         throw EBitmapSavingFailed();
-    AppendBigEndian(stream, uint32_t(adler));
+    QByteArray tail;
+    AppendBigEndian(tail, uint32_t(adler));
+    std::vector<QByteArrayView> stream{QByteArrayView("\x78\x5E", 2)}; // deflate, 32 KB window, no dictionary
+    for (const TBand& band : done)
+        stream.emplace_back(band.deflated);
+    stream.emplace_back(tail);
+    qsizetype total = 0;
+    for (QByteArrayView piece : stream)
+        total += piece.size();
 
-    // IDAT chunks of at most 256 KB.
+    // IDAT chunks of at most 256 KB of the stream, cut across the pieces and
+    // copied once into a file reserved at its size (joining the stream
+    // first and cutting copies of it faulted in several buffers of its size).
     constexpr qsizetype ChunkBytes = 1 << 18;
-    for (qsizetype at = 0; at < stream.size(); at += ChunkBytes)
-        AppendChunk(out, "IDAT", stream.mid(at, ChunkBytes));
+    const qsizetype chunks = (total + ChunkBytes - 1) / ChunkBytes;
+    out.reserve(out.size() + total + 12 * (chunks + 1));
+    size_t piece = 0;
+    qsizetype offset = 0;
+    for (qsizetype at = 0; at < total; at += ChunkBytes) {
+        const qsizetype length = std::min(ChunkBytes, total - at);
+        const qsizetype start = BeginChunk(out, "IDAT", length);
+        for (qsizetype left = length; left > 0;) {
+            const qsizetype take = std::min(left, stream[piece].size() - offset);
+            out.append(stream[piece].data() + offset, take);
+            offset += take;
+            left -= take;
+            if (offset == stream[piece].size()) {
+                ++piece;
+                offset = 0;
+            }
+        }
+        EndChunk(out, start);
+    }
     AppendChunk(out, "IEND", QByteArray());
     if (device.write(out) != out.size())
         throw EBitmapSavingFailed();

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include <QBuffer>
+#include <QtEndian>
 #include <QImageReader>
 #include <QImageWriter>
 #include <gtest/gtest.h>
@@ -337,7 +338,24 @@ TEST(BitmapCodecTest, FastPngDecodesToTheSamePixels)
         ASSERT_TRUE(png.startsWith("\x89PNG\r\n\x1a\n"));
         EXPECT_EQ(int(png[25]), c.ColourType);
         if (c.Image.width() == 700) {
-            EXPECT_GT(png.count("IDAT"), 1);
+            // The data is cut into chunks of 256 KB, the last one shorter,
+            // and the file ends with IEND right after it.
+            std::vector<qsizetype> idat;
+            qsizetype at = 8;
+            QByteArray last;
+            while (at + 12 <= png.size()) {
+                const qsizetype length = qFromBigEndian<quint32>(png.constData() + at);
+                last = png.mid(at + 4, 4);
+                if (last == "IDAT")
+                    idat.push_back(length);
+                at += 12 + length;
+            }
+            EXPECT_EQ(at, png.size());
+            EXPECT_EQ(last, QByteArray("IEND"));
+            ASSERT_GT(idat.size(), 1u);
+            for (size_t i = 0; i + 1 < idat.size(); ++i)
+                EXPECT_EQ(idat[i], qsizetype(1) << 18);
+            EXPECT_LE(idat.back(), qsizetype(1) << 18);
         }
         QImage back;
         ASSERT_TRUE(BitmapCodec::Decode(png, back));
