@@ -1,19 +1,16 @@
 #include "platform/Bitmap.h"
 
 #include "platform/BitmapCodec.h"
+#include "platform/HugePages.h"
 
 #include <QByteArray>
 #include <QIODevice>
 
-#include <cstdint>
 #include <utility>
-#include <sys/mman.h>
 
 namespace {
 // Pictures from this size on (a slide rendered whole) get memory of their own
-// in huge pages where the system gives them: four faults instead of a
-// thousand per 8 MB, each of which costs far more than clearing its page.
-constexpr size_t HugePage = size_t(2) << 20;
+// in huge pages (HugePages.h).
 constexpr size_t LargePictureBytes = size_t(4) << 20;
 constexpr size_t MaxLargePictureBytes = size_t(1) << 30;
 
@@ -25,30 +22,19 @@ struct TMappedPixels {
 void UnmapPixels(void* info)
 {
     auto* mapped = static_cast<TMappedPixels*>(info);
-    munmap(mapped->start, mapped->length);
+    UnmapHugePages(mapped->start, mapped->length);
     delete mapped;
 }
 
-// A premultiplied picture over memory advised into huge pages; null when the
-// memory cannot be had (the caller then allocates as usual).
+// A premultiplied picture over memory in huge pages (zeros: transparent);
+// null when the memory cannot be had (the caller then allocates as usual).
 QImage LargePicture(int width, int height)
 {
     const size_t bytesPerLine = size_t(width) * 4;
-    const size_t length = (bytesPerLine * size_t(height) + HugePage - 1) / HugePage * HugePage;
-    void* mapped = mmap(nullptr, length + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED)
+    const size_t length = (bytesPerLine * size_t(height) + HugePageBytes - 1) / HugePageBytes * HugePageBytes;
+    void* start = MapHugePages(length);
+    if (!start)
         return {};
-    // Aligned to a huge page, the rest given back.
-    const uintptr_t at = reinterpret_cast<uintptr_t>(mapped);
-    const uintptr_t aligned = (at + HugePage - 1) / HugePage * HugePage;
-    if (aligned > at)
-        munmap(mapped, aligned - at);
-    if (const size_t tail = at + length + HugePage - (aligned + length); tail > 0)
-        munmap(reinterpret_cast<void*>(aligned + length), tail);
-    void* start = reinterpret_cast<void*>(aligned);
-#ifdef MADV_HUGEPAGE
-    madvise(start, length, MADV_HUGEPAGE);
-#endif
     auto* info = new TMappedPixels{start, length};
     QImage image(static_cast<uchar*>(start), width, height, qsizetype(bytesPerLine),
                  QImage::Format_ARGB32_Premultiplied, UnmapPixels, info);

@@ -226,14 +226,7 @@ TEST(ShadowEffect, NestedShadowsKeepTheirOwnContent)
 
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        QImage picture(300, 200, QImage::Format_ARGB32_Premultiplied);
-        picture.fill(Qt::white);
-        {
-            QPainter painter(&picture);
-            painter.setRenderHint(QPainter::Antialiasing);
-            TCanvas canvas(&painter);
-            root.PaintTree(canvas);
-        }
+        (void)Painted(root, QSize(300, 200), QTransform());
         EXPECT_EQ(outerShadow->CachedShadow(), ShadowAlone(*outer, *outerShadow));
         EXPECT_EQ(innerShadow->CachedShadow(), ShadowAlone(*inner, *innerShadow));
         EXPECT_EQ(besideShadow->CachedShadow(), ShadowAlone(*beside, *besideShadow));
@@ -264,15 +257,7 @@ TEST(ShadowEffect, SetOnWholePixelsAsTheResampledShadowWas)
         const QTransform device = turn * QTransform::fromScale(c.scale, c.scale) * QTransform::fromTranslate(60.45, 50.7);
         const QSize size(int(320 * c.scale), int(280 * c.scale));
 
-        QImage drawn(size, QImage::Format_ARGB32_Premultiplied);
-        drawn.fill(Qt::white);
-        {
-            QPainter painter(&drawn);
-            painter.setRenderHint(QPainter::Antialiasing);
-            TCanvas canvas(&painter);
-            canvas.SetMatrix(device);
-            block->PaintTree(canvas);
-        }
+        const QImage drawn = Painted(*block, size, device);
         // The shadow made at the device scale and drawn resampled into place,
         // then the block.
         const QImage made = ShadowAlone(*block, *shadow, c.scale);

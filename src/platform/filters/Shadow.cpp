@@ -2,11 +2,11 @@
 
 #include "platform/filters/BoxBlur.h"
 #include "platform/filters/GaussianBlur.h"
+#include "platform/HugePages.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <sys/mman.h>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -71,29 +71,19 @@ public:
 private:
     static constexpr size_t KeptBytes = size_t(8) << 20;
     static constexpr size_t MaxBlocks = 64;
-    static constexpr size_t SlabBytes = size_t(2) << 20;
+    static constexpr size_t SlabBytes = HugePageBytes;
     struct TBlock {
         std::shared_ptr<uint8_t[]> data;
         size_t capacity;
     };
 
-    // A slab on a huge-page boundary; null when none can be mapped.
+    // A slab in huge pages; null when none can be mapped.
     static std::shared_ptr<uint8_t[]> NewSlab()
     {
-        void* mapped = mmap(nullptr, 2 * SlabBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (mapped == MAP_FAILED)
+        auto* start = static_cast<uint8_t*>(MapHugePages(SlabBytes));
+        if (!start)
             return {};
-        const uintptr_t at = reinterpret_cast<uintptr_t>(mapped);
-        const uintptr_t aligned = (at + SlabBytes - 1) / SlabBytes * SlabBytes;
-        if (aligned > at)
-            munmap(mapped, aligned - at);
-        if (const size_t tail = at + 2 * SlabBytes - (aligned + SlabBytes); tail > 0)
-            munmap(reinterpret_cast<void*>(aligned + SlabBytes), tail);
-        auto* start = reinterpret_cast<uint8_t*>(aligned);
-#ifdef MADV_HUGEPAGE
-        madvise(start, SlabBytes, MADV_HUGEPAGE);
-#endif
-        return std::shared_ptr<uint8_t[]>(start, [](uint8_t* p) { munmap(p, SlabBytes); });
+        return std::shared_ptr<uint8_t[]>(start, [](uint8_t* p) { UnmapHugePages(p, SlabBytes); });
     }
 
     std::mutex lock_;
