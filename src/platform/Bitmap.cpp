@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QIODevice>
 
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -19,20 +20,43 @@ struct TMappedPixels {
     size_t length;
 };
 
+// The memory of the last large picture freed, kept for the next one of the
+// same length (renders one after another): it is warm, where new memory
+// faults in again. Up to KeptLargeBytes.
+constexpr size_t KeptLargeBytes = size_t(64) << 20;
+std::mutex keptLock;
+TMappedPixels kept{nullptr, 0};
+
 void UnmapPixels(void* info)
 {
     auto* mapped = static_cast<TMappedPixels*>(info);
-    UnmapHugePages(mapped->start, mapped->length);
+    TMappedPixels dropped = *mapped;
     delete mapped;
+    if (dropped.length <= KeptLargeBytes) {
+        std::lock_guard<std::mutex> guard(keptLock);
+        std::swap(dropped, kept);
+    }
+    UnmapHugePages(dropped.start, dropped.length);
 }
 
-// A premultiplied picture over memory in huge pages (zeros: transparent);
-// null when the memory cannot be had (the caller then allocates as usual).
+// A transparent premultiplied picture over memory in huge pages; null when
+// the memory cannot be had (the caller then allocates as usual).
 QImage LargePicture(int width, int height)
 {
     const size_t bytesPerLine = size_t(width) * 4;
     const size_t length = (bytesPerLine * size_t(height) + HugePageBytes - 1) / HugePageBytes * HugePageBytes;
-    void* start = MapHugePages(length);
+    void* start = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(keptLock);
+        if (kept.start && kept.length == length) {
+            start = kept.start;
+            kept = TMappedPixels{nullptr, 0};
+        }
+    }
+    // Fresh memory is zeros already: transparent.
+    const bool fresh = !start;
+    if (fresh)
+        start = MapHugePages(length);
     if (!start)
         return {};
     auto* info = new TMappedPixels{start, length};
@@ -40,6 +64,8 @@ QImage LargePicture(int width, int height)
                  QImage::Format_ARGB32_Premultiplied, UnmapPixels, info);
     if (image.isNull())
         UnmapPixels(info); // a picture Qt refused does not call back
+    else if (!fresh)
+        image.fill(Qt::transparent);
     return image;
 }
 } // namespace
@@ -69,7 +95,6 @@ void TBitmap::SetSize(int width, int height)
         image_ = QImage();
     } else {
         const size_t bytes = size_t(width) * size_t(height) * 4;
-        // Fresh mapped memory is zeros already: transparent.
         QImage image;
         if (bytes >= LargePictureBytes && bytes <= MaxLargePictureBytes)
             image = LargePicture(width, height);

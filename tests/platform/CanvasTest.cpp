@@ -477,4 +477,13 @@ TEST(BitmapTest, LargePicturesBehaveAsSmallOnes)
         picture.SetSize(0, 5);
         EXPECT_TRUE(picture.IsEmpty());
     }
+    // A large picture made where another of its size was freed (its memory
+    // kept for it) is transparent as well.
+    {
+        TBitmap before(1920, 1080);
+        before.Clear(0xFF00FF00);
+    }
+    const TBitmap after(1920, 1080);
+    EXPECT_EQ(after.Image().pixel(0, 0), 0u);
+    EXPECT_EQ(after.Image().pixel(1919, 1079), 0u);
 }
