@@ -163,9 +163,7 @@ void TPictureCache::BeginFrame(const QRect& area, QPainter* painter)
     ++frame_;
     frameArea_ = area;
     // A queue left by a paint that ended early is dropped with its painter.
-    queued_.clear();
-    queuedPixels_ = 0;
-    queuedTransformed_ = false;
+    DropQueue();
     framePainter_ = nullptr;
     frameImage_ = nullptr;
     // Bands paint the target's rows through painters of their own: only a
@@ -179,6 +177,13 @@ void TPictureCache::BeginFrame(const QRect& area, QPainter* painter)
         return;
     framePainter_ = painter;
     frameImage_ = image;
+}
+
+void TPictureCache::DropQueue()
+{
+    queued_.clear();
+    queuedPixels_ = 0;
+    queuedTransformed_ = false;
 }
 
 void TPictureCache::FlushBlits()
@@ -209,9 +214,7 @@ void TPictureCache::FlushBlits()
             bands = std::max(bands, (rows + PainterBandRows - 1) / PainterBandRows);
         DrawBands(top, rows, std::min(bands, rows));
     }
-    queued_.clear();
-    queuedPixels_ = 0;
-    queuedTransformed_ = false;
+    DropQueue();
 }
 
 namespace {
@@ -479,9 +482,7 @@ void TPictureCache::EndFrame()
 
 void TPictureCache::Clear()
 {
-    queued_.clear();
-    queuedPixels_ = 0;
-    queuedTransformed_ = false;
+    DropQueue();
     entries_.clear();
     lru_.clear();
     sparse_.clear();

@@ -206,6 +206,8 @@ private:
     QRect frameArea_;
     quint64 frame_ = 1;
     quint64 made_ = 0;
+    // Forgets the queued blits without drawing them.
+    void DropQueue();
     // The frame's painter and picture while blits onto it are queued.
     struct TQueued {
         QPoint at;
