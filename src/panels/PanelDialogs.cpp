@@ -10,8 +10,9 @@
 #include "panels/ShareDialog.h"
 #include "panels/dialogs/WebFrameDialog.h"
 #include "panels/find/FindWindow.h"
-#include "shell/Userdata.h"
+#include "panels/kit/FormatPanesHost.h"
 #include "shell/DocumentFiles.h"
+#include "shell/Userdata.h"
 
 #include "shell/ShellServices.h"
 #include <QFileDialog>
@@ -164,4 +165,5 @@ void InstallPanelServices(TShellServices& services)
     services.dialogs = std::make_unique<TPanelDialogs>();
     services.prompts = std::make_unique<TMessagePrompts>();
     services.sharing = std::make_unique<TPanelSharingDialogs>(); // sharing
+    services.panes = std::make_unique<TFormatPanesHost>();       // side panels
 }
