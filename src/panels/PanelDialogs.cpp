@@ -11,6 +11,7 @@
 #include "panels/dialogs/WebFrameDialog.h"
 #include "panels/find/FindWindow.h"
 #include "panels/kit/FormatPanesHost.h"
+#include "panels/gallery/FrmPopup.h"
 #include "shell/DocumentFiles.h"
 #include "shell/Userdata.h"
 
@@ -166,4 +167,5 @@ void InstallPanelServices(TShellServices& services)
     services.prompts = std::make_unique<TMessagePrompts>();
     services.sharing = std::make_unique<TPanelSharingDialogs>(); // sharing
     services.panes = std::make_unique<TFormatPanesHost>();       // side panels
+    services.gallery = std::make_unique<TFrmPopup>();              // insert gallery
 }

@@ -133,6 +133,27 @@ const Entry kStrings[] = {
     {"crWebTooManyRedirects", QT_TRANSLATE_NOOP("Pictova", "Too many redirections: %1")},
     {"crWebNotAnswer", QT_TRANSLATE_NOOP("Pictova", "The answer could not be read: %1")},
     // --- end of panels: find window, position dialog, web frame dialog ---
+    // --- Panels: insert gallery and favourites (panels/gallery/) ---
+    {"crGalleryBasicShapes", QT_TRANSLATE_NOOP("Pictova", "Basic Shapes")},
+    {"crGalleryCallouts", QT_TRANSLATE_NOOP("Pictova", "Callouts")},
+    {"crGalleryMarkers", QT_TRANSLATE_NOOP("Pictova", "Markers and Spotlights")},
+    {"crGalleryLines", QT_TRANSLATE_NOOP("Pictova", "Lines and Arrows")},
+    {"crGallerySteps", QT_TRANSLATE_NOOP("Pictova", "Numbering Steps")},
+    {"crGalleryPaper", QT_TRANSLATE_NOOP("Pictova", "Paper Edges")},
+    {"crGallerySymbols", QT_TRANSLATE_NOOP("Pictova", "Symbols")},
+    {"crGalleryFlowchart", QT_TRANSLATE_NOOP("Pictova", "Flowchart")},
+    {"crGalleryCurvedText", QT_TRANSLATE_NOOP("Pictova", "Curved Text")},
+    {"crManageFavorites", QT_TRANSLATE_NOOP("Pictova", "Manage Favorites and Defaults")},
+    {"crNoFavoritesInfo",
+     QT_TRANSLATE_NOOP("Pictova", "No favorites in this list. To add a favorite, select an element on the canvas, "
+                                  "then click \"Edit > Add to Favorites\". Click this label for additional help.")},
+    {"crGalleryUnreadable",
+     QT_TRANSLATE_NOOP("Pictova", "The shape gallery \"%1\" could not be read (%2). The shape lists stay empty.")},
+    {"crGalleryNoSlide", QT_TRANSLATE_NOOP("Pictova", "it holds no slide")},
+    {"crFavoritesUnreadable",
+     QT_TRANSLATE_NOOP("Pictova", "Your favorites \"%1\" could not be read (%2). The file is left as it is, and "
+                                  "nothing is saved into it until it can be read again.")},
+    // --- end of insert gallery ---
 };
 } // namespace
 
