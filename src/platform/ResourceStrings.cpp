@@ -113,6 +113,29 @@ const Entry kStrings[] = {
                                   "contains a link to this file.\\n\\nPlease note, that Pictova automatically "
                                   "deletes this temporary file when you close \"%2\".")},
     // --- end of sharing ---
+    // --- Panels: animation panel, add-animation wizard, animation commands ---
+    {"crAniMouseOverRoot", QT_TRANSLATE_NOOP("Pictova", "When mouse is over SVG image")},
+    {"crAniMouseOverObject", QT_TRANSLATE_NOOP("Pictova", "When mouse is over \"%1\"")},
+    {"crAniUserClickObject", QT_TRANSLATE_NOOP("Pictova", "When user clicks on \"%1\"")},
+    {"crAniTriggerMissing", QT_TRANSLATE_NOOP("Pictova", "(Element not found!)")},
+    {"crAniPreviewAnimation", QT_TRANSLATE_NOOP("Pictova", "Play animation")},
+    {"crAniRenameTarget", QT_TRANSLATE_NOOP("Pictova", "Rename")},
+    {"crAnimationMove", QT_TRANSLATE_NOOP("Pictova", "Move")},
+    {"crAnimationRotate", QT_TRANSLATE_NOOP("Pictova", "Rotate")},
+    {"crAnimationScale", QT_TRANSLATE_NOOP("Pictova", "Scale")},
+    {"crAnimationOpacity", QT_TRANSLATE_NOOP("Pictova", "Opacity")},
+    {"crAnimationFill", QT_TRANSLATE_NOOP("Pictova", "Fill")},
+    {"crAnimationStroke", QT_TRANSLATE_NOOP("Pictova", "Outline")},
+    {"crAnimationText", QT_TRANSLATE_NOOP("Pictova", "Text")},
+    {"crAnimationShow", QT_TRANSLATE_NOOP("Pictova", "Show")},
+    {"crAnimationHide", QT_TRANSLATE_NOOP("Pictova", "Hide")},
+    {"crNone", QT_TRANSLATE_NOOP("Pictova", "(none)")},
+    {"cSelf", QT_TRANSLATE_NOOP("Pictova", "(self)")},
+    {"crSVGImage", QT_TRANSLATE_NOOP("Pictova", "SVG Image")},
+    {"crCannotChangeTrigger", QT_TRANSLATE_NOOP("Pictova", "There are one or more animations with the same trigger "
+                                                           "and the same target element. It is not possible to "
+                                                           "change the trigger.")},
+    // --- end of animation panel ---
 };
 } // namespace
 
