@@ -3,9 +3,12 @@
 // host).
 #include "panels/kit/FormatPanel.h"
 
+#include "panels/animation/AnimationPanel.h"
+
 const std::vector<TPanelKindEntry>& PanelKinds()
 {
     static const std::vector<TPanelKindEntry> kinds = {
+        {TFormatPaneKind::Animation, MakeAnimationPanel},
     };
     return kinds;
 }

@@ -204,39 +204,3 @@ QIcon AnimationIcon(int index)
         icon.addPixmap(AnimationPixmap(index, size));
     return icon;
 }
-
-void PaintDirectionIcon(QPainter& p, const QRectF& r, int direction)
-{
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal u = r.width() / 16;
-    const QPointF c = r.center();
-    if (direction == 8) {
-        QRadialGradient g(c, r.width() / 2);
-        g.setColorAt(0, Qt::white);
-        g.setColorAt(1, kAccent);
-        p.setPen(QPen(kInk, u));
-        p.setBrush(g);
-        p.drawEllipse(c, r.width() * 0.4, r.width() * 0.4);
-    } else if (direction >= 0 && direction < 8) {
-        const qreal a = qDegreesToRadians(direction * 45.0); // y grows downwards: 90 points down
-        const QPointF d(std::cos(a), std::sin(a));
-        p.setPen(QPen(kInk, 1.6 * u, Qt::SolidLine, Qt::RoundCap));
-        Arrow(p, c - d * r.width() * 0.38, c + d * r.width() * 0.38, 4 * u);
-    }
-    p.restore();
-}
-
-QIcon DirectionIcon(int direction)
-{
-    QIcon icon;
-    for (int size : {16, 24, 32}) {
-        QPixmap pm(size, size);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        PaintDirectionIcon(p, QRectF(0, 0, size, size), direction);
-        p.end();
-        icon.addPixmap(pm);
-    }
-    return icon;
-}

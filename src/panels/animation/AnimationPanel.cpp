@@ -3,6 +3,11 @@
 #include "panels/animation/AnimationCommands.h"
 #include "panels/animation/AnimationIcons.h"
 #include "panels/animation/InsertAnimationDialog.h"
+#include "panels/kit/ColorButton.h"
+#include "panels/kit/FormatPanel.h"
+#include "panels/kit/NumberBox.h"
+#include "panels/kit/PanelPictures.h"
+#include "panels/kit/PicturePopup.h"
 
 #include "editing/View.h"
 #include "model/KRVCanvas.h"
@@ -22,7 +27,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QHelpEvent>
@@ -255,21 +259,22 @@ QWidget* TfrmFormatAni::BuildCommonSection()
     grid->addWidget(new QLabel(tr("Trigger"), section), 0, 0);
     grid->addWidget(btnAniTrigger_, 0, 1);
     auto box = [&](int row, const QString& caption, TAniField field) {
-        auto* b = new QDoubleSpinBox(section);
-        b->setRange(0, 10);
-        b->setDecimals(1);
-        b->setSingleStep(0.1);
-        b->setSuffix(QStringLiteral(" s"));
-        b->setKeyboardTracking(false);
+        auto* b = new TNumberBox(section);
+        b->SetRange(0, 10);
+        b->SetDecimals(1);
+        b->SetIncrement(0.1);
+        auto* line = new QHBoxLayout;
+        line->addWidget(b, 1);
+        line->addWidget(new QLabel(QStringLiteral("s"), section));
         grid->addWidget(new QLabel(caption, section), row, 0);
-        grid->addWidget(b, row, 1);
+        grid->addLayout(line, row, 1);
         numberBoxes_.emplace_back(field, b);
-        connect(b, &QDoubleSpinBox::valueChanged, this, [this, b, field] { ApplyField(b, field); });
+        connect(b, &TNumberBox::valueChanged, this, [this, b, field] { ApplyField(b, field); });
         return b;
     };
     edDuration_ = box(1, tr("Duration"), TAniField::Duration);
     edDuration_->setObjectName(QStringLiteral("edDuration"));
-    edDuration_->setValue(0.2);
+    edDuration_->SetValue(0.2);
     edDelay_ = box(2, tr("Delay"), TAniField::Delay);
     edDelay_->setObjectName(QStringLiteral("edDelay"));
     cbTiming_ = new QComboBox(section);
@@ -281,57 +286,54 @@ QWidget* TfrmFormatAni::BuildCommonSection()
     return section;
 }
 
-QDoubleSpinBox* TfrmFormatAni::AddNumberBox(QWidget* section, const QString& caption, double min, double max,
-                                            int decimals, double step, const QString& unit, TAniField field)
+TNumberBox* TfrmFormatAni::AddNumberBox(QWidget* section, const QString& caption, double min, double max,
+                                        int decimals, double step, const QString& unit, TAniField field)
 {
     auto* grid = section->findChild<QGridLayout*>();
-    auto* b = new QDoubleSpinBox(section);
-    b->setRange(min, max);
-    b->setDecimals(decimals);
-    b->setSingleStep(step);
-    b->setSuffix(QLatin1Char(' ') + unit);
-    b->setKeyboardTracking(false);
+    auto* b = new TNumberBox(section);
+    b->SetRange(min, max);
+    b->SetDecimals(decimals);
+    b->SetIncrement(step);
     const int row = grid->rowCount();
+    auto* line = new QHBoxLayout;
+    line->addWidget(b, 1);
+    line->addWidget(new QLabel(unit, section));
     grid->addWidget(new QLabel(caption, section), row, 0);
-    grid->addWidget(b, row, 1);
+    grid->addLayout(line, row, 1);
     numberBoxes_.emplace_back(field, b);
     if (field == TAniField::ScaleX || field == TAniField::ScaleY)
-        connect(b, &QDoubleSpinBox::valueChanged, this, [this, b, field](double value) {
+        connect(b, &TNumberBox::valueChanged, this, [this, b, field](double value) {
             if (updatingControls_)
                 return;
             // The lock copies the value into the other axis first.
             if (btnLockRatio_->isChecked()) {
-                QDoubleSpinBox* other = NumberBox(field == TAniField::ScaleX ? TAniField::ScaleY : TAniField::ScaleX);
-                {
-                    TGuard guard(updatingControls_);
-                    other->setValue(value);
-                }
+                NumberBox(field == TAniField::ScaleX ? TAniField::ScaleY : TAniField::ScaleX)->SetValue(value);
                 ApplyAnimationEdit(b, {EditOf(TAniField::ScaleX), EditOf(TAniField::ScaleY)});
                 return;
             }
             ApplyField(b, field);
         });
     else
-        connect(b, &QDoubleSpinBox::valueChanged, this, [this, b, field] { ApplyField(b, field); });
+        connect(b, &TNumberBox::valueChanged, this, [this, b, field] { ApplyField(b, field); });
     return b;
 }
 
-QToolButton* TfrmFormatAni::AddColorButton(QWidget* section, const QString& caption, TAniField field)
+TColorButton* TfrmFormatAni::AddColorButton(QWidget* section, const QString& caption, TAniField field)
 {
     auto* grid = section->findChild<QGridLayout*>();
-    auto* button = new QToolButton(section);
-    button->setText(QStringLiteral("      \u25BC"));
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setFixedSize(56, 22);
-    auto* swatch = new TColorSwatch(button);
-    swatch->setGeometry(4, 4, 28, 14);
-    swatch->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* button = new TColorButton(section);
+    button->SetAlphaEnabled(field != TAniField::TextColor);
     const int row = grid->rowCount();
-    auto* label = new QLabel(caption, section);
-    grid->addWidget(label, row, 0);
+    grid->addWidget(new QLabel(caption, section), row, 0);
     grid->addWidget(button, row, 1, Qt::AlignLeft);
     colorButtons_.emplace_back(field, button);
-    connect(button, &QToolButton::clicked, this, [this, field] { ColorButtonClick(field); });
+    // A new pick session is a new step; picks while it is open merge.
+    connect(button, &TColorButton::dropdownOpening, this, [this] { lastPropertyMod_ = nullptr; });
+    connect(button, &TColorButton::colorPicked, this, [this, button, field] {
+        if (field == TAniField::FillEndColor)
+            endColorShown_ = true;
+        ApplyField(button, field);
+    });
     return button;
 }
 
@@ -347,7 +349,7 @@ void TfrmFormatAni::BuildKindSections()
     sections_[secPosition] = s;
 
     s = NewSection(tr("Scale Properties"), detailsBody_, grid);
-    AddNumberBox(s, tr("Scale X-Axis to"), 5, 500, 0, 5, QStringLiteral("%"), TAniField::ScaleX)->setValue(100);
+    AddNumberBox(s, tr("Scale X-Axis to"), 5, 500, 0, 5, QStringLiteral("%"), TAniField::ScaleX)->SetValue(100);
     btnLockRatio_ = new QToolButton(s);
     btnLockRatio_->setObjectName(QStringLiteral("btnLockRatio"));
     btnLockRatio_->setCheckable(true);
@@ -355,7 +357,7 @@ void TfrmFormatAni::BuildKindSections()
     btnLockRatio_->setText(QStringLiteral("\U0001F512"));
     btnLockRatio_->setToolTip(tr("Lock X and Y axis"));
     grid->addWidget(btnLockRatio_, grid->rowCount(), 1, Qt::AlignLeft);
-    AddNumberBox(s, tr("Scale Y-Axis to"), 5, 500, 0, 5, QStringLiteral("%"), TAniField::ScaleY)->setValue(100);
+    AddNumberBox(s, tr("Scale Y-Axis to"), 5, 500, 0, 5, QStringLiteral("%"), TAniField::ScaleY)->SetValue(100);
     grid->addWidget(Note(tr("(100% = original, 200% = double width and height)"), s), grid->rowCount(), 0, 1, 2);
     sections_[secScale] = s;
 
@@ -416,36 +418,15 @@ void TfrmFormatAni::BuildKindSections()
         fillColorRow_ = ColorButton(TAniField::FillColor);
         fillEndRow_ = ColorButton(TAniField::FillEndColor);
         // The popup of the nine directions.
-        directionPopup_ = new QFrame(this, Qt::Popup);
+        directionPopup_ = TPicturePopup::MakeDirectionPopup(this);
         directionPopup_->setObjectName(QStringLiteral("directionPopup"));
-        static_cast<QFrame*>(directionPopup_)->setFrameShape(QFrame::StyledPanel);
-        auto* dirGrid = new QGridLayout(directionPopup_);
-        dirGrid->setContentsMargins(4, 4, 4, 4);
-        dirGrid->setSpacing(2);
-        const int layout[3][3] = {{5, 6, 7}, {4, 8, 0}, {3, 2, 1}};
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c) {
-                const int d = layout[r][c];
-                auto* b = new QToolButton(directionPopup_);
-                b->setObjectName(QStringLiteral("btnDirection%1").arg(d));
-                b->setCheckable(true);
-                b->setIcon(DirectionIcon(d));
-                b->setIconSize(QSize(20, 20));
-                b->setFixedSize(28, 28);
-                b->setToolTip(d == 8 ? tr("Radial") : QStringLiteral("%1\u00B0").arg(d * 45));
-                dirGrid->addWidget(b, r, c);
-                connect(b, &QToolButton::clicked, this, [this, d] { ChooseDirection(d); });
-            }
-        connect(btnDirection_, &QToolButton::clicked, this, [this] {
-            if (directionPopup_->isVisible()) {
-                directionPopup_->hide();
+        connect(directionPopup_, &TPicturePopup::chosen, this, [this](QAbstractButton* anchor, int tag) {
+            if (anchor != btnDirection_)
                 return;
-            }
-            for (auto* b : directionPopup_->findChildren<QToolButton*>())
-                b->setChecked(b->objectName() == QStringLiteral("btnDirection%1").arg(direction_));
-            directionPopup_->move(btnDirection_->mapToGlobal(btnDirection_->rect().bottomLeft()));
-            directionPopup_->show();
+            direction_ = tag;
+            ApplyField(btnDirection_, TAniField::FillDirection);
         });
+        connect(btnDirection_, &QToolButton::clicked, this, [this] { directionPopup_->Toggle(btnDirection_); });
     }
     sections_[secFill] = s;
 
@@ -496,7 +477,14 @@ void TfrmFormatAni::SetMainWindow(TfrmMAIN* window)
 {
     window_ = window;
     if (window_)
-        colorSelection_ = window_->ColorSelection();
+        SetColorSelection(window_->ColorSelection());
+}
+
+void TfrmFormatAni::SetColorSelection(TFMXColorSelection* picker)
+{
+    colorSelection_ = picker;
+    for (const auto& [field, button] : colorButtons_)
+        button->SetColorSelection(picker);
 }
 
 // ------------------------------------------------------------------ parts
@@ -507,7 +495,7 @@ QWidget* TfrmFormatAni::Section(TAnimationKind kind) const
     return s ? sections_[size_t(*s)] : nullptr;
 }
 
-QDoubleSpinBox* TfrmFormatAni::NumberBox(TAniField field) const
+TNumberBox* TfrmFormatAni::NumberBox(TAniField field) const
 {
     for (const auto& [f, b] : numberBoxes_)
         if (f == field)
@@ -515,7 +503,7 @@ QDoubleSpinBox* TfrmFormatAni::NumberBox(TAniField field) const
     return nullptr;
 }
 
-QAbstractButton* TfrmFormatAni::ColorButton(TAniField field) const
+TColorButton* TfrmFormatAni::ColorButton(TAniField field) const
 {
     for (const auto& [f, b] : colorButtons_)
         if (f == field)
@@ -594,6 +582,7 @@ void TfrmFormatAni::Init(TfrmVIEW* view, bool selectionChanged, const QStringLis
     {
         TGuard guard(updatingControls_);
         const bool viewChanged = view && view != view_.data();
+        const TfrmVIEW* view_before = view_.data();
         if (view_ != view) {
             if (view_)
                 disconnect(view_, &TfrmVIEW::undoStateChanged, this, nullptr);
@@ -621,7 +610,7 @@ void TfrmFormatAni::Init(TfrmVIEW* view, bool selectionChanged, const QStringLis
         QSet<QString> wanted;
         if (keys) {
             wanted = QSet<QString>(keys->begin(), keys->end());
-        } else if (selectionChanged && view) {
+        } else if (selectionChanged && view && !(view == view_before && view->Selector()->Objects() == syncedElements_)) {
             for (const TKRVObject* obj : view->Selector()->Objects())
                 for (const TKRVAnimationItem* item : obj->AnimationStack())
                     if (item->Scope == TAnimationScope::Hover || item->Scope == TAnimationScope::Click)
@@ -654,23 +643,11 @@ void TfrmFormatAni::ShowSections(std::optional<TAnimationKind> kind)
         sections_[size_t(i)]->setVisible(shown && *shown == i);
 }
 
-void TfrmFormatAni::SetSwatch(QAbstractButton* button, QRgb color)
-{
-    if (auto* swatch = button->findChild<TColorSwatch*>())
-        swatch->SetColor(QColor::fromRgba(color));
-    GetColorSwatchFill(button);
-}
-
-QRgb TfrmFormatAni::SwatchColor(const QAbstractButton* button) const
-{
-    const auto* swatch = button->findChild<TColorSwatch*>();
-    return swatch ? swatch->Color().rgba() : 0xFFFFFFFF;
-}
-
 void TfrmFormatAni::SetDirection(int direction)
 {
     direction_ = direction;
-    btnDirection_->setIcon(direction >= 0 ? DirectionIcon(direction) : QIcon());
+    SetControlTag(btnDirection_, direction);
+    SetButtonPicture(btnDirection_, TPictureList::Direction, direction);
 }
 
 void TfrmFormatAni::DisplaySelectedAnimations(bool updateSelection)
@@ -688,6 +665,7 @@ void TfrmFormatAni::DisplaySelectedAnimations(bool updateSelection)
                     sel->AddOrRemoveObject(e, false);
             }
             sel->DisplaySelection(TKRVSelectionChangedScope::selChanged, true);
+            syncedElements_ = sel->Objects();
         }
 
         btnAniTrigger_->setEnabled(a.selectedRows == 1 && a.selectedHeaders == 1);
@@ -706,8 +684,8 @@ void TfrmFormatAni::DisplaySelectedAnimations(bool updateSelection)
         edDuration_->setEnabled(anyAni);
         edDelay_->setEnabled(anyAni);
         cbTiming_->setEnabled(anyAni);
-        edDuration_->setValue(std::max(0.f, a.duration.value_or(0)));
-        edDelay_->setValue(std::max(0.f, a.delay.value_or(0)));
+        edDuration_->SetValue(std::max(0.f, a.duration.value_or(0)));
+        edDelay_->SetValue(std::max(0.f, a.delay.value_or(0)));
         cbTiming_->setCurrentIndex(!a.interpolation ? -1 : *a.interpolation == TInterpolationType::Linear ? 0 : 1);
 
         const std::optional<TAnimationKind> kind = anyAni ? a.kind : std::nullopt;
@@ -717,39 +695,39 @@ void TfrmFormatAni::DisplaySelectedAnimations(bool updateSelection)
         if (kind) {
             switch (*kind) {
             case TAnimationKind::RotateBy:
-                NumberBox(TAniField::Rotate)->setValue(v1);
+                NumberBox(TAniField::Rotate)->SetValue(v1);
                 break;
             case TAnimationKind::ScaleBy:
-                NumberBox(TAniField::ScaleX)->setValue(v1 <= 0 ? 100 : double(v1) * 100);
-                NumberBox(TAniField::ScaleY)->setValue(v2 <= 0 ? 100 : double(v2) * 100);
+                NumberBox(TAniField::ScaleX)->SetValue(v1 <= 0 ? 100 : double(v1) * 100);
+                NumberBox(TAniField::ScaleY)->SetValue(v2 <= 0 ? 100 : double(v2) * 100);
                 btnLockRatio_->setChecked(a.value1 && a.value2 && *a.value1 == *a.value2);
                 break;
             case TAnimationKind::MoveBy:
-                NumberBox(TAniField::MoveX)->setValue(v1);
-                NumberBox(TAniField::MoveY)->setValue(v2);
+                NumberBox(TAniField::MoveX)->SetValue(v1);
+                NumberBox(TAniField::MoveY)->SetValue(v2);
                 break;
             case TAnimationKind::StrokeColor:
                 for (int t = 0; t < 5; ++t)
                     rbOutline_[size_t(t)]->setChecked(a.value1 && int(*a.value1) == t);
-                NumberBox(TAniField::OutlineWidth)->setValue(a.value2 ? std::nearbyint(*a.value2) : 0);
-                SetSwatch(ColorButton(TAniField::OutlineColor), c3);
+                NumberBox(TAniField::OutlineWidth)->SetValue(a.value2 ? std::nearbyint(*a.value2) : 0);
+                ColorButton(TAniField::OutlineColor)->SetColor(c3);
                 break;
             case TAnimationKind::FillColor: {
                 const int type = a.value1 ? int(*a.value1) : -1;
                 rbFill_[0]->setChecked(type == 0);
                 rbFill_[1]->setChecked(type == 1);
                 rbFill_[2]->setChecked(type >= 2);
-                SetSwatch(ColorButton(TAniField::FillColor), c3);
+                ColorButton(TAniField::FillColor)->SetColor(c3);
                 QRgb end = c3;
                 if (a.value4 && type >= 2)
                     end = AniColorFromText(*a.value4).value_or(c3);
                 endColorShown_ = a.value4.has_value();
-                SetSwatch(ColorButton(TAniField::FillEndColor), end);
+                ColorButton(TAniField::FillEndColor)->SetColor(end);
                 SetDirection(type == 3 ? 8 : a.value2 ? int(std::nearbyint(*a.value2 / 45)) : -1);
                 break;
             }
             case TAnimationKind::TextColor:
-                SetSwatch(ColorButton(TAniField::TextColor), c3);
+                ColorButton(TAniField::TextColor)->SetColor(c3);
                 break;
             case TAnimationKind::Opacity:
                 tbOpacity_->setValue(int(std::nearbyint(v1 * 100)));
@@ -761,12 +739,12 @@ void TfrmFormatAni::DisplaySelectedAnimations(bool updateSelection)
             if (!a.value1 || !a.value2) {
                 // The value that marks the mix.
                 if (!a.value1) {
-                    NumberBox(TAniField::Rotate)->setValue(-1);
-                    NumberBox(TAniField::MoveX)->setValue(-1);
+                    NumberBox(TAniField::Rotate)->SetValue(-1);
+                    NumberBox(TAniField::MoveX)->SetValue(-1);
                     tbOpacity_->setValue(tbOpacity_->minimum());
                 }
                 if (!a.value2)
-                    NumberBox(TAniField::MoveY)->setValue(-1);
+                    NumberBox(TAniField::MoveY)->SetValue(-1);
             }
         }
         ShowSections(kind);
@@ -816,7 +794,7 @@ TAniEdit TfrmFormatAni::EditOf(TAniField field) const
         if (direction_ >= 0)
             e.direction = direction_;
         if (endColorShown_)
-            e.endColor = SwatchColor(ColorButton(TAniField::FillEndColor));
+            e.endColor = ColorButton(TAniField::FillEndColor)->Color();
         break;
     case TAniField::FillDirection:
         e.direction = std::max(0, direction_);
@@ -831,11 +809,11 @@ TAniEdit TfrmFormatAni::EditOf(TAniField field) const
     case TAniField::FillEndColor:
     case TAniField::OutlineColor:
     case TAniField::TextColor:
-        e.color = SwatchColor(ColorButton(field));
+        e.color = ColorButton(field)->Color();
         break;
     default:
-        if (const QDoubleSpinBox* b = NumberBox(field))
-            e.number = float(b->value());
+        if (const TNumberBox* b = NumberBox(field))
+            e.number = float(b->Value().value_or(0));
         break;
     }
     return e;
@@ -879,30 +857,14 @@ void TfrmFormatAni::ApplyAnimationEdit(QObject* sender, const std::vector<TAniEd
 
 void TfrmFormatAni::PickColor(TAniField field, QRgb color)
 {
-    QAbstractButton* button = ColorButton(field);
-    if (!button)
-        return;
-    SetSwatch(button, color);
-    if (field == TAniField::FillEndColor)
-        endColorShown_ = true;
-    ApplyField(button, field);
-}
-
-void TfrmFormatAni::ColorButtonClick(TAniField field)
-{
-    QAbstractButton* button = ColorButton(field);
-    if (!colorSelection_ || !button)
-        return;
-    colorSelection_->ColorDropdown(button, SwatchColor(button), field != TAniField::TextColor,
-                                   [this, field](TAlphaColor c) { PickColor(field, QRgb(c)); });
+    if (TColorButton* button = ColorButton(field))
+        button->Pick(color);
 }
 
 void TfrmFormatAni::ChooseDirection(int direction)
 {
-    SetDirection(direction);
-    if (directionPopup_)
-        directionPopup_->hide();
-    ApplyField(btnDirection_, TAniField::FillDirection);
+    directionPopup_->Open(btnDirection_);
+    directionPopup_->Choose(direction);
 }
 
 // ------------------------------------------------------------- events
@@ -977,7 +939,7 @@ void TfrmFormatAni::RowDoubleClicked()
         btnAniTrigger_->setFocus();
     } else if (edDuration_->isEnabled()) {
         edDuration_->setFocus();
-        edDuration_->selectAll();
+        edDuration_->Edit()->selectAll();
     }
 }
 
@@ -1131,4 +1093,39 @@ void TfrmFormatAni::ChangeTrigger(TAnimationScope scope, TKRVObject* element)
         return;
     }
     Init(view_, false, &keys);
+}
+
+// ------------------------------------------------------------- the host
+
+namespace {
+class TAnimationPane : public TFormatPanel {
+public:
+    TAnimationPane(const TPanelContext& context, QWidget* parent) : panel_(new TfrmFormatAni(parent))
+    {
+        panel_->SetMainWindow(context.mainWindow);
+        if (context.colorSelection)
+            panel_->SetColorSelection(context.colorSelection);
+        if (context.settings && context.settings->AniDetailsHeight() >= 1)
+            panel_->SetDetailsHeight(context.settings->AniDetailsHeight());
+    }
+    ~TAnimationPane() override { delete panel_.data(); }
+    QWidget* Widget() override { return panel_; }
+    void Init(TfrmVIEW* view) override
+    {
+        if (panel_)
+            panel_->Init(view, true);
+    }
+    std::optional<int> AniDetailsHeight() const override
+    {
+        return panel_ ? std::optional<int>(panel_->DetailsHeight()) : std::nullopt;
+    }
+
+private:
+    QPointer<TfrmFormatAni> panel_;
+};
+} // namespace
+
+std::unique_ptr<TFormatPanel> MakeAnimationPanel(const TPanelContext& context, QWidget* parent)
+{
+    return std::make_unique<TAnimationPane>(context, parent);
 }

@@ -13,11 +13,14 @@
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 class QAbstractButton;
 class QComboBox;
-class QDoubleSpinBox;
+class TColorButton;
+class TNumberBox;
+class TPicturePopup;
 class QGraphicsDropShadowEffect;
 class QLabel;
 class QListView;
@@ -29,6 +32,9 @@ class QSplitter;
 class QToolButton;
 class TFMXColorSelection;
 class TfrmMAIN;
+
+struct TPanelContext;
+class TFormatPanel;
 
 class TfrmFormatAni : public QWidget {
     Q_OBJECT
@@ -43,7 +49,7 @@ public:
     // position dialog (name only), colour buttons use its picker and the
     // browser preview its private folder.
     void SetMainWindow(TfrmMAIN* window);
-    void SetColorSelection(TFMXColorSelection* picker) { colorSelection_ = picker; }
+    void SetColorSelection(TFMXColorSelection* picker);
     TFMXColorSelection* ColorSelection() const { return colorSelection_; }
 
     // Shows the view: rebuilds the list and selects rows by keys when given,
@@ -82,14 +88,14 @@ public:
     TAniRowDelegate* Delegate() const { return delegate_; }
     QWidget* Details() const { return pnlAniDetails_; }
     QToolButton* TriggerButton() const { return btnAniTrigger_; }
-    QDoubleSpinBox* Duration() const { return edDuration_; }
-    QDoubleSpinBox* Delay() const { return edDelay_; }
+    TNumberBox* Duration() const { return edDuration_; }
+    TNumberBox* Delay() const { return edDelay_; }
     QComboBox* Timing() const { return cbTiming_; }
     QWidget* Section(TAnimationKind kind) const;
     QMenu* ContextMenu() const { return popAnimations_; }
     QMenu* TriggerMenu() const { return popTrigger_; }
-    QDoubleSpinBox* NumberBox(TAniField field) const;
-    QAbstractButton* ColorButton(TAniField field) const;
+    TNumberBox* NumberBox(TAniField field) const;
+    TColorButton* ColorButton(TAniField field) const;
     QRadioButton* FillRadio(int type) const { return rbFill_[size_t(type)]; }
     QRadioButton* OutlineRadio(int type) const { return rbOutline_[size_t(type)]; }
     QToolButton* DirectionButton() const { return btnDirection_; }
@@ -117,17 +123,14 @@ private:
     void BuildFrame();
     QWidget* BuildCommonSection();
     void BuildKindSections();
-    QDoubleSpinBox* AddNumberBox(QWidget* section, const QString& caption, double min, double max, int decimals,
+    TNumberBox* AddNumberBox(QWidget* section, const QString& caption, double min, double max, int decimals,
                                  double step, const QString& unit, TAniField field);
-    QToolButton* AddColorButton(QWidget* section, const QString& caption, TAniField field);
+    TColorButton* AddColorButton(QWidget* section, const QString& caption, TAniField field);
     void ApplyAnimationEdit(QObject* sender, const std::vector<TAniEdit>& edits);
     void ApplyField(QObject* sender, TAniField field);
     TAniEdit EditOf(TAniField field) const;
-    void SetSwatch(QAbstractButton* button, QRgb color);
-    QRgb SwatchColor(const QAbstractButton* button) const;
     void SetDirection(int direction);
     void ShowSections(std::optional<TAnimationKind> kind);
-    void ColorButtonClick(TAniField field);
     void PrepareContextMenu();
     void RowDoubleClicked();
     int CurrentRow() const;
@@ -153,26 +156,29 @@ private:
     QTimer glowTimer_;
 
     QToolButton* btnAniTrigger_;
-    QDoubleSpinBox* edDuration_;
-    QDoubleSpinBox* edDelay_;
+    TNumberBox* edDuration_;
+    TNumberBox* edDelay_;
     QComboBox* cbTiming_;
     // Sections: position, scale, rotation, opacity, fill, outline, text, none.
     std::vector<QWidget*> sections_;
-    std::vector<std::pair<TAniField, QDoubleSpinBox*>> numberBoxes_;
-    std::vector<std::pair<TAniField, QToolButton*>> colorButtons_;
-    QToolButton* btnLockRatio_;
-    QSlider* tbOpacity_;
+    std::vector<std::pair<TAniField, TNumberBox*>> numberBoxes_;
+    std::vector<std::pair<TAniField, TColorButton*>> colorButtons_;
+    QToolButton* btnLockRatio_ = nullptr;
+    QSlider* tbOpacity_ = nullptr;
     QLabel* lblOpacity_;
     std::vector<QRadioButton*> rbFill_;
     std::vector<QRadioButton*> rbOutline_;
     QToolButton* btnDirection_;
-    QWidget* directionPopup_ = nullptr;
+    TPicturePopup* directionPopup_ = nullptr;
     int direction_ = -1;
     QWidget* fillColorRow_;
     QWidget* fillEndRow_;
     QWidget* outlineRows_;
     // Whether the end colour control shows one value (not mixed).
     bool endColorShown_ = false;
+    // The elements the panel itself last made the view's selection: a
+    // refresh that reports them is no new selection.
+    std::vector<TKRVObject*> syncedElements_;
 
     QMenu* popAnimations_;
     QAction* actPlay_;
@@ -184,3 +190,7 @@ private:
     QMenu* mnuHoverElement_;
     QMenu* mnuClickElement_;
 };
+
+// The panel as the host makes it (the table of panel kinds): the main
+// window's picker and commands, and the stored height of the settings area.
+std::unique_ptr<TFormatPanel> MakeAnimationPanel(const TPanelContext& context, QWidget* parent);

@@ -5,6 +5,8 @@
 #include "panels/animation/AnimationCommands.h"
 #include "panels/animation/AnimationPanel.h"
 #include "panels/animation/InsertAnimationDialog.h"
+#include "panels/kit/ColorButton.h"
+#include "panels/kit/NumberBox.h"
 
 #include "editing/KRVSelection.h"
 #include "editing/KRVUndoStack.h"
@@ -14,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
@@ -31,6 +34,14 @@ using S = TAnimationScope;
 using K = TAnimationKind;
 
 namespace {
+// Types a number into a number box as a user does.
+void Type(TNumberBox* box, const char* text)
+{
+    box->Edit()->clear();
+    QTest::keyClicks(box->Edit(), QString::fromLatin1(text));
+    QTest::keyClick(box->Edit(), Qt::Key_Return);
+}
+
 struct TPanelFixture {
     std::unique_ptr<TfrmVIEW> view = std::make_unique<TfrmVIEW>(800, 600, 96);
     std::unique_ptr<TfrmFormatAni> panel = std::make_unique<TfrmFormatAni>();
@@ -147,17 +158,15 @@ TEST(AnimationPanel, MixedValuesShowTheirMarks)
     o1->Value3 = int32_t(0xFFFF0000), o2->Value3 = int32_t(0xFF00FF00);
     f.Init();
     f.SelectItems({s1, s2});
-    EXPECT_DOUBLE_EQ(f.panel->Duration()->value(), 0);
-    EXPECT_DOUBLE_EQ(f.panel->NumberBox(TAniField::ScaleX)->value(), 100);
-    EXPECT_DOUBLE_EQ(f.panel->NumberBox(TAniField::ScaleY)->value(), 200);
+    EXPECT_EQ(f.panel->Duration()->Value(), std::optional<double>(0));
+    EXPECT_EQ(f.panel->NumberBox(TAniField::ScaleX)->Value(), std::optional<double>(100));
+    EXPECT_EQ(f.panel->NumberBox(TAniField::ScaleY)->Value(), std::optional<double>(200));
     EXPECT_FALSE(f.panel->LockRatio()->isChecked());
     f.SelectItems({r1, r2});
-    EXPECT_DOUBLE_EQ(f.panel->NumberBox(TAniField::Rotate)->value(), -1);
+    EXPECT_EQ(f.panel->NumberBox(TAniField::Rotate)->Value(), std::optional<double>(-1));
     f.SelectItems({o1, o2});
-    EXPECT_DOUBLE_EQ(f.panel->NumberBox(TAniField::OutlineWidth)->value(), 1);
-    const auto* swatch = f.panel->ColorButton(TAniField::OutlineColor)->findChild<TColorSwatch*>();
-    ASSERT_TRUE(swatch);
-    EXPECT_EQ(swatch->Color().rgba(), 0xFFFFFFFFu);
+    EXPECT_EQ(f.panel->NumberBox(TAniField::OutlineWidth)->Value(), std::optional<double>(1));
+    EXPECT_EQ(f.panel->ColorButton(TAniField::OutlineColor)->Color(), 0xFFFFFFFFu);
     EXPECT_TRUE(f.panel->OutlineRadio(1)->isChecked());
 }
 
@@ -191,12 +200,12 @@ TEST(AnimationPanel, ApplyWritesTheControlsFieldIntoTheRightItems)
     f.Init();
     // Duration spreads to the element's items under the trigger, not to b.
     f.SelectItems({move});
-    f.panel->Duration()->setValue(2.5);
+    Type(f.panel->Duration(), "2.5");
     EXPECT_FLOAT_EQ(move->Duration, 2.5f);
     EXPECT_FLOAT_EQ(fill->Duration, 2.5f);
     EXPECT_FLOAT_EQ(other->Duration, 0.3f);
     // A move value changes only the selected row.
-    f.panel->NumberBox(TAniField::MoveX)->setValue(33);
+    Type(f.panel->NumberBox(TAniField::MoveX), "33");
     EXPECT_FLOAT_EQ(move->Value1, 33);
     EXPECT_FLOAT_EQ(other->Value1, 0);
     EXPECT_FLOAT_EQ(fill->Value1, 2);
@@ -236,7 +245,7 @@ TEST(AnimationPanel, UndoAfterKeyedInitCoversUnselectedElements)
     const QStringList keys = {AniItemKey(*move)};
     f.panel->Init(f.view.get(), false, &keys);
     ASSERT_TRUE(f.view->Selector()->IsEmpty());
-    f.panel->NumberBox(TAniField::MoveX)->setValue(77);
+    Type(f.panel->NumberBox(TAniField::MoveX), "77");
     EXPECT_FLOAT_EQ(move->Value1, 77);
     f.view->Undo();
     ASSERT_EQ(f.a->AnimationStack().size(), 1u);
