@@ -200,9 +200,11 @@ void TfrmFormatAni::BuildFrame()
     splitter_->setStretchFactor(0, 1);
     splitter_->setStretchFactor(1, 0);
     splitter_->setSizes({400, kDetailsHeight});
+    wantedDetailsHeight_ = kDetailsHeight;
     column->addWidget(splitter_, 1);
     sbFormat_->setWidget(pnlAnilist);
     sbFormat_->installEventFilter(this);
+    splitter_->installEventFilter(this);
 
     // The context menu.
     popAnimations_ = new QMenu(this);
@@ -517,8 +519,20 @@ void TfrmFormatAni::SetDetailsHeight(int height)
 {
     if (height < 1)
         return;
-    const int total = std::max(splitter_->height(), height + 100);
-    splitter_->setSizes({total - height, height});
+    wantedDetailsHeight_ = height;
+    ApplyDetailsHeight();
+}
+
+void TfrmFormatAni::ApplyDetailsHeight()
+{
+    // The splitter shares out its height only once it has one: until then
+    // the wanted height waits.
+    const int total = splitter_->height() - splitter_->handleWidth();
+    if (wantedDetailsHeight_ < 1 || !splitter_->isVisible() || total <= 0)
+        return;
+    const int details = std::min(wantedDetailsHeight_, std::max(50, total - 50));
+    splitter_->setSizes({total - details, details});
+    wantedDetailsHeight_ = 0;
 }
 
 int TfrmFormatAni::CurrentRow() const
@@ -904,14 +918,17 @@ bool TfrmFormatAni::eventFilter(QObject* watched, QEvent* event)
             lbAnimations_->viewport()->setToolTip(row && row->header ? row->text : QString());
         }
     }
-    if (watched == sbFormat_ && event->type() == QEvent::Resize)
+    if ((watched == sbFormat_ || watched == splitter_) && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+        ApplyDetailsHeight();
         SettingsAreaFitsList();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
 void TfrmFormatAni::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    ApplyDetailsHeight();
     SettingsAreaFitsList();
 }
 

@@ -136,6 +136,7 @@ private:
     int CurrentRow() const;
     void SelectByKeys(const QSet<QString>& keys);
     void SettingsAreaFitsList();
+    void ApplyDetailsHeight();
 
     TfrmMAIN* window_ = nullptr;
     TFMXColorSelection* colorSelection_ = nullptr;
@@ -154,6 +155,8 @@ private:
     QWidget* detailsBody_;
     QGraphicsDropShadowEffect* glow_ = nullptr;
     QTimer glowTimer_;
+    // The settings area's height to give once the splitter has its size.
+    int wantedDetailsHeight_ = 0;
 
     QToolButton* btnAniTrigger_;
     TNumberBox* edDuration_;

@@ -1,6 +1,7 @@
 // The animation panel on a real view with its undo log: what the settings
 // area shows for the selected rows and how its controls write the items.
 #include "AnimationTestSupport.h"
+#include "../../shell/ShellTestSupport.h"
 
 #include "panels/animation/AnimationCommands.h"
 #include "panels/animation/AnimationPanel.h"
@@ -12,6 +13,7 @@
 #include "editing/KRVUndoStack.h"
 #include "editing/View.h"
 #include "platform/ResourceStrings.h"
+#include "shell/ShellDialogs.h"
 #include "shell/Helpers.h"
 
 #include <QAbstractButton>
@@ -369,4 +371,62 @@ TEST(AnimationPanel, AddThroughTheWizardSelectsTheNewRows)
     f.panel->AddAnimationClick();
     EXPECT_EQ(f.Steps(), steps);
     EXPECT_EQ(f.b->AnimationStack().size(), 2u);
+}
+
+namespace {
+// The position dialog as the rename command asks it.
+class TRenameDialogs : public ShellDialogs {
+public:
+    std::vector<bool> asked; // nameChangeOnly of each run
+    QString newName;
+    bool Offers(TShellDialog d) const override { return d == TShellDialog::Position; }
+    bool RunPreferences(QWidget*, TUserdata&) override { return false; }
+    void RunAbout(QWidget*, int) override {}
+    TConfirmCloseResult RunConfirmClose(QWidget*, const TConfirmCloseRequest&) override
+    {
+        return {TConfirmCloseAnswer::DontSave, false};
+    }
+    TPositionResult RunPosition(QWidget*, TfrmVIEW* view, bool nameChangeOnly) override
+    {
+        asked.push_back(nameChangeOnly);
+        TPositionResult r;
+        r.accepted = true;
+        r.name = newName;
+        return r;
+    }
+};
+} // namespace
+
+TEST(AnimationPanel, RenameAsksTheNameOnlyAndFollowsTheTriggers)
+{
+    TWindowFixture fx;
+    auto d = std::make_unique<TRenameDialogs>();
+    TRenameDialogs* dialogs = d.get();
+    dialogs->newName = QStringLiteral("Renamed");
+    fx.services.dialogs = std::move(d);
+    TfrmMAIN& w = fx.Shown(1000, 700);
+    TKRVObject* slide = nullptr;
+    TfrmVIEW* view = TWindowFixture::NewEmptyDocument(w, slide);
+    ASSERT_TRUE(view);
+    auto* a = new TKRVShape(view->CNV());
+    a->SetName(QStringLiteral("a"));
+    a->SetParent(slide);
+    auto* b = new TKRVShape(view->CNV());
+    b->SetName(QStringLiteral("b"));
+    b->SetParent(slide);
+    AddAni(b, S::Click, K::MoveBy, QStringLiteral("a"));
+    TfrmFormatAni panel;
+    panel.SetMainWindow(&w);
+    panel.Init(view, false);
+    ASSERT_EQ(panel.Model()->rowCount(), 2);
+    // The header of the click on a names a.
+    panel.SelectRows({0});
+    EXPECT_EQ(panel.RenameTarget(), a);
+    panel.RenameClick();
+    EXPECT_EQ(dialogs->asked, std::vector<bool>{true});
+    EXPECT_EQ(a->Name(), QStringLiteral("Renamed"));
+    EXPECT_EQ(b->AnimationStack()[0]->Trigger, QStringLiteral("Renamed"));
+    // The list was rebuilt with the new name.
+    EXPECT_EQ(panel.Model()->Row(0)->text, QStringLiteral("When user clicks on \"Renamed\""));
+    view->SetAnyChanges(false);
 }
