@@ -2,7 +2,6 @@
 // valid SVG that reads back with its animations, that each view has one file
 // that goes with it, and that nothing outside the run's folder is touched.
 #include "ShellTestSupport.h"
-#include "../browser/BrowserHarness.h"
 
 #include "shell/BrowserPreview.h"
 #include "shell/Helpers.h"
@@ -13,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,6 +58,18 @@ TKRVShape* AnimatedShape(TfrmVIEW* view, TKRVObject* slide)
     return s;
 }
 
+// xmllint --noout over the file.
+bool XmlLintPasses(const QString& file, QString& error)
+{
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file});
+    if (!lint.waitForStarted(10000) || !lint.waitForFinished(60000)) {
+        error = QStringLiteral("xmllint did not run: ") + lint.errorString();
+        return false;
+    }
+    error = QString::fromUtf8(lint.readAllStandardError());
+    return lint.exitStatus() == QProcess::NormalExit && lint.exitCode() == 0;
+}
 } // namespace
 
 TEST(BrowserPreview, PrivateFileReadsBackAndGoesWithItsView)
@@ -90,7 +102,7 @@ TEST(BrowserPreview, PrivateFileReadsBackAndGoesWithItsView)
     ASSERT_EQ(opener.opened.size(), 1);
     EXPECT_EQ(opener.opened.front().toLocalFile(), file);
     QString lintError;
-    EXPECT_TRUE(BrowserHarness::XmlLint(file, lintError)) << lintError.toStdString();
+    EXPECT_TRUE(XmlLintPasses(file, lintError)) << lintError.toStdString();
     {
         TKRVCanvas canvas;
         TKRVReader reader(&canvas);

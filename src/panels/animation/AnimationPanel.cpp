@@ -532,7 +532,9 @@ void TfrmFormatAni::ApplyDetailsHeight()
         return;
     const int details = std::min(wantedDetailsHeight_, std::max(50, total - 50));
     splitter_->setSizes({total - details, details});
-    wantedDetailsHeight_ = 0;
+    // Until the list has room beside it, every resize tries again.
+    if (total - details >= 100)
+        wantedDetailsHeight_ = 0;
 }
 
 int TfrmFormatAni::CurrentRow() const
