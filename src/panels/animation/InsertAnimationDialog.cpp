@@ -293,6 +293,9 @@ void TFrmInsertAnimation::Init(TfrmVIEW* view, const TKRVAnimationItem* ani)
             if (obj->Name().compare(trigger, Qt::CaseInsensitive) == 0)
                 noted = cbHoverTarget_->count() - 1;
         });
+        // Adding the first entry chose it: no entry is chosen until asked.
+        cbHoverTarget_->setCurrentIndex(-1);
+        cbClickTarget_->setCurrentIndex(-1);
         if (scope == TAnimationScope::Click) {
             rbClickObject_->setChecked(true);
             cbClickTarget_->setCurrentIndex(noted);
