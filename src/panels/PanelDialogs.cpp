@@ -8,6 +8,7 @@
 #include "panels/ResizeImageDialog.h"
 #include "panels/SaveDialog.h"
 #include "panels/ShareDialog.h"
+#include "panels/kit/FormatPanesHost.h"
 #include "shell/DocumentFiles.h"
 
 #include "shell/ShellServices.h"
@@ -113,4 +114,5 @@ void InstallPanelServices(TShellServices& services)
     services.dialogs = std::make_unique<TPanelDialogs>();
     services.prompts = std::make_unique<TMessagePrompts>();
     services.sharing = std::make_unique<TPanelSharingDialogs>(); // sharing
+    services.panes = std::make_unique<TFormatPanesHost>();       // side panels
 }

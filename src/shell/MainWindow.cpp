@@ -174,7 +174,8 @@ void TfrmMAIN::ReportSettingsError()
 void TfrmMAIN::StoreState()
 {
     settings_.StoreWindow(*this);
-    if (services_.panes) {
+    // Panels never created (the window never shown) have nothing to store.
+    if (services_.panes && !firstShowing_) {
         settings_.SetQuickFormatHeight(services_.panes->QuickFormatHeight());
         settings_.SetAniDetailsHeight(services_.panes->AniDetailsHeight());
         settings_.SetColorTheme(services_.panes->ColorTheme());
@@ -190,7 +191,7 @@ void TfrmMAIN::showEvent(QShowEvent* event)
     if (firstShowing_) {
         firstShowing_ = false;
         if (services_.panes)
-            services_.panes->Create(toolsPane_->PanelArea());
+            services_.panes->Create(toolsPane_->PanelArea(), this);
         UpdateControls(1);
         for (const QString& argument : arguments_)
             OpenParam(argument);
