@@ -2,10 +2,14 @@
 // makes it. A new panel adds its line here (and nothing elsewhere in the
 // host).
 #include "panels/kit/FormatPanel.h"
+#include "panels/picture/PictureFormatPanel.h"
+#include "panels/slide/SlideFormatPanel.h"
 
 const std::vector<TPanelKindEntry>& PanelKinds()
 {
     static const std::vector<TPanelKindEntry> kinds = {
+        {TFormatPaneKind::Slide, MakeSlideFormatPanel},
+        {TFormatPaneKind::Picture, MakePictureFormatPanel},
     };
     return kinds;
 }
