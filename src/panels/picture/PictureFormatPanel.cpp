@@ -148,7 +148,7 @@ QLineEdit* MakePxBox(QWidget* parent)
 {
     auto* box = new QLineEdit(parent);
     box->setReadOnly(true);
-    box->setFixedWidth(52);
+    box->setFixedWidth(46);
     box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     box->setFocusPolicy(Qt::NoFocus);
     return box;
@@ -239,10 +239,12 @@ TFrmFormatImage::TFrmFormatImage(const TPanelContext& context, QWidget* parent) 
         b->setText(ResStr(modeButtons[i].caption));
         b->setToolTip(ResStr(modeButtons[i].hint));
         b->setIcon(ImageModeIcon(i));
-        b->setIconSize(QSize(40, 40));
+        b->setIconSize(QSize(32, 32));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setCheckable(true);
-        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        // The three share the pane's width, however narrow.
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        b->setMinimumHeight(54);
         SetControlTag(b, i);
         group->addButton(b, i);
         row->addWidget(b);
@@ -322,8 +324,6 @@ QWidget* TFrmFormatImage::BuildCropPage()
     lbCropShapes_ = IconList("lbCropShapes", QSize(40, 40), new TCropShapeDelegate(), page);
     lbCropShapes_->setIconSize(QSize(32, 32));
     lbCropShapes_->setMinimumHeight(96);
-    // Five items a row.
-    lbCropShapes_->setMinimumWidth(5 * 40 + 2 * lbCropShapes_->frameWidth() + 4);
     auto* remove = new QListWidgetItem(RemoveShapeIcon(), QString(), lbCropShapes_);
     remove->setToolTip(ResStr("crCropRemoveShape"));
     remove->setData(kTemplateRole, quintptr(0));
