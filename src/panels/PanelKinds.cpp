@@ -2,6 +2,8 @@
 // makes it. A new panel adds its line here (and nothing elsewhere in the
 // host).
 #include "panels/kit/FormatPanel.h"
+#include "panels/picture/PictureFormatPanel.h"
+#include "panels/slide/SlideFormatPanel.h"
 
 #include "panels/animation/AnimationPanel.h"
 
@@ -9,6 +11,8 @@ const std::vector<TPanelKindEntry>& PanelKinds()
 {
     static const std::vector<TPanelKindEntry> kinds = {
         {TFormatPaneKind::Animation, MakeAnimationPanel},
+        {TFormatPaneKind::Slide, MakeSlideFormatPanel},
+        {TFormatPaneKind::Picture, MakePictureFormatPanel},
     };
     return kinds;
 }
