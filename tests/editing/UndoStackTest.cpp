@@ -716,6 +716,15 @@ TEST(UndoStack, AStoreThatRefusesWritesDropsTheStepAndKeepsTheLogUsable)
     EXPECT_TRUE(Near(s->Position(), QPointF(35, 10)));
     f.log->Undo();
     EXPECT_TRUE(Near(s->Position(), QPointF(10, 10)));
+
+    // Once a record went through, the next failure is said again.
+    f.log->Redo();
+    f.log->Redo();
+    f.store->room = 0;
+    f.Move(s, QPointF(50, 10));
+    ASSERT_EQ(f.messages.size(), 2u);
+    EXPECT_TRUE(f.messages.back().contains(QStringLiteral("No space left on device")));
+    EXPECT_EQ(f.log->StepCount(), 2);
 }
 
 // ---------------------------------------------------------------- the view
