@@ -502,7 +502,8 @@ void TKRVUndoStack::ApplyRecord(const TRecord& record, bool isUndo)
                 const QString& to = isUndo ? previousName : name;
                 if (TKRVObject* o = find(from)) {
                     o->SetOldName(o->Name());
-                    if (!canvas->RenameObject(o, to, false))
+                    // Links and triggers follow the name back and forth.
+                    if (!canvas->RenameObject(o, to, true))
                         problems << QStringLiteral("%1 -> %2").arg(from, to);
                     restored.push_back(o);
                 }
