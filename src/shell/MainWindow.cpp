@@ -14,6 +14,7 @@
 #include "shell/RecentFiles.h"
 #include "shell/ScreenshotTool.h"
 #include "shell/ShellServices.h"
+#include "shell/Sharing.h"
 #include "shell/ToolsPane.h"
 #include "shell/Userdata.h"
 #include "shell/ViewMenuHandlers.h"
