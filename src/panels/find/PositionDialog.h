@@ -67,6 +67,3 @@ private:
     QCheckBox* cbHideOffline_ = nullptr;
     QCheckBox* cbDisplayNone_ = nullptr;
 };
-
-// The padlock of the ratio lock, closed or open, drawn by us.
-QIcon PadlockIcon();

@@ -10,6 +10,7 @@
 #include "panels/kit/ColorButton.h"
 #include "panels/kit/NumberBox.h"
 #include "panels/kit/PanelSections.h"
+#include "panels/kit/PadlockIcon.h"
 #include "panels/slide/SlideIcons.h"
 #include "panels/slide/SlideSizes.h"
 #include "platform/ResourceStrings.h"

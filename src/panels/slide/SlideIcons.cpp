@@ -14,32 +14,6 @@ QPixmap Blank()
     return pixmap;
 }
 
-QPixmap Padlock(bool closed)
-{
-    QPixmap pixmap = Blank();
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor ink(0x50, 0x50, 0x50);
-    p.setPen(QPen(ink, 3, Qt::SolidLine, Qt::RoundCap));
-    p.setBrush(Qt::NoBrush);
-    // The shackle: closed both legs reach into the body; open it is lifted
-    // and its right leg stands free.
-    QPainterPath shackle;
-    const double lift = closed ? 0 : 5;
-    shackle.moveTo(9, 15);
-    shackle.lineTo(9, 10 - lift);
-    shackle.arcTo(QRectF(9, 3 - lift, 14, 14), 180, -180);
-    shackle.lineTo(23, closed ? 15 : 11 - lift);
-    p.drawPath(shackle);
-    p.setPen(Qt::NoPen);
-    p.setBrush(ink);
-    p.drawRoundedRect(QRectF(5, 14, 22, 15), 3, 3);
-    p.setBrush(Qt::white);
-    p.drawEllipse(QRectF(14, 18, 4, 4));
-    p.drawRect(QRectF(15, 21, 2, 4));
-    return pixmap;
-}
-
 QPixmap Group(const QString& name)
 {
     QPixmap pixmap = Blank();
@@ -90,13 +64,5 @@ QPixmap Group(const QString& name)
     return pixmap;
 }
 } // namespace
-
-QIcon PadlockIcon()
-{
-    QIcon icon;
-    icon.addPixmap(Padlock(false), QIcon::Normal, QIcon::Off);
-    icon.addPixmap(Padlock(true), QIcon::Normal, QIcon::On);
-    return icon;
-}
 
 QIcon SizeGroupIcon(const QString& name) { return QIcon(Group(name)); }
