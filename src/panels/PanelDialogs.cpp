@@ -8,6 +8,7 @@
 #include "panels/ResizeImageDialog.h"
 #include "panels/SaveDialog.h"
 #include "panels/ShareDialog.h"
+#include "panels/dialogs/InsertTableDialog.h"
 #include "panels/kit/FormatPanesHost.h"
 #include "shell/DocumentFiles.h"
 
@@ -26,6 +27,8 @@ bool TPanelDialogs::Offers(TShellDialog dialog) const
         return true;
     case TShellDialog::Position: // the panels have no position dialog
         return false;
+    case TShellDialog::InsertTable:
+        return true;
     }
     return false;
 }
@@ -83,6 +86,22 @@ TUseClipboardImageResult TPanelDialogs::RunUseClipboardImage(QWidget* parent, co
     return result;
 }
 // --- end of clipboard picture ---
+
+// --- table dialog ---
+TInsertTableResult TPanelDialogs::RunInsertTable(QWidget* parent)
+{
+    TFrmInsertTable dialog(parent);
+    dialog.Init(nullptr);
+    TInsertTableResult result;
+    result.accepted = dialog.exec() == QDialog::Accepted;
+    if (result.accepted) {
+        result.rows = dialog.RowsText();
+        result.columns = dialog.ColumnsText();
+        result.padding = dialog.CellPaddingText();
+    }
+    return result;
+}
+// --- end of table dialog ---
 
 void TMessagePrompts::Inform(QWidget* parent, const QString& text)
 {

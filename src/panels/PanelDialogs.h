@@ -13,6 +13,9 @@ public:
     // --- clipboard picture of New (ClipboardImageDialog) ---
     TUseClipboardImageResult RunUseClipboardImage(QWidget* parent, const QByteArray& picture) override;
     // --- end of clipboard picture ---
+    // --- table dialog ---
+    TInsertTableResult RunInsertTable(QWidget* parent) override;
+    // --- end of table dialog ---
 };
 
 // Message boxes.

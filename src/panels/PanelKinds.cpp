@@ -1,11 +1,13 @@
 // The one table of the side panels: each kind of panel and the routine that
-// makes it. A new panel adds its line here (and nothing elsewhere in the
-// host).
+// makes it. A new panel adds its include and its line here (and nothing
+// elsewhere in the host).
 #include "panels/kit/FormatPanel.h"
+#include "panels/objectformat/ObjectFormatPanel.h"
 
 const std::vector<TPanelKindEntry>& PanelKinds()
 {
     static const std::vector<TPanelKindEntry> kinds = {
+        {TFormatPaneKind::Object, &MakeObjectFormatPanel},
     };
     return kinds;
 }

@@ -113,6 +113,8 @@ const Entry kStrings[] = {
                                   "contains a link to this file.\\n\\nPlease note, that Pictova automatically "
                                   "deletes this temporary file when you close \"%2\".")},
     // --- end of sharing ---
+    // Panels: object format panel and table dialog
+    {"crInsertTable", QT_TRANSLATE_NOOP("Pictova", "Insert New Table")},
 };
 } // namespace
 
