@@ -9,11 +9,15 @@
 #include "panels/SaveDialog.h"
 #include "panels/ShareDialog.h"
 #include "panels/dialogs/InsertTableDialog.h"
+#include "panels/dialogs/WebFrameDialog.h"
+#include "panels/find/FindWindow.h"
 #include "panels/kit/FormatPanesHost.h"
 #include "shell/DocumentFiles.h"
+#include "shell/Userdata.h"
 
 #include "shell/ShellServices.h"
 #include <QFileDialog>
+#include <algorithm>
 
 #include <QMessageBox>
 
@@ -24,11 +28,14 @@ bool TPanelDialogs::Offers(TShellDialog dialog) const
     case TShellDialog::About:
     case TShellDialog::ConfirmClose:
     case TShellDialog::SaveAs:
+    case TShellDialog::Find:
+    case TShellDialog::InsertWebFrame:
+    case TShellDialog::InsertTable:
         return true;
     case TShellDialog::Position: // the panels have no position dialog
         return false;
-    case TShellDialog::InsertTable:
-        return true;
+    default:
+        return false;
     }
     return false;
 }
@@ -102,6 +109,48 @@ TInsertTableResult TPanelDialogs::RunInsertTable(QWidget* parent)
     return result;
 }
 // --- end of table dialog ---
+// --- web frame dialog ---
+TWebFrameResult TPanelDialogs::RunWebFrame(QWidget* parent, const TWebFrameRequest& request)
+{
+    TUserdata ownSettings;
+    TMessagePrompts ownPrompts;
+    TFrmInsertWebframe dialog(request.settings ? *request.settings : ownSettings,
+                              request.prompts ? *request.prompts : static_cast<UserPrompts&>(ownPrompts), parent);
+    dialog.Init(request.view, TWebContent(std::clamp(request.contentType, 0, 3)));
+    if (dialog.exec() != QDialog::Accepted)
+        return TWebFrameResult();
+    return dialog.Result();
+}
+// --- end of web frame dialog ---
+
+// --- find window ---
+void TPanelDialogs::ShowFind(QWidget* parent, TUserdata& settings, UserPrompts& prompts, TfrmVIEW* view)
+{
+    if (!find_) {
+        find_ = new TFrmFind(parent, settings, prompts);
+        find_->Init(view);
+    }
+    find_->show();
+    find_->raise();
+    find_->activateWindow();
+}
+
+TFrmFind* TPanelDialogs::FindWindow() const { return find_; }
+
+void TPanelDialogs::RefreshFind(TfrmVIEW* view)
+{
+    if (find_)
+        find_->Init(view);
+}
+
+void TPanelDialogs::CloseFind()
+{
+    if (TFrmFind* window = find_) {
+        find_ = nullptr;
+        window->close(); // frees itself
+    }
+}
+// --- end of find window ---
 
 void TMessagePrompts::Inform(QWidget* parent, const QString& text)
 {

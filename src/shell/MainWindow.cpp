@@ -93,7 +93,11 @@ void TfrmMAIN::ConnectCommands()
     // Help at the context of the focused control (the document tabs: 320).
     SetHelpServices(&settings_, &services_.Prompts());
     SetHelpContext(toolsPane_, 320);
-    enable("actHelp", [] { ShowHelpWindow(HelpContextOf(QApplication::focusWidget())); });
+    enable("actHelp", [this] {
+        const int context = HelpContextOf(QApplication::focusWidget());
+        commands_->CloseFind();
+        ShowHelpWindow(context);
+    });
     for (const char* name : {"mnuViewUIAuto", "mnuViewUILight", "mnuViewUIDark"}) {
         QAction* action = a[name];
         enable(name, [this, action] { viewMenu_->ThemeChosen(action->data().toInt()); });
@@ -173,6 +177,9 @@ void TfrmMAIN::ReportSettingsError()
 
 void TfrmMAIN::StoreState()
 {
+    // The find window closes with the main window; its placement is stored
+    // with the others.
+    commands_->CloseFind();
     settings_.StoreWindow(*this);
     // Panels never created (the window never shown) have nothing to store.
     if (services_.panes && !firstShowing_) {

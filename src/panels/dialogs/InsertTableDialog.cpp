@@ -25,7 +25,7 @@ TNumberBox* Field(QWidget* parent, const char* name, int minimum)
     auto* box = new TNumberBox(parent);
     box->setObjectName(QLatin1String(name));
     box->SetRange(minimum, TFrmInsertTable::kMaxValue);
-    box->Edit()->setPlaceholderText(TFrmInsertTable::tr("(Mixed)"));
+    box->Edit()->setPlaceholderText(ResStr("crMixed"));
     return box;
 }
 
