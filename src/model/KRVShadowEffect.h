@@ -4,6 +4,8 @@
 // far through TKRVObject::ShadowContentRect and ShadowOffsetAdjust.
 #include "platform/Effect.h"
 
+#include <cmath>
+
 // A direction brought into [0, 360) by adding or subtracting 360 once.
 inline float WrapDirection(float d)
 {
@@ -12,6 +14,18 @@ inline float WrapDirection(float d)
     else if (d >= 360)
         d -= 360;
     return d;
+}
+
+// Any angle brought into [0, 360) (whatever its size).
+inline float NormalizeAngle(float d)
+{
+    if (!std::isfinite(d))
+        return 0;
+    d = std::fmod(d, 360.0f);
+    if (d < 0)
+        d += 360;
+    // A tiny negative angle rounds up to 360 itself.
+    return d >= 360 ? 0 : d;
 }
 
 class TKRVShadowEffect : public TShadowEffect {

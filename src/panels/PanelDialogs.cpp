@@ -8,6 +8,7 @@
 #include "panels/ResizeImageDialog.h"
 #include "panels/SaveDialog.h"
 #include "panels/ShareDialog.h"
+#include "panels/dialogs/InsertTableDialog.h"
 #include "panels/dialogs/WebFrameDialog.h"
 #include "panels/find/FindWindow.h"
 #include "panels/find/PositionDialog.h"
@@ -32,6 +33,7 @@ bool TPanelDialogs::Offers(TShellDialog dialog) const
     case TShellDialog::Find:
     case TShellDialog::InsertWebFrame:
     case TShellDialog::Position:
+    case TShellDialog::InsertTable:
         return true;
     default:
         return false;
@@ -104,6 +106,21 @@ TPositionResult TPanelDialogs::RunPosition(QWidget* parent, TfrmVIEW* view, bool
 }
 // --- end of position dialog ---
 
+// --- table dialog ---
+TInsertTableResult TPanelDialogs::RunInsertTable(QWidget* parent)
+{
+    TFrmInsertTable dialog(parent);
+    dialog.Init(nullptr);
+    TInsertTableResult result;
+    result.accepted = dialog.exec() == QDialog::Accepted;
+    if (result.accepted) {
+        result.rows = dialog.RowsText();
+        result.columns = dialog.ColumnsText();
+        result.padding = dialog.CellPaddingText();
+    }
+    return result;
+}
+// --- end of table dialog ---
 // --- web frame dialog ---
 TWebFrameResult TPanelDialogs::RunWebFrame(QWidget* parent, const TWebFrameRequest& request)
 {

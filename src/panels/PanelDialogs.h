@@ -20,6 +20,9 @@ public:
     // --- position dialog ---
     TPositionResult RunPosition(QWidget* parent, TfrmVIEW* view, bool nameChangeOnly) override;
     // --- end of position dialog ---
+    // --- table dialog ---
+    TInsertTableResult RunInsertTable(QWidget* parent) override;
+    // --- end of table dialog ---
     // --- web frame dialog ---
     TWebFrameResult RunWebFrame(QWidget* parent, const TWebFrameRequest& request) override;
     // --- end of web frame dialog ---

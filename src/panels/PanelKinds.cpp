@@ -1,11 +1,12 @@
 // The one table of the side panels: each kind of panel and the routine that
-// makes it. A new panel adds its line here (and nothing elsewhere in the
-// host).
+// makes it. A new panel adds its include and its line here (and nothing
+// elsewhere in the host).
 #include "panels/kit/FormatPanel.h"
 #include "panels/picture/PictureFormatPanel.h"
 #include "panels/slide/SlideFormatPanel.h"
 
 #include "panels/animation/AnimationPanel.h"
+#include "panels/objectformat/ObjectFormatPanel.h"
 
 const std::vector<TPanelKindEntry>& PanelKinds()
 {
@@ -13,6 +14,7 @@ const std::vector<TPanelKindEntry>& PanelKinds()
         {TFormatPaneKind::Animation, MakeAnimationPanel},
         {TFormatPaneKind::Slide, MakeSlideFormatPanel},
         {TFormatPaneKind::Picture, MakePictureFormatPanel},
+        {TFormatPaneKind::Object, &MakeObjectFormatPanel},
     };
     return kinds;
 }

@@ -296,6 +296,8 @@ const Entry kStrings[] = {
     {"crSkewTop2", QT_TRANSLATE_NOOP("Pictova", "Top 2")},
     {"crSkewTop3", QT_TRANSLATE_NOOP("Pictova", "Top 3")},
     // --- end of slide format panel and picture format panel ---
+    // Panels: object format panel and table dialog
+    {"crInsertTable", QT_TRANSLATE_NOOP("Pictova", "Insert New Table")},
 };
 } // namespace
 

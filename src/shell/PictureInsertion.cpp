@@ -30,10 +30,6 @@
 
 namespace {
 
-// Picture files larger than this are not read: even an uncompressed picture
-// of the largest size the decoders take fits.
-constexpr qint64 MaxPictureFileSize = qint64(1024) * 1024 * 1024;
-
 bool HasSuffix(const QString& fileName, std::initializer_list<const char*> suffixes)
 {
     const QString suffix = QFileInfo(fileName).suffix();

@@ -25,6 +25,10 @@ struct TPictureServices {
     QWidget* parent = nullptr;                   // of the dialogs and messages; activated again after the offer
 };
 
+// Picture files larger than this are not read: even an uncompressed picture
+// of the largest size the decoders take fits.
+inline constexpr qint64 MaxPictureFileSize = qint64(1024) * 1024 * 1024;
+
 // Turns a JPEG photo (a ".jpg" or ".jpeg" name, any letter case) upright
 // when its EXIF orientation is 2 to 8: decoded turned and encoded again as
 // JPEG, without the tag. Orientation 1, no or unreadable EXIF, another name

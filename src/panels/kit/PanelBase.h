@@ -6,6 +6,7 @@
 #include "panels/kit/UpdatingGuard.h"
 
 #include "editing/UndoStepType.h"
+#include "editing/View.h"
 #include "editing/ViewSelection.h"
 
 #include <QPointer>
