@@ -106,13 +106,16 @@ const Entry kStrings[] = {
     // --- end of object insertion ---
     // --- sharing (shell/Sharing*.cpp, panels/ShareDialog.cpp) ---
     {"crShareFailed", QT_TRANSLATE_NOOP("Pictova", "Unable to share \"%1\". An unexpected error occurred.")},
-    {"crShareToPasteboard", QT_TRANSLATE_NOOP("Pictova", "Copy to Pasteboard")},
+    {"crShareToPasteboard", QT_TRANSLATE_NOOP("Pictova", "Copy to Clipboard")},
     // "\\n" stands for a line break.
     {"crShareTempInfo",
      QT_TRANSLATE_NOOP("Pictova", "Pictova has created the following temporary file:\\n\\n%1\\n\\nThe clipboard "
                                   "contains a link to this file.\\n\\nPlease note, that Pictova automatically "
                                   "deletes this temporary file when you close \"%2\".")},
     // --- end of sharing ---
+    // Failed writes: why a file could not be written
+    {"crFolderMissing", QT_TRANSLATE_NOOP("Pictova", "The folder \"%1\" does not exist.")},
+    {"crShareFailedBecause", QT_TRANSLATE_NOOP("Pictova", "Unable to share \"%1\".")},
 };
 } // namespace
 
