@@ -27,20 +27,12 @@ namespace {
 const QStringList kAwaitingParts = {
     // the position, size and name dialog
     QStringLiteral("actPositionSize"),
-    // the find window
-    QStringLiteral("actFind"),
-    // the web frame dialog (the "More" insert menu)
-    QStringLiteral("btnInsertMore"),
     // the insert gallery with its favourites and default styles
     QStringLiteral("btnInsertFav"),
     QStringLiteral("btnInsertShape"),
     QStringLiteral("actAddToFavorites"),
     QStringLiteral("actSetAsDefault"),
     QStringLiteral("mnuFileManageFavorites"),
-    // the object format panel, which applies bold, italic and underline
-    QStringLiteral("actFormatTextBold"),
-    QStringLiteral("actFormatTextItalic"),
-    QStringLiteral("actFormatTextUnderline"),
 };
 
 struct DataFolderScope {

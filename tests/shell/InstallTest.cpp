@@ -1,7 +1,9 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -129,4 +131,32 @@ TEST(Install, OnlyTheTestsInstallTheBrowserTestsNodePackages)
         EXPECT_FALSE(commands.contains(QStringLiteral("--tests"))) << target;
     }
     EXPECT_TRUE(recipe("test").contains(QStringLiteral("scripts/install-deps.sh --tests")));
+}
+
+// Pictova builds inside another project too (add_subdirectory): its build
+// files name the project's own folders, never the top project's, and its
+// tests find the source tree through the folders CMake passes in.
+TEST(Install, BuildFilesNameTheProjectsOwnFolders)
+{
+    const QString source = QStringLiteral(PICTOVA_SOURCE_DIR);
+    QDirIterator files(source, {QStringLiteral("CMakeLists.txt"), QStringLiteral("*.cmake")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    int read = 0;
+    while (files.hasNext()) {
+        const QString path = files.next();
+        const QString relative = QDir(source).relativeFilePath(path);
+        // Build trees inside the source tree (they hold a CMakeCache.txt) are not the project's files.
+        bool generated = relative.contains(QLatin1String("node_modules"));
+        for (QDir d = QFileInfo(path).dir(); !generated && d.absolutePath().size() > source.size(); d.cdUp())
+            generated = d.exists(QStringLiteral("CMakeCache.txt"));
+        if (generated)
+            continue;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(path);
+        const QByteArray text = file.readAll();
+        ++read;
+        for (const char* top : {"CMAKE_SOURCE_DIR", "CMAKE_BINARY_DIR"})
+            EXPECT_FALSE(text.contains(top)) << qPrintable(relative) << " uses " << top;
+    }
+    EXPECT_GT(read, 5);
 }
