@@ -7,10 +7,15 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: deps build run test bench fuzz install clean
+.PHONY: deps test-deps build run test bench fuzz install clean
 
+# deps: what building and running need; test-deps adds the browser tests'
+# node packages (npm ci), which only make test needs.
 deps:
 	bash scripts/install-deps.sh
+
+test-deps:
+	bash scripts/install-deps.sh --tests
 
 build: deps
 	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPICTOVA_TESTS=OFF
@@ -22,7 +27,7 @@ run: build
 	  xvfb-run -a ./build/release/bin/pictova; \
 	else ./build/release/bin/pictova; fi
 
-test: deps
+test: test-deps
 	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DPICTOVA_SANITIZE=ON -DPICTOVA_TESTS=ON
 	cmake --build build/test -j $(JOBS)
 	cd build/test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)

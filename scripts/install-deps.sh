@@ -1,8 +1,20 @@
 #!/usr/bin/env bash
 # Installs every Debian 12 package that building, running and testing Pictova needs
-# (with --bench also what the benchmarks compare against).
+# (with --bench also what the benchmarks compare against). The browser tests'
+# node packages (npm ci) come only with --tests: building, running and
+# installing the program do without them.
 # Idempotent: when everything is present it only checks and returns.
 set -euo pipefail
+
+WITH_TESTS=0
+WITH_BENCH=0
+for arg in "$@"; do
+  case "$arg" in
+    --tests) WITH_TESTS=1 ;;
+    --bench) WITH_BENCH=1 ;;
+    *) echo "usage: $0 [--tests] [--bench]" >&2; exit 2 ;;
+  esac
+done
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
@@ -26,7 +38,7 @@ PACKAGES=(
 )
 # make bench: Inkscape, the second peer the cold render of the peer slide is
 # timed against (bench/speed_bench.cpp); not needed to build or test.
-if [ "${1:-}" = "--bench" ]; then
+if [ "$WITH_BENCH" = 1 ]; then
   PACKAGES+=(inkscape)
 fi
 
@@ -53,6 +65,10 @@ if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   $SUDO sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen
   grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
   $SUDO locale-gen >/dev/null
+fi
+
+if [ "$WITH_TESTS" = 0 ]; then
+  exit 0
 fi
 
 # The browser tests drive chromium through playwright-core (tests/browser),

@@ -40,6 +40,21 @@ bool MovesRight(THandlePos p)
 {
     return p == hpTopRight || p == hpBottomRight || p == hpRight;
 }
+// The local matrix Control would have at Position with Size: scale, turn
+// about the rotation centre, move (as TControl::LocalMatrix composes it).
+QTransform PlacedMatrix(const TControl& control, const QPointF& position, const QSizeF& size)
+{
+    const QPointF scale = control.Scale();
+    QTransform m = QTransform::fromScale(scale.x(), scale.y());
+    if (control.RotationAngle() != 0) {
+        const double cx = control.RotationCenter().x() * size.width() * scale.x();
+        const double cy = control.RotationCenter().y() * size.height() * scale.y();
+        QTransform r;
+        r.rotate(control.RotationAngle());
+        m = m * QTransform::fromTranslate(-cx, -cy) * r * QTransform::fromTranslate(cx, cy);
+    }
+    return m * QTransform::fromTranslate(position.x(), position.y());
+}
 bool MovesTop(THandlePos p)
 {
     return p == hpTopLeft || p == hpTopRight || p == hpTop;
@@ -810,7 +825,7 @@ void TKRVSelection::ResizeStep(THandlePos pos, float px, float py)
         t.setWidth(1);
     if (t.height() < 1)
         t.setHeight(1);
-    const QRectF r = ResizeSelection(t, pos);
+    const QRectF r = ResizeSelection(t, pos, (handleShiftState_ & ssCtrl) != 0);
     SetPosition(r.topLeft() + (Base() ? Base()->Position() : QPointF()));
     SetSize(float(r.width()), float(r.height()));
     UpdateButtons();
@@ -845,7 +860,7 @@ void TKRVSelection::MoveSelection(float newX, float newY)
     UpdateGroupOf(top);
 }
 
-QRectF TKRVSelection::ResizeSelection(const QRectF& newRect, THandlePos /*handlePos*/)
+QRectF TKRVSelection::ResizeSelection(const QRectF& newRect, THandlePos handlePos, bool aboutCentre)
 {
     const QRectF old = BoundsRect();
     if (selectionLocked_ || !Base())
@@ -882,6 +897,25 @@ QRectF TKRVSelection::ResizeSelection(const QRectF& newRect, THandlePos /*handle
                 throw;
             }
             o->EndUpdate();
+            // A box that takes another size than asked (a text whose height
+            // follows its lines) keeps the point away from the dragged
+            // handle where the asked box had it: the opposite corner or edge
+            // (the centre for a resize about the centre).
+            const bool pixelPerfect = Base()->PixelPerfect();
+            const QSizeF asked = pixelPerfect ? QSizeF(std::nearbyint(w), std::nearbyint(h)) : QSizeF(w, h);
+            const QSizeF got(o->Width(), o->Height());
+            if (got != asked) {
+                const QPointF f = aboutCentre ? QPointF(0.5, 0.5)
+                                              : QPointF(MovesLeft(handlePos) ? 1 : 0, MovesTop(handlePos) ? 1 : 0);
+                const QPointF askedPosition = cp - QPointF(asked.width(), asked.height()) / 2 * o->Scale().x();
+                const QPointF wanted = PlacedMatrix(*o, askedPosition, asked)
+                                           .map(QPointF(f.x() * asked.width(), f.y() * asked.height()));
+                const QPointF actual = o->LocalMatrix().map(QPointF(f.x() * got.width(), f.y() * got.height()));
+                QPointF p = o->Position() + wanted - actual;
+                if (pixelPerfect)
+                    p = QPointF(std::nearbyint(p.x()), std::nearbyint(p.y()));
+                o->SetPosition(p);
+            }
         } else {
             // Lines and slides are scaled instead.
             o->SetScale(o->Scale() * Factor(w, ow));

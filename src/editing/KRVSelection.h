@@ -152,8 +152,11 @@ public:
     // --- geometry -------------------------------------------------------------------
     void MoveSelection(float newX, float newY) override;
     // Fits the objects into newRect (host coordinates) and answers the frame
-    // they now occupy (canvas coordinates times the zoom).
-    QRectF ResizeSelection(const QRectF& newRect, THandlePos handlePos);
+    // they now occupy (canvas coordinates times the zoom). An object that
+    // takes another size than asked (a text that sizes itself) keeps the
+    // point opposite the dragged handle (the centre with aboutCentre) where
+    // the asked box had it.
+    QRectF ResizeSelection(const QRectF& newRect, THandlePos handlePos, bool aboutCentre = false);
     void ResizeSelection(const QRectF& r) override { ResizeSelection(r, hpBottomRight); }
     void RotateSelection(float newAngle) override;
     void MoveLinePoint(THandlePos handlePos, float newX, float newY);

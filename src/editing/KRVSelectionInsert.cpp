@@ -4,6 +4,7 @@
 // modes start by clearing the selection, so they never run together.
 #include "editing/KRVSelection.h"
 
+#include "model/KRVCurvedText.h"
 #include "model/KRVCanvas.h"
 #include "model/KRVLine.h"
 #include "model/KRVText.h"
@@ -63,6 +64,9 @@ void TKRVSelection::EndInsert(bool inserted)
         if (obj->Width() < MinInsertSize || (obj->Height() < MinInsertSize && !line))
             obj->SetSize(std::max(obj->Width(), MinInsertSize),
                          line ? obj->Height() : std::max(obj->Height(), MinInsertSize));
+        // A curved text drawn smaller than its sample text would cut it.
+        if (auto* curved = dynamic_cast<TKRVCurvedText*>(obj))
+            curved->FitWidthToText();
         obj->UpdateEffects();
         BeginUpdate();
         ClearSelection(true);

@@ -181,12 +181,17 @@ QString TKRVExporter::FormatAttribute(const QString& name, const QString& value)
 
 bool TKRVExporter::SaveToSVG(const QString& fileName, int frameIndex)
 {
+    error_.clear();
     try {
-        return WriteFileSafely(fileName, [&](QIODevice& file) { return SaveToSVG(file, frameIndex, true); });
-    } catch (...) {
+        return WriteFileSafely(
+            fileName, [&](QIODevice& file) { return SaveToSVG(file, frameIndex, true); }, &error_);
+    } catch (const std::exception& e) {
         // WriteFileSafely has removed its temporary file; the old file stays.
-        return false;
+        error_ = QString::fromUtf8(e.what());
+    } catch (...) {
+        error_ = QStringLiteral("Unknown error while writing the SVG file");
     }
+    return false;
 }
 
 bool TKRVExporter::SaveToSVG(QIODevice& stream, int frameIndex, bool writeBOMHeader)

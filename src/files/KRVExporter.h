@@ -123,6 +123,9 @@ public:
     // FileName as it was, no temporary file left) on any failure, a frame
     // index outside the list included. Never raises.
     bool SaveToSVG(const QString& fileName, int frameIndex);
+    // Why the last SaveToSVG into a file failed (the system's reason, such
+    // as a missing folder, no permission or a full disk); empty after success.
+    QString ErrorString() const { return error_; }
     // Writes slide FrameIndex at the stream's position and answers True.
     // With WriteBOMHeader the byte-order mark, the XML declaration and the
     // banner come first; otherwise the output begins with "<svg". A frame
@@ -293,6 +296,7 @@ protected:
     QString playerSkin_;
 
 private:
+    QString error_;
     void WriteFrame(QIODevice& stream, const TKRVObject& frame, bool writeBOMHeader);
 
 protected:

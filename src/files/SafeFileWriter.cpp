@@ -1,5 +1,9 @@
 #include "files/SafeFileWriter.h"
 
+#include "platform/ResourceStrings.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 
 bool WriteFileSafely(const QString& fileName, const std::function<bool(QIODevice&)>& write, QString* error)
@@ -13,8 +17,13 @@ bool WriteFileSafely(const QString& fileName, const std::function<bool(QIODevice
             *error = reason;
         return false;
     };
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly)) {
+        // The system's word for a missing folder names no folder.
+        const QFileInfo target(fileName);
+        if (!target.absoluteDir().exists())
+            return fail(ResStr("crFolderMissing").arg(QDir::toNativeSeparators(target.absolutePath())));
         return fail(file.errorString());
+    }
     if (!write(file))
         return fail(file.error() != QFileDevice::NoError ? file.errorString()
                                                          : QStringLiteral("Writing \"%1\" failed").arg(fileName));

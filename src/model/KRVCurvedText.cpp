@@ -8,6 +8,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 // A font name that cannot end the CSS string it is written into.
@@ -128,6 +129,27 @@ void TKRVCurvedText::BuildCurvedTextSvg()
     layout.Layout(text, CurvedTextFont(QuotableFontName(f.FontName), s, f.bold == 1, f.italic == 1), path, anchor,
                   f.underline == 1);
     svgImage_->SetContent(svg, std::move(layout), color);
+}
+
+bool TKRVCurvedText::TextFits() const
+{
+    if (!svgImage_)
+        return true;
+    const TTextOnPath& layout = svgImage_->TextLayout();
+    return layout.TextWidth() <= layout.PathLength();
+}
+
+void TKRVCurvedText::FitWidthToText()
+{
+    // The curve grows with the width, though not in proportion (its height
+    // stays): a few steps of the missing ratio, with a little to spare.
+    for (int step = 0; step < 8 && !TextFits(); ++step) {
+        const TTextOnPath& layout = svgImage_->TextLayout();
+        if (!(layout.PathLength() > 0) || !std::isfinite(layout.TextWidth()))
+            return;
+        const double ratio = std::min(layout.TextWidth() / layout.PathLength(), 10.0) * 1.05;
+        SetWidth(float(Width() * ratio));
+    }
 }
 
 void TKRVCurvedText::Changed(TComponent* sender)

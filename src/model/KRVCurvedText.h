@@ -48,6 +48,12 @@ public:
     // Builds the SVG document and the glyph layout anew from the text, its
     // format, the path and the size.
     void BuildCurvedTextSvg();
+    // True when the whole text lies on the curve: glyphs beyond its ends are
+    // not drawn, here as in a browser showing the exported SVG.
+    bool TextFits() const;
+    // Widens the object (height and position kept) until its text fits its
+    // curve, for a new object whose sample text would otherwise be cut.
+    void FitWidthToText();
 
     void Changed(TComponent* sender) override;
     // The height never goes below twice the stroke thickness.

@@ -1,5 +1,6 @@
 #include "panels/AboutDialog.h"
 
+#include "shell/Helpers.h"
 #include "shell/ProductInfo.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -27,7 +28,10 @@ QWidget* Card(QWidget* parent)
     auto* card = new QWidget(parent);
     card->setObjectName(QStringLiteral("card"));
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("#card { background: white; border: 1px solid #505050; } QLabel { color: #202020; }"));
+    // The card is the look's text background (white in the light look, dark
+    // in the dark one) with the look's text on it.
+    card->setStyleSheet(QStringLiteral("#card { background: palette(base); border: 1px solid palette(mid); } "
+                                       "QLabel { color: palette(text); }"));
     auto* shadow = new QGraphicsDropShadowEffect(card);
     shadow->setOffset(3 * 0.7071, 3 * 0.7071);
     shadow->setBlurRadius(3);
@@ -42,7 +46,6 @@ TFrmAbout::TFrmAbout(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmAbout"));
     setWindowTitle(tr("About Pictova"));
-    setStyleSheet(QStringLiteral("QDialog { background: #EFEFEF; }"));
     const QString home = QString::fromLatin1(kHomePageAddress);
     auto* layout = new QVBoxLayout(this);
     pages_ = new QStackedWidget(this);
@@ -55,7 +58,9 @@ TFrmAbout::TFrmAbout(QWidget* parent) : QDialog(parent)
     auto* cardLayout = new QVBoxLayout(card);
     auto* name = new QLabel(QStringLiteral("Pictova"), card);
     name->setObjectName(QStringLiteral("lbName"));
-    name->setStyleSheet(QStringLiteral("font-size: 46pt; color: #646464;"));
+    // The name in grey: the look's text colour, 40 % towards the card.
+    const QColor grey = MixedColor(palette().color(QPalette::Text), palette().color(QPalette::Base), 0.6);
+    name->setStyleSheet(QStringLiteral("font-size: 46pt; color: %1;").arg(grey.name()));
     cardLayout->addWidget(name);
     QLabel* url = Link(home, home, card);
     url->setObjectName(QStringLiteral("lbUrl"));

@@ -101,11 +101,20 @@ TFrmSaveAs::TFrmSaveAs(TUserdata& settings, UserPrompts& prompts, const QString&
     info_->horizontalHeader()->setStretchLastSection(true);
     info_->setMinimumHeight(4 * 30 + 34);
     column->addWidget(info_);
+    // The dialog is as wide as its table shown whole: no column behind a
+    // scroll bar.
+    int tableWidth = 2 * info_->frameWidth();
+    for (int c = 0; c < info_->columnCount(); ++c)
+        tableWidth += info_->columnWidth(c);
+    info_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    dialogWidth_ = tableWidth + column->contentsMargins().left() + column->contentsMargins().right();
     connect(info_, &QTableWidget::cellClicked, this, [this](int, int c) { CellClicked(c); });
     connect(info_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { CellClicked(c); });
 
+    // Each choice under its column of the table.
     auto* formats = new QHBoxLayout;
-    formats->setContentsMargins(225 + 8, 0, 0, 0);
+    formats->setContentsMargins(info_->frameWidth() + info_->columnWidth(0) + 4, 0, 0, 0);
+    formats->setSpacing(0);
     rbPictx_ = new QRadioButton(tr("Save PictX"), this);
     rbPictx_->setObjectName(QStringLiteral("rbPictx"));
     rbSVG_ = new QRadioButton(tr("Save SVG"), this);
@@ -116,9 +125,12 @@ TFrmSaveAs::TFrmSaveAs(TUserdata& settings, UserPrompts& prompts, const QString&
     cbBitmapExt_->setObjectName(QStringLiteral("cbBitmapExt"));
     for (const char* e : kBitmapExtensions)
         cbBitmapExt_->addItem(QString::fromLatin1(e));
-    formats->addWidget(rbPictx_, 1);
-    formats->addWidget(rbSVG_, 1);
+    rbPictx_->setFixedWidth(info_->columnWidth(1));
+    rbSVG_->setFixedWidth(info_->columnWidth(2));
+    formats->addWidget(rbPictx_);
+    formats->addWidget(rbSVG_);
     formats->addWidget(rbBitmap_);
+    formats->addSpacing(4);
     formats->addWidget(cbBitmapExt_, 1);
     column->addLayout(formats);
     // Only a change by the user counts: clicks and choices, never the
@@ -130,8 +142,12 @@ TFrmSaveAs::TFrmSaveAs(TUserdata& settings, UserPrompts& prompts, const QString&
     colHighlight_ = new QFrame(this);
     colHighlight_->setObjectName(QStringLiteral("colHighlight"));
     colHighlight_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    colHighlight_->setStyleSheet(QStringLiteral("#colHighlight { border: 1px solid #505050; border-radius: 4px; "
-                                                "background: transparent; }"));
+    // A grey that stands out in either look: the text colour 40 % towards
+    // the window's.
+    const QColor rim = MixedColor(palette().color(QPalette::WindowText), palette().color(QPalette::Window), 0.6);
+    colHighlight_->setStyleSheet(QStringLiteral("#colHighlight { border: 1px solid %1; border-radius: 4px; "
+                                                "background: transparent; }")
+                                     .arg(rim.name()));
 
     auto* names = new QGridLayout;
     names->addWidget(new QLabel(tr("Folder:"), this), 0, 0);
@@ -238,7 +254,7 @@ TFrmSaveAs::TFrmSaveAs(TUserdata& settings, UserPrompts& prompts, const QString&
         embedStart_ = fullHeight - kEmbedPanelHeight;
         embedStop_ = fullHeight;
         embedTag_ = 1;
-        setFixedSize(640, fullHeight);
+        setFixedSize(dialogWidth_, fullHeight);
     } else {
         btnEmbedcode_->setText(caption + QStringLiteral(" \u25BC"));
         pnlEmbedcodeContent_->hide();
@@ -246,7 +262,7 @@ TFrmSaveAs::TFrmSaveAs(TUserdata& settings, UserPrompts& prompts, const QString&
         embedStart_ = fullHeight - kEmbedPanelHeight;
         embedStop_ = fullHeight;
         embedTag_ = 0;
-        setFixedSize(640, embedStart_);
+        setFixedSize(dialogWidth_, embedStart_);
     }
 }
 
@@ -264,11 +280,18 @@ QList<std::pair<QString, int>> TFrmSaveAs::FeatureRows(bool hasImageMod, bool ha
 void TFrmSaveAs::Init(const QString& fileName, bool hasImageMod, bool hasLinks, int width, int height)
 {
     const qsizetype slash = fileName.lastIndexOf(QLatin1Char('/'));
-    QString folder = slash < 0 ? QString() : WithoutSeparator(fileName.left(slash + 1));
-    if (folder.isEmpty())
-        folder = WithoutSeparator(settings_.LastSaveFolder());
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    // The document's own folder, else the last save folder, else the
+    // pictures folder, else home: the first that exists (an account need not
+    // have a pictures folder).
+    const QString candidates[] = {slash < 0 ? QString() : WithoutSeparator(fileName.left(slash + 1)),
+                                  WithoutSeparator(settings_.LastSaveFolder()),
+                                  QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)};
+    QString folder = QDir::homePath();
+    for (const QString& candidate : candidates)
+        if (!candidate.isEmpty() && QFileInfo(candidate).isDir()) {
+            folder = candidate;
+            break;
+        }
     edFolder_->setText(folder);
     {
         const QSignalBlocker quiet(edFilename_);
@@ -488,7 +511,7 @@ void TFrmSaveAs::ToggleEmbedPanel()
 void TFrmSaveAs::AnimationStep(double progress)
 {
     const int height = int(std::nearbyint(embedStart_ + (embedStop_ - embedStart_) * progress));
-    setFixedSize(640, height);
+    setFixedSize(dialogWidth_, height);
     // The content shows only while the panel is fully open.
     pnlEmbedcodeContent_->setVisible(progress >= 1.0);
     if (progress <= 0.0 && embedTag_ == 0)

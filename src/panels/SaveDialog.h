@@ -89,6 +89,7 @@ private:
     int embedStart_ = 0;
     int embedStop_ = 0;
     int embedTag_ = 0;
+    int dialogWidth_ = 640;
 
     QTableWidget* info_;
     QRadioButton* rbPictx_;

@@ -106,7 +106,7 @@ const Entry kStrings[] = {
     // --- end of object insertion ---
     // --- sharing (shell/Sharing*.cpp, panels/ShareDialog.cpp) ---
     {"crShareFailed", QT_TRANSLATE_NOOP("Pictova", "Unable to share \"%1\". An unexpected error occurred.")},
-    {"crShareToPasteboard", QT_TRANSLATE_NOOP("Pictova", "Copy to Pasteboard")},
+    {"crShareToPasteboard", QT_TRANSLATE_NOOP("Pictova", "Copy to Clipboard")},
     // "\\n" stands for a line break.
     {"crShareTempInfo",
      QT_TRANSLATE_NOOP("Pictova", "Pictova has created the following temporary file:\\n\\n%1\\n\\nThe clipboard "
@@ -136,6 +136,9 @@ const Entry kStrings[] = {
                                                            "and the same target element. It is not possible to "
                                                            "change the trigger.")},
     // --- end of animation panel ---
+    // Failed writes: why a file could not be written
+    {"crFolderMissing", QT_TRANSLATE_NOOP("Pictova", "The folder \"%1\" does not exist.")},
+    {"crShareFailedBecause", QT_TRANSLATE_NOOP("Pictova", "Unable to share \"%1\".")},
     // --- Panels: find window, position dialog, web frame dialog ---
     {"crDeleteSelection", QT_TRANSLATE_NOOP("Pictova", "Delete selected elements?")},
     {"crKRVObjectInvisible", QT_TRANSLATE_NOOP("Pictova", " (invisible)")},

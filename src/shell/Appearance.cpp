@@ -4,7 +4,11 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QDBusVariant>
+#include <QPainter>
 #include <QPalette>
+#include <QProxyStyle>
+#include <QStyleOption>
+#include <QTabBar>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -64,12 +68,82 @@ QPalette DarkPalette()
     p.setColor(QPalette::Highlight, QColor(0x26, 0x6E, 0xC8));
     p.setColor(QPalette::HighlightedText, Qt::white);
     p.setColor(QPalette::PlaceholderText, QColor(0x90, 0x90, 0x90));
+    // The shades of frames and bevels, from the dark window colour (left
+    // alone they would be the light look's).
+    p.setColor(QPalette::Light, window.lighter(160));
+    p.setColor(QPalette::Midlight, window.lighter(130));
+    p.setColor(QPalette::Mid, window.lighter(200));
+    p.setColor(QPalette::Dark, window.darker(150));
+    p.setColor(QPalette::Shadow, Qt::black);
     for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         p.setColor(QPalette::Disabled, role, QColor(0x7A, 0x7A, 0x7A));
     // Fusion etches disabled texts with the light colour: none on dark.
     p.setColor(QPalette::Disabled, QPalette::Light, window);
     return p;
 }
+
+bool IsDark(const QPalette& palette) { return palette.color(QPalette::Window).lightness() < 128; }
+
+// Fusion, with two cues taken from the palette: Fusion draws the rim of
+// radio buttons and check boxes in a darker shade of the window colour,
+// which on a dark window is the colour of the box itself, so on a dark
+// palette the rim is drawn again in its Mid colour; and the current tab,
+// which Fusion tells only by a slightly lighter fill, gets a line in the
+// Highlight colour along its outer edge.
+class TLookStyle : public QProxyStyle {
+public:
+    TLookStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        if ((element != PE_IndicatorRadioButton && element != PE_IndicatorCheckBox) || !IsDark(option->palette))
+            return;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(QPen(option->palette.color(QPalette::Mid), 1));
+        const QRect r = option->rect;
+        if (element == PE_IndicatorRadioButton) {
+            // Fusion's own circle.
+            const QPointF centre = QRectF(r).center() + QPointF(0.5, 0.5);
+            const qreal radius = (r.width() + (r.width() + 1) % 2) / 2.0 - 1;
+            painter->drawEllipse(centre, radius, radius);
+        } else {
+            painter->drawRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5));
+        }
+        painter->restore();
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        const auto* tab = element == CE_TabBarTabShape ? qstyleoption_cast<const QStyleOptionTab*>(option) : nullptr;
+        if (!tab || !(tab->state & QStyle::State_Selected))
+            return;
+        const QRect r = tab->rect;
+        const QColor line = option->palette.color(QPalette::Highlight);
+        switch (tab->shape) {
+        case QTabBar::RoundedSouth:
+        case QTabBar::TriangularSouth:
+            painter->fillRect(QRect(r.left() + 1, r.bottom() - 2, r.width() - 2, 3), line);
+            break;
+        case QTabBar::RoundedWest:
+        case QTabBar::TriangularWest:
+            painter->fillRect(QRect(r.left(), r.top() + 1, 3, r.height() - 2), line);
+            break;
+        case QTabBar::RoundedEast:
+        case QTabBar::TriangularEast:
+            painter->fillRect(QRect(r.right() - 2, r.top() + 1, 3, r.height() - 2), line);
+            break;
+        default:
+            painter->fillRect(QRect(r.left() + 1, r.top(), r.width() - 2, 3), line);
+            break;
+        }
+    }
+};
 
 } // namespace
 
@@ -78,8 +152,7 @@ void ApplyAppearance(bool dark)
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!app)
         return;
-    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        QApplication::setStyle(fusion);
+    QApplication::setStyle(new TLookStyle);
     QApplication::setPalette(dark ? DarkPalette() : QApplication::style()->standardPalette());
     app->setStyleSheet(dark ? QStringLiteral("QToolBar { border: none; background: #252528; }"
                                              "QTabWidget::pane { border-top: 1px solid #3C3C40; }"

@@ -212,14 +212,21 @@ void TClipboardCommands::PasteDocument(TfrmVIEW& view)
         if (bytes.size() < 21) {
             // No picture: the text, else the HTML fragment, as a text box.
             const QString text = mime->hasText() ? mime->text() : QString();
-            const QString fragment = text.trimmed().isEmpty() ? GetClipboardHTMLFragment() : QString();
             if (!text.trimmed().isEmpty()) {
                 if (insertText)
                     insertText(PlainTextToHtml(text), false, true, false);
-            } else if (!fragment.trimmed().isEmpty()) {
+            } else {
                 // Markup from outside takes the rich-text editor's paste road.
+                // What shows nothing once cleaned (a picture that may not be
+                // fetched, say) would be an empty, invisible box: no paste.
+                const QString fragment = GetClipboardHTMLFragment();
+                const QString clean = fragment.trimmed().isEmpty() ? QString() : HtSanitizePastedHTML(fragment);
+                if (!HtShowsText(clean)) {
+                    window_.Services().Prompts().Error(&window_, ResStr("crClipboardUnsupported"));
+                    return;
+                }
                 if (insertText)
-                    insertText(HtSanitizePastedHTML(fragment), true, true, false);
+                    insertText(clean, true, true, false);
             }
         } else if (insertImage) {
             insertImage(bytes, html ? QStringLiteral("image") + DetectImageFormat(bytes) : fileName, false, true);

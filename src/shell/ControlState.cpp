@@ -246,6 +246,8 @@ void TControlState::EnableAlways(const TControlInputs& in, const TfrmVIEW* view)
     if (!in.hasView)
         UpdateZoomControls(nullptr);
     SetEnabled("actAnimate", in.hasView);
+    // Preferences need no document.
+    SetEnabled("mnuFilePreferences", commands.Offers("mnuFilePreferences"));
     // --- object insertion: each insert item once its command is connected
     // (the gallery's need the gallery, the more menu the web-frame dialog) ---
     for (const char* name : {"btnSelect", "btnInsertShape", "btnInsertText", "btnInsertImage", "btnInsertMore"})

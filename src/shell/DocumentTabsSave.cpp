@@ -24,11 +24,14 @@
 
 namespace {
 
-bool WriteDocument(TKRVCanvas* canvas, const QString& fileName, const TSaveFileKind& kind)
+// Writes the canvas by the kind of file; False with Error set to the reason.
+bool WriteDocument(TKRVCanvas* canvas, const QString& fileName, const TSaveFileKind& kind, QString& error)
 {
     if (kind.isDocument) {
         TKRVWriter writer(canvas);
-        return writer.SaveToFile(fileName);
+        const bool written = writer.SaveToFile(fileName);
+        error = writer.ErrorString();
+        return written;
     }
     if (kind.isSvg) {
         TKRVExporter exporter(canvas);
@@ -38,14 +41,18 @@ bool WriteDocument(TKRVCanvas* canvas, const QString& fileName, const TSaveFileK
         exporter.SetSVGMaxImgSizeMultiplicator(4.0f);
         exporter.SetExportKRVAttributes(true);
         exporter.SetCompactXML(false);
-        return exporter.SaveToSVG(fileName, 0);
+        const bool written = exporter.SaveToSVG(fileName, 0);
+        error = exporter.ErrorString();
+        return written;
     }
     QBuffer picture;
     picture.open(QIODevice::WriteOnly);
     TKRVWriter writer(canvas);
-    if (!writer.SaveToBitmap(picture, fileName, 0))
+    if (!writer.SaveToBitmap(picture, fileName, 0)) {
+        error = writer.ErrorString();
         return false;
-    return WriteFileSafely(fileName, picture.data());
+    }
+    return WriteFileSafely(fileName, picture.data(), &error);
 }
 
 } // namespace
@@ -91,17 +98,19 @@ bool TfrmMAIN::SaveView(TfrmVIEW* view, bool saveAs, const QString& fileName)
         Q_EMIT canvasAutosizeWanted();
 
     bool written = false;
+    QString reason;
     {
         TBusyCursor busy;
         try {
-            written = WriteDocument(canvas, name, kind);
-        } catch (const std::exception&) {
+            written = WriteDocument(canvas, name, kind, reason);
+        } catch (const std::exception& e) {
             written = false;
+            reason = QString::fromUtf8(e.what());
         }
     }
     if (!written) {
         // The old file, the view's name and its modified state stay.
-        services_.Prompts().Error(this, ResStr("crSaveFailed").arg(name));
+        services_.Prompts().Error(this, WithReason(ResStr("crSaveFailed").arg(name), reason));
         return false;
     }
 

@@ -74,6 +74,19 @@ void ReverseButtonOrder(std::initializer_list<QWidget*> controls)
         list[i]->move(lefts[n - 1 - i], list[i]->y());
 }
 
+QColor MixedColor(const QColor& a, const QColor& b, double share)
+{
+    const double rest = 1 - share;
+    return QColor::fromRgbF(float(a.redF() * share + b.redF() * rest), float(a.greenF() * share + b.greenF() * rest),
+                            float(a.blueF() * share + b.blueF() * rest));
+}
+
+QString WithReason(const QString& message, const QString& reason)
+{
+    const QString r = reason.trimmed();
+    return r.isEmpty() ? message : message + QLatin1Char('\n') + r;
+}
+
 TColorSwatch::TColorSwatch(QWidget* parent)
     : QWidget(parent)
 {

@@ -44,6 +44,15 @@ void ToggleSectionHeader(QWidget* header, bool expanded);
 // position that control n - 1 - i had.
 void ReverseButtonOrder(std::initializer_list<QWidget*> controls);
 
+// A colour between two: Share of A, the rest of B (a grey that stands out
+// in the light and the dark look alike: the text colour towards the
+// background's).
+QColor MixedColor(const QColor& a, const QColor& b, double share);
+
+// A failure message with the reason after it, on a line of its own (the
+// message alone when there is no reason).
+QString WithReason(const QString& message, const QString& reason);
+
 // The coloured rectangle inside a colour button.
 class TColorSwatch : public QWidget {
     Q_OBJECT

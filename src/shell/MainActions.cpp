@@ -68,7 +68,7 @@ const TCommand kCommands[] = {
     {"mnuFileExit", TR("&Quit"), "mnuFile", "Ctrl+Q"},
     // Edit
     {"actUndo", TR("&Undo"), "mnuEdit", "Ctrl+Z", -1},
-    {"actRedo", TR("&Redo"), "mnuEdit", "Ctrl+Shift+Z", 1},
+    {"actRedo", TR("&Redo"), "mnuEdit", "Ctrl+Shift+Z; Ctrl+Y", 1},
     {"-", nullptr, "mnuEdit"},
     {"actCut", TR("Cu&t"), "mnuEdit", "Ctrl+X"},
     {"actCopy", TR("&Copy"), "mnuEdit", "Ctrl+C"},

@@ -118,12 +118,12 @@ void TfrmMAIN::ConnectCommands()
 
     connect(screenshot_, &TScreenshotTool::pictureTaken, this, [this](const QString& file) { OpenParam(file); });
     connect(screenshot_, &TScreenshotTool::finished, this, [this] {
-        showNormal();
+        RestoreFromMinimised();
         raise();
         activateWindow();
     });
     connect(screenshot_, &TScreenshotTool::failed, this, [this](const QString& message) {
-        showNormal();
+        RestoreFromMinimised();
         services_.Prompts().Error(this, message);
     });
 }
@@ -139,8 +139,7 @@ bool TfrmMAIN::OpenParam(const QString& path)
 void TfrmMAIN::HandleInstanceRequest(const QStringList& paths)
 {
     gate_->Run([this, paths] {
-        if (isMinimized())
-            showNormal();
+        RestoreFromMinimised();
         raise();
         activateWindow();
         for (const QString& p : paths)
@@ -167,8 +166,19 @@ void TfrmMAIN::CommitData(QSessionManager& manager)
 
 void TfrmMAIN::StartScreenshotTool()
 {
-    showMinimized();
-    screenshot_->Start(settings_.ScreenshotCommand());
+    // The window makes way once the tool runs. A tool that cannot start
+    // fails at once, before a window manager would have carried out a
+    // minimise asked for earlier: the window would stay iconic behind the
+    // error. So it is asked for only after a successful start.
+    if (screenshot_->Start(settings_.ScreenshotCommand()))
+        showMinimized();
+}
+
+void TfrmMAIN::RestoreFromMinimised()
+{
+    // Back to the state before the minimise (a maximised window stays so).
+    if (windowState() & Qt::WindowMinimized)
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
 }
 
 void TfrmMAIN::ReportSettingsError()

@@ -79,6 +79,8 @@ public:
     void CommitData(QSessionManager& manager);
 
     void StartScreenshotTool();
+    // Undoes a minimise, keeping a maximised or full-screen state.
+    void RestoreFromMinimised();
     // Reports a settings file that could not be read or written (once a run).
     void ReportSettingsError();
 

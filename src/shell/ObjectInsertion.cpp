@@ -446,6 +446,7 @@ TKRVCurvedText* TObjectInsertion::InsertCurvedText(const QString& text, bool imm
     obj->SetAutoSize(false);
     PickUpStyle(obj, parent, CurvedTextAttributes);
     obj->Changed(obj);
+    obj->FitWidthToText();
     Finish(*view, obj, immediate, startEdit);
     return obj;
 }

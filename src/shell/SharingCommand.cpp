@@ -84,8 +84,12 @@ bool TShareCommand::Deliver(int format, int target, const QByteArray& content, c
     TfrmVIEW* view = window_.CurrentView();
     const QString documentName = QFileInfo(view->Filename()).fileName();
     const QString extension = QLatin1String(ShareFormatInfo(format).extension);
-    auto failed = [&] {
-        window_.Services().Prompts().Error(&window_, ResStr("crShareFailed").arg(documentName));
+    // With a reason the message says why; without one, that it was unexpected.
+    auto failed = [&](const QString& reason = QString()) {
+        window_.Services().Prompts().Error(&window_, reason.trimmed().isEmpty()
+                                                         ? ResStr("crShareFailed").arg(documentName)
+                                                         : WithReason(ResStr("crShareFailedBecause").arg(documentName),
+                                                                      reason));
         return false;
     };
     QString fileName;
@@ -97,9 +101,10 @@ bool TShareCommand::Deliver(int format, int target, const QByteArray& content, c
             QFile file(fileName);
             if (fileName.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(content) != content.size()
                 || !file.flush()) {
+                const QString reason = fileName.isEmpty() ? QString() : file.errorString();
                 if (!fileName.isEmpty())
                     TempFolder().Remove(fileName);
-                return failed();
+                return failed(reason);
             }
         } else {
             SharingDialogs* dialogs = window_.Services().sharing.get();
@@ -112,14 +117,15 @@ bool TShareCommand::Deliver(int format, int target, const QByteArray& content, c
                 return false;
             fileName = WithFileExtension(chosen, extension);
             window_.Settings().SetShareFolder(FolderWithSeparator(fileName));
-            if (!WriteFileSafely(fileName, content))
-                return failed();
+            QString reason;
+            if (!WriteFileSafely(fileName, content, &reason))
+                return failed(reason);
         }
         PutFileOnPasteboard(fileName);
         if (target == stTemporaryFile)
             view->TemporaryFiles().append(fileName);
-    } catch (const std::exception&) {
-        return failed();
+    } catch (const std::exception& e) {
+        return failed(QString::fromUtf8(e.what()));
     }
 
     if (openFile) {

@@ -22,6 +22,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "XclipOffer.h"
 #include "XvfbRun.h"
 
 namespace {
@@ -42,19 +43,11 @@ void PasteFromXclip()
     regions.push_back(std::make_unique<TKRVImageEffect>(TKRVImageEffect::TEffectKind::Blur, RectLTRB(5, 6, 30, 40), 4));
     regions.push_back(std::make_unique<TKRVImageEffect>(TKRVImageEffect::TEffectKind::Invert, RectLTRB(50, 10, 500, 50)));
     const QByteArray payload = WriteRegionPayload({regions[0].get(), regions[1].get()}, 12345);
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    QFile file(dir.filePath(QStringLiteral("regions.bin")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(payload);
-    file.close();
-
-    // xclip keeps serving the selection in the background until it loses it.
-    QProcess xclip;
-    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
-                                          QString::fromLatin1(ImageEffectsMimeType), QStringLiteral("-i"), file.fileName()});
-    ASSERT_TRUE(xclip.waitForFinished(10000)) << "xclip did not start";
-    ASSERT_EQ(xclip.exitCode(), 0) << xclip.readAllStandardError().toStdString();
+    // xclip keeps serving the selection in the background until it loses it;
+    // the offer counts once this process sees exactly these bytes.
+    const QString format = QString::fromLatin1(ImageEffectsMimeType);
+    QString error;
+    ASSERT_TRUE(OfferWithXclip(format, payload, error)) << error.toStdString();
 
     auto saved = TfrmVIEW::SelectionFactory();
     TfrmVIEW::SelectionFactory() = [](TKRVCanvas* c) -> TViewSelection* { return new TKRVSelection(c); };
@@ -76,12 +69,6 @@ void PasteFromXclip()
     ASSERT_NE(editor, nullptr);
     editor->SetImageEditMode(TImageEditMode::Effect);
 
-    // The clipboard's owner changed in another process: wait until Qt sees it.
-    const QString format = QString::fromLatin1(ImageEffectsMimeType);
-    QElapsedTimer timer;
-    timer.start();
-    while (!QGuiApplication::clipboard()->mimeData()->hasFormat(format) && timer.elapsed() < 5000)
-        QTest::qWait(50);
     ASSERT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat(format));
     editor->PasteSelection();
     ASSERT_EQ(editor->ImageEffects().size(), 2u);

@@ -11,6 +11,7 @@
 #include "model/KRVLine.h"
 #include "model/KRVShape.h"
 #include "model/KRVSpotlight.h"
+#include "model/KRVText.h"
 #include "model/ShapeControls.h"
 
 #include <QMouseEvent>
@@ -255,6 +256,42 @@ TEST(SelectionHandles, CtrlDragOfTheLeftEdgeAcrossTheCentreChangesNothing)
     f.DragHandle(hpLeft, QPoint(-20, 0), Qt::ControlModifier);
     EXPECT_TRUE(Near(box->BoundsRect().topLeft(), QPointF(80, 100), 1.01));
     EXPECT_NEAR(box->Width(), 240, 1.01);
+}
+
+// A text whose height follows its one line keeps the corner opposite the
+// dragged one where it was, however far the drag asks for more height.
+TEST(SelectionHandles, ACornerDragOfAnAutoSizedTextKeepsTheOppositeCorner)
+{
+    struct TCase {
+        THandlePos handle;
+        QPoint by;
+        float angle;
+    } const cases[] = {
+        {hpBottomRight, QPoint(40, 60), 0},
+        {hpBottomRight, QPoint(30, -8), 0},
+        {hpTopLeft, QPoint(-40, -60), 0},
+        {hpBottomRight, QPoint(50, 50), 30},
+    };
+    for (const TCase& c : cases) {
+        TSelFixture f;
+        auto* text = f.Add<TKRVText>(QRectF(200, 250, 300, 40));
+        text->SetHTML(QStringLiteral("<body><p style=\"font-size:24px\">One line of text</p></body>"));
+        text->SetAutoSize(true);
+        text->SetRotationAngle(c.angle);
+        const float height = text->Height();
+        ASSERT_GT(height, 20);
+        f.Select({text});
+        const bool fromTop = c.handle == hpTopLeft;
+        auto opposite = [&] {
+            return text->LocalToAbsolute(fromTop ? QPointF(text->Width(), text->Height()) : QPointF(0, 0));
+        };
+        const QPointF before = opposite();
+        f.DragHandle(c.handle, c.by);
+        EXPECT_NEAR(text->Height(), height, 0.5) << int(c.handle) << " " << c.angle;
+        EXPECT_TRUE(Near(opposite(), before, 1.01))
+            << int(c.handle) << " " << c.angle << ": " << before.x() << "," << before.y() << " -> " << opposite().x()
+            << "," << opposite().y();
+    }
 }
 
 TEST(SelectionHandles, ThePlusAddsAPointerAndTheSameDragMovesIt)

@@ -13,7 +13,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -102,16 +105,63 @@ TEST(SaveDialog, FormatAndNameRules)
     EXPECT_EQ(d.Filename()->text(), QStringLiteral("plain.svg"));
 }
 
-TEST(SaveDialog, StartFolderComesFromTheNameThenTheLastSaveThenPictures)
+TEST(SaveDialog, StartFolderIsTheFirstThatExistsOfNameLastSavePicturesAndHome)
 {
     TSaveFixture f;
-    f.settings.SetLastSaveFolder(f.dir.path() + QLatin1Char('/'));
-    TFrmSaveAs& d = f.Make(QStringLiteral("Untitled.svg"));
-    EXPECT_EQ(d.Folder()->text(), f.dir.path());
-    EXPECT_EQ(d.Filename()->text(), QStringLiteral("Untitled.svg"));
-    f.settings.SetLastSaveFolder(f.Path("gone/"));
-    d.Init(QStringLiteral("Untitled.svg"), false, false, 10, 10);
-    EXPECT_EQ(d.Folder()->text(), QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    // An account of its own: home in the test folder, no folder settings.
+    const QByteArray home = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME");
+    const QString account = f.Path("home");
+    ASSERT_TRUE(QDir().mkpath(account));
+    qputenv("HOME", QFile::encodeName(account));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(account + QStringLiteral("/.config")));
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    EXPECT_EQ(pictures, account + QStringLiteral("/Pictures"));
+    const QString docs = f.Path("docs");
+    ASSERT_TRUE(QDir().mkpath(docs));
+
+    struct TCase {
+        QString name, lastSave;
+        bool picturesExist;
+        QString expected;
+    } const cases[] = {
+        {docs + QStringLiteral("/a.svg"), f.dir.path() + QLatin1Char('/'), true, docs},
+        {QStringLiteral("Untitled.svg"), docs + QLatin1Char('/'), true, docs},
+        {f.Path("moved/a.svg"), docs + QLatin1Char('/'), false, docs},
+        {QStringLiteral("Untitled.svg"), f.Path("gone/"), true, pictures},
+        // A fresh account without a pictures folder: home.
+        {QStringLiteral("Untitled.svg"), QString(), false, account},
+        {QStringLiteral("Untitled.svg"), f.Path("gone/"), false, account},
+    };
+    for (const TCase& c : cases) {
+        if (c.picturesExist)
+            ASSERT_TRUE(QDir().mkpath(pictures));
+        else
+            ASSERT_TRUE(QDir(pictures).removeRecursively());
+        f.settings.SetLastSaveFolder(c.lastSave);
+        TFrmSaveAs& d = f.Make(c.name);
+        EXPECT_EQ(d.Folder()->text(), c.expected) << c.name.toStdString() << " " << c.lastSave.toStdString();
+        EXPECT_EQ(d.Filename()->text(), QFileInfo(c.name).fileName());
+    }
+    qputenv("HOME", home);
+    if (config.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", config);
+}
+
+// The feature table is shown whole, in both looks: the dialog is as wide
+// as its columns, none of them sits behind a scroll bar or is squeezed.
+TEST(SaveDialog, TheDialogShowsItsWholeTable)
+{
+    TSaveFixture f;
+    TFrmSaveAs& d = f.Make(f.Path("a.svg"), true, true);
+    const QHeaderView* header = d.Info()->horizontalHeader();
+    EXPECT_LE(header->length(), d.Info()->viewport()->width());
+    EXPECT_FALSE(d.Info()->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(header->sectionSize(0), 225);
+    for (int c = 1; c < 4; ++c)
+        EXPECT_GE(header->sectionSize(c), 161) << c;
+    EXPECT_LE(d.Info()->geometry().right(), d.width());
 }
 
 TEST(SaveDialog, GridRowsFollowTheDocument)

@@ -148,6 +148,9 @@ TEST(ShareDialog, ItemsShowTheirIconsAndTheNoteShowsTheFormat)
     const QColor band = shot.pixelColor(r.center().x(), r.bottom() - 15);
     EXPECT_GT(band.blue(), band.red() + 40) << band.name().toStdString();
 
+    // The targets in Linux words.
+    EXPECT_EQ(d.ToClipboard()->text(), QStringLiteral("Copy to Clipboard"));
+
     TFrmShareTempInfo note;
     note.Init(QStringLiteral("line one\nline two"), sfHTML);
     EXPECT_EQ(note.Info()->text(), QStringLiteral("line one\nline two"));

@@ -17,6 +17,7 @@
 
 #include "model/KRVGroup.h"
 #include "model/KRVImage.h"
+#include "platform/ResourceStrings.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -297,6 +298,37 @@ TEST(Clipboard, PastedHtmlKeepsNoScriptHandlerOrFrame)
         EXPECT_FALSE(html.contains(QLatin1String(gone), Qt::CaseInsensitive)) << gone << " in " << html.toStdString();
     for (const char* kept : {"Hi", "https://e.org", "#top", "in form"})
         EXPECT_TRUE(html.contains(QLatin1String(kept))) << kept << " in " << html.toStdString();
+}
+
+// Markup that shows nothing once cleaned (a picture that may not be fetched,
+// blanks, a style sheet) inserts no empty box and says the clipboard holds
+// nothing usable.
+TEST(Clipboard, HtmlThatShowsNothingOnceCleanedIsNoPaste)
+{
+    ClipboardFixture fx;
+    const char* const nothing[] = {
+        "<html><body><!--StartFragment--><img src=\"https://e.org/p.png\"><!--EndFragment--></body></html>",
+        "<p><img src=\"https://e.org/p.png\">&nbsp; </p><p> </p>",
+        "<style>p { color: red }</style><img src=\"file:///etc/shadow\"><br>",
+        " \r\n ",
+    };
+    for (const char* html : nothing) {
+        fx.recorder.calls.clear();
+        fx.prompts->messages.clear();
+        Offer(Mime({{"text/html", html}}));
+        fx.view->setFocus();
+        fx.Run("actPaste");
+        EXPECT_TRUE(fx.recorder.calls.empty()) << html;
+        EXPECT_EQ(fx.prompts->messages, QStringList{ResStr("crClipboardUnsupported")}) << html;
+    }
+    // Text beside such a picture is pasted as before, without a message.
+    fx.recorder.calls.clear();
+    fx.prompts->messages.clear();
+    Offer(Mime({{"text/html", "<p><img src=\"https://e.org/p.png\">caption</p>"}}));
+    fx.Run("actPaste");
+    ASSERT_EQ(fx.recorder.calls.size(), 1u);
+    EXPECT_TRUE(fx.recorder.calls[0].text.contains(QLatin1String("caption")));
+    EXPECT_TRUE(fx.prompts->messages.isEmpty());
 }
 
 // ------------------------------------------------------------ objects

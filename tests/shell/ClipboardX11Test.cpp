@@ -5,6 +5,7 @@
 // virtual X server (RunUnderXvfb), where the inner tests below run.
 #include "ClipboardTestSupport.h"
 #include "CommandsSupport.h"
+#include "XclipOffer.h"
 #include "XvfbRun.h"
 
 #include "shell/Clipboard.h"
@@ -47,21 +48,11 @@ bool ClipboardHas(const QString& type)
 }
 
 // xclip serves the data in the background until another owner takes the
-// clipboard; answers once this process sees it.
+// clipboard; answers once this process sees exactly that offer.
 void XclipOffer(const char* type, const QByteArray& data)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("offer"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(data);
-    file.close();
-    QProcess xclip;
-    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
-                                          QString::fromLatin1(type), QStringLiteral("-i"), path});
-    ASSERT_TRUE(xclip.waitForFinished(10000)) << "xclip did not start";
-    ASSERT_EQ(xclip.exitCode(), 0) << xclip.readAllStandardError().toStdString();
-    ASSERT_TRUE(WaitFor([&] { return ClipboardHas(QString::fromLatin1(type)); })) << type;
+    QString error;
+    ASSERT_TRUE(OfferWithXclip(QString::fromLatin1(type), data, error)) << type << ": " << error.toStdString();
 }
 
 // What xclip reads of a type; this process answers meanwhile.

@@ -386,6 +386,20 @@ TEST(Commands, UndoRedoAndKeysReachTheSelection)
     f.Run("actRedo");
     EXPECT_TRUE(f.Action("actUndo")->isEnabled());
 
+    // The keys: Ctrl+Z undoes, Ctrl+Y redoes as Ctrl+Shift+Z does.
+    for (const Qt::KeyboardModifiers redo :
+         {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier)}) {
+        f.view->setFocus();
+        QTest::keyClick(f.view, Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_TRUE(f.view->CanRedo());
+        if (redo & Qt::ShiftModifier)
+            QTest::keyClick(f.view, Qt::Key_Z, redo);
+        else
+            QTest::keyClick(f.view, Qt::Key_Y, redo);
+        EXPECT_FALSE(f.view->CanRedo()) << (redo & Qt::ShiftModifier ? "Ctrl+Shift+Z" : "Ctrl+Y");
+        EXPECT_TRUE(f.view->CanUndo());
+    }
+
     // Delete through the key: the object goes as one step.
     f.Select({a});
     f.w->UpdateControls(1);

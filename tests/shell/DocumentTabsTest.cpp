@@ -289,7 +289,12 @@ TEST(DocumentTabs, SavesAreAtomicKeepPermissionsAndWriteThroughLinks)
     view->SetAnyChanges(true);
     f.prompts->messages.clear();
     EXPECT_FALSE(f.w->SaveView(view, false));
-    EXPECT_EQ(f.prompts->messages, QStringList{ResStr("crSaveFailed").arg(target)});
+    ASSERT_EQ(f.prompts->messages.size(), 1);
+    // The message says why, on a line after the name.
+    const QStringList lines = f.prompts->messages[0].split(u'\n');
+    ASSERT_EQ(lines.size(), 2) << f.prompts->messages[0].toStdString();
+    EXPECT_EQ(lines[0], ResStr("crSaveFailed").arg(target));
+    EXPECT_FALSE(lines[1].trimmed().isEmpty());
     EXPECT_EQ(view->Filename(), target);
     EXPECT_TRUE(view->AnyChanges());
     EXPECT_EQ(ReadBytes(target), old);
@@ -431,4 +436,28 @@ TEST(DocumentTabs, ClosingAsksForModifiedDocumentsAndFollowsTheAnswer)
     EXPECT_EQ(f.dialogs->closeRequests.size(), 3u);
     EXPECT_EQ(f.w->windowTitle(), QStringLiteral("Pictova"));
     EXPECT_EQ(f.w->CurrentView(), nullptr);
+}
+
+// A save into a folder that is not there (a fresh account's pictures folder)
+// says so, for every kind of file, and changes nothing.
+TEST(DocumentTabs, AFailedSaveSaysWhyForEveryKindOfFile)
+{
+    TTabsFixture f;
+    f.w->Actions()["actNew"]->trigger();
+    TfrmVIEW* view = f.w->CurrentView();
+    ASSERT_TRUE(view);
+    const QString missing = f.Path("Pictures");
+    for (const char* name : {"annotated.PictX", "annotated.svg", "annotated.png"}) {
+        const QString target = missing + QLatin1Char('/') + QLatin1String(name);
+        f.prompts->messages.clear();
+        f.dialogs->saveAnswers = {target};
+        EXPECT_FALSE(f.w->SaveView(view, true)) << name;
+        ASSERT_EQ(f.prompts->messages.size(), 1) << name;
+        EXPECT_EQ(f.prompts->messages[0],
+                  ResStr("crSaveFailed").arg(target) + QLatin1Char('\n') + ResStr("crFolderMissing").arg(missing))
+            << name;
+        EXPECT_FALSE(QFileInfo::exists(missing));
+        EXPECT_NE(view->Filename(), target);
+    }
+    view->SetAnyChanges(false);
 }

@@ -226,6 +226,20 @@ TEST(HelpWindow, OurHelpFile)
         EXPECT_TRUE(resolves(kHelpSource, reader.TopicAddress(t))) << reader.TopicAddress(t).toStdString();
 }
 
+// The help says what the program does with a dropped file: the main window
+// opens it as a new document (DocumentTabs.DropsOnTheTabAreaOpenAcceptedFiles);
+// nothing dropped is inserted into the open picture.
+TEST(HelpWindow, OurHelpSaysADroppedFileOpensAsANewDocument)
+{
+    TQuipdoc reader;
+    ASSERT_TRUE(reader.OpenZipFile(BuiltHelpFile()));
+    QFile page(reader.TempFolder() + QStringLiteral("/inserting.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(page.readAll()).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("dropped onto the window opens as a new document"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("drop picture files onto the canvas"))) << text.toStdString();
+}
+
 TEST(HelpWindow, F1InTheMainWindowShowsTheFocusedPartsTopic)
 {
     HelpFixture f;

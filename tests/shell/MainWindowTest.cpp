@@ -10,7 +10,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QRadioButton>
 #include <QSplitterHandle>
+#include <QStyleOption>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -41,6 +44,7 @@ TEST(MainWindow, EveryCommandExistsDisabledUntilConnectedAndNoShortcutTwice)
     }
     EXPECT_TRUE(a["actZoomIn"]->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl++"))));
     EXPECT_TRUE(a["actHelp"]->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+?"))));
+    EXPECT_TRUE(a["actRedo"]->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+Y"))));
 
     std::set<QString> seen;
     for (const auto& [name, action] : a.All()) {
@@ -151,4 +155,85 @@ TEST(MainWindow, ThemeAndToolbarTextMenus)
     w.Actions()["mnuViewUIAuto"]->trigger();
     EXPECT_EQ(f.settings.UserTheme(), TSystemThemeKind::Unspecified);
     EXPECT_GT(QApplication::palette().color(QPalette::Window).lightness(), 128);
+}
+
+// In the dark look a radio button's rim and the current tab stand out: their
+// colours come from the palette (Fusion's own rim is the box's colour on a
+// dark window, its current tab barely lighter than the others).
+TEST(MainWindow, TheDarkLookShowsRadioRimsAndTheCurrentTab)
+{
+    TWindowFixture f;
+    TfrmMAIN& w = f.Shown(900, 600);
+    w.Actions()["mnuViewUIDark"]->trigger();
+    ASSERT_LT(QApplication::palette().color(QPalette::Window).lightness(), 128);
+    {
+        QWidget box;
+        auto* radio = new QRadioButton(QStringLiteral("Save SVG"), &box);
+        box.resize(200, 40);
+        box.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+        QStyleOptionButton option;
+        option.initFrom(radio);
+        const QRect indicator = radio->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, radio);
+        const QImage shot = radio->grab().toImage();
+        const int window = QApplication::palette().color(QPalette::Window).lightness();
+        int contrast = 0;
+        for (int y = indicator.top(); y <= indicator.bottom(); ++y)
+            for (int x = indicator.left(); x <= indicator.right(); ++x)
+                contrast = std::max(contrast, std::abs(shot.pixelColor(x, y).lightness() - window));
+        EXPECT_GT(contrast, 40) << "the rim of an unchecked radio button";
+
+        QTabBar tabs(&box);
+        tabs.addTab(QStringLiteral("first.pictx"));
+        tabs.addTab(QStringLiteral("second.pictx"));
+        tabs.setCurrentIndex(1);
+        tabs.resize(tabs.sizeHint());
+        tabs.show();
+        const QImage bar = tabs.grab().toImage();
+        const QColor highlight = QApplication::palette().color(QPalette::Highlight);
+        auto highlighted = [&](const QRect& r) {
+            int n = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    n += bar.pixelColor(x, y) == highlight ? 1 : 0;
+            return n;
+        };
+        EXPECT_GT(highlighted(tabs.tabRect(1)), tabs.tabRect(1).width()) << "the current tab is marked";
+        EXPECT_EQ(highlighted(tabs.tabRect(0)), 0);
+    }
+    w.Actions()["mnuViewUIAuto"]->trigger();
+}
+
+// A screenshot tool that cannot start: the error is shown and the window is
+// left as it was, never minimised (a window manager carries a minimise out
+// later than the failure, which left the window iconic behind the message).
+TEST(MainWindow, AScreenshotToolThatCannotStartLeavesTheWindowAsItWas)
+{
+    for (const bool maximised : {false, true}) {
+        TWindowFixture f;
+        f.settings.SetScreenshotCommand(QStringLiteral("/nonexistent/screenshot-tool --area"));
+        TfrmMAIN& w = f.Shown(900, 600);
+        if (maximised) {
+            w.showMaximized();
+            QTRY_VERIFY(w.isMaximized());
+        }
+        struct StateWatch : QObject {
+            bool minimised = false;
+            bool eventFilter(QObject* o, QEvent* e) override
+            {
+                if (e->type() == QEvent::WindowStateChange && static_cast<QWidget*>(o)->isMinimized())
+                    minimised = true;
+                return false;
+            }
+        } watch;
+        w.installEventFilter(&watch);
+        w.Actions()["mnuFileCapture"]->trigger();
+        ASSERT_EQ(f.prompts->messages.size(), 1);
+        EXPECT_TRUE(f.prompts->messages[0].contains(QStringLiteral("ScreenshotCommand")));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(watch.minimised) << "asked to minimise for a tool that never ran";
+        EXPECT_FALSE(w.isMinimized());
+        EXPECT_EQ(w.isMaximized(), maximised);
+        w.removeEventFilter(&watch);
+    }
 }

@@ -12,6 +12,7 @@
 #include "editing/View.h"
 #include "files/KRVReader.h"
 #include "model/KRVCanvas.h"
+#include "model/KRVCurvedText.h"
 #include "model/KRVShape.h"
 #include "model/KRVSpotlight.h"
 #include "model/KRVStepCallout.h"
@@ -27,6 +28,8 @@
 #include <QImage>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -254,6 +257,47 @@ TEST(ObjectInsertion, TextBoxesInsertModeEditingAndLineBreaks)
     TfrmMAIN& empty = bare.Make();
     empty.InsertText(QStringLiteral("x"), false, true, false);
     EXPECT_EQ(empty.CurrentView(), nullptr);
+}
+
+// A new curved text shows its whole sample text: placed at once, by a click
+// or by a drag smaller than the text, it is wide enough for its curve to
+// carry every letter.
+TEST(ObjectInsertion, ANewCurvedTextShowsItsWholeSampleText)
+{
+    TInsertFixture f;
+    const QString sample = QStringLiteral("Double click to edit ...");
+    auto allLettersLaid = [&](TKRVCurvedText* curved) {
+        return curved && curved->SvgImage()
+               && curved->SvgImage()->TextLayout().Glyphs().size() == size_t(sample.size());
+    };
+    TKRVCurvedText* now = f.w->Insertion().InsertCurvedText(sample, true, false);
+    ASSERT_TRUE(now);
+    EXPECT_EQ(now->GetPlainText(0), sample);
+    EXPECT_TRUE(allLettersLaid(now)) << now->SvgImage()->TextLayout().Glyphs().size() << " of " << sample.size();
+    EXPECT_EQ(now->Height(), 100);
+
+    // From the Text menu, placed by dragging a rectangle shorter than the text.
+    QAction* curvedItem = f.w->Commands().InsertTextMenu()->findChild<QAction*>(QStringLiteral("MenuItem24"));
+    ASSERT_TRUE(curvedItem);
+    curvedItem->trigger();
+    ASSERT_TRUE(f.Selection().IsInserting());
+    QWidget* area = f.view->ViewArea();
+    auto at = [&](QPointF p) { return f.view->CNV()->LocalToAbsolute(p).toPoint(); };
+    const QPoint from = at(QPointF(100, 300)), to = at(QPointF(260, 360));
+    QTest::mousePress(area, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 4; ++i) {
+        const QPointF p = from + (to - from) * i / 4;
+        QMouseEvent move(QEvent::MouseMove, p, area->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(area, &move);
+    }
+    QTest::mouseRelease(area, Qt::LeftButton, {}, to);
+    ASSERT_FALSE(f.Selection().IsInserting());
+    ASSERT_EQ(f.Selection().ObjectCount(), 1);
+    auto* dragged = dynamic_cast<TKRVCurvedText*>(f.Selection().Objects().front());
+    ASSERT_TRUE(dragged);
+    EXPECT_TRUE(allLettersLaid(dragged)) << dragged->SvgImage()->TextLayout().Glyphs().size() << " of "
+                                         << sample.size();
+    EXPECT_NEAR(dragged->Position().x(), 100, 1);
 }
 
 TEST(ObjectInsertion, TablesFromTheDialog)

@@ -54,10 +54,8 @@ public:
 
 QString ExifFixture(const char* name)
 {
-    // The files tests' EXIF fixtures, made by exiftool; the compiler names
-    // this file relative to the build folder.
-    const QString self = QDir(QStringLiteral(PICTOVA_BUILD_DIR)).filePath(QStringLiteral(__FILE__));
-    return QFileInfo(self).dir().filePath(QStringLiteral("../files/fixtures/exif/")) + QString::fromLatin1(name);
+    // The files tests' EXIF fixtures, made by exiftool.
+    return QStringLiteral(PICTOVA_TESTS_DIR "/files/fixtures/exif/") + QString::fromLatin1(name);
 }
 
 QByteArray SvgBytes(double width, double height)

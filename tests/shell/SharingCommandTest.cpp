@@ -236,12 +236,13 @@ TEST(SharingCommand, ChosenFileTakesTheFormatsExtensionAndOpens)
     EXPECT_EQ(f.sharing->fileQuestions.size(), 2);
     EXPECT_TRUE(f.prompts->messages.isEmpty());
 
-    // A file that cannot be written is reported; nothing is opened.
+    // A file that cannot be written is reported with the reason; nothing is opened.
     f.opened.clear();
     f.sharing->fileAnswers.push_back(f.dir.filePath(QStringLiteral("missing/folder/x.png")));
     EXPECT_FALSE(f.Share(sfPNG, stFile, true));
-    EXPECT_EQ(f.prompts->messages, QStringList({QStringLiteral("Unable to share \"shot.pictx\". An unexpected error "
-                                                               "occurred.")}));
+    EXPECT_EQ(f.prompts->messages,
+              QStringList({QStringLiteral("Unable to share \"shot.pictx\".\nThe folder \"%1\" does not exist.")
+                               .arg(f.dir.filePath(QStringLiteral("missing/folder")))}));
     EXPECT_TRUE(f.opened.isEmpty());
 }
 

@@ -27,16 +27,9 @@
 
 namespace WebExportTest {
 
-// tests/webexport and the repository root, from this header's own path; a
-// relative path is relative to the build tree, the test program's parent.
-inline QString TestsDir()
-{
-    QString file = QStringLiteral(__FILE__);
-    if (QFileInfo(file).isRelative())
-        file = QCoreApplication::applicationDirPath() + QStringLiteral("/../") + file;
-    return QDir::cleanPath(QFileInfo(file).absolutePath());
-}
-inline QString RepoDir() { return QDir::cleanPath(TestsDir() + QStringLiteral("/../..")); }
+// tests/webexport and the repository root of the source tree.
+inline QString TestsDir() { return QDir::cleanPath(QStringLiteral(PICTOVA_TESTS_DIR "/webexport")); }
+inline QString RepoDir() { return QDir::cleanPath(QStringLiteral(PICTOVA_SOURCE_DIR)); }
 
 inline void CopyFolder(const QString& from, const QString& to)
 {

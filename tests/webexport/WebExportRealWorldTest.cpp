@@ -5,9 +5,6 @@
 // chromium with the stub player.
 #include "WebExportFixture.h"
 
-// The node drivers' folder, from this file's path; a relative path is
-// relative to the build tree, which the browser check makes current.
-#define PICTOVA_BROWSER_DIR __FILE__ "/../../browser"
 #include "../browser/BrowserHarness.h"
 #include "model/KRVCalloutShape.h"
 #include "model/KRVCurvedText.h"
@@ -127,12 +124,6 @@ TEST(WebExportRealWorld, EveryKindInEveryLayoutReadsCleanAndPlays)
     }
 
     // The folder page and the single page in headless chromium.
-    const QString current = QDir::currentPath();
-    QDir::setCurrent(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
-    struct TBack {
-        QString dir;
-        ~TBack() { QDir::setCurrent(dir); }
-    } back{current};
     BrowserHarness::THttpServer server(folder.path());
     ASSERT_NE(server.Port(), 0) << server.Error().toStdString();
     BrowserHarness::THttpServer singleServer(single.path());

@@ -128,3 +128,22 @@ QString HtSanitizePastedHTML(const QString& html)
     }
     return doc.BodyHTML();
 }
+
+bool HtShowsText(const QString& html)
+{
+    THtDocument doc;
+    THtParseOptions options;
+    options.Untrusted = true;
+    doc.SetHTML(html, options);
+    for (THtNode* n = doc.Root()->NextElement(); n;) {
+        if (n->IsElement()
+            && (n->Tag() == u"style" || n->Tag() == u"script" || n->Tag() == u"title" || n->Tag() == u"head")) {
+            n = n->NextNotChild();
+            continue;
+        }
+        if (n->IsTextNode() && !n->Data().trimmed().isEmpty())
+            return true;
+        n = n->NextElement();
+    }
+    return false;
+}

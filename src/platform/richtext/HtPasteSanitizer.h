@@ -12,3 +12,8 @@
 
 // The body content of the cleaned markup, as our XHTML.
 QString HtSanitizePastedHTML(const QString& html);
+
+// True when the markup shows some text: a character other than white space
+// outside style, script and title. A paste whose markup shows nothing (only
+// pictures that were taken out, say) inserts nothing.
+bool HtShowsText(const QString& html);
