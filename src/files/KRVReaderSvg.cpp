@@ -18,6 +18,7 @@
 #include "model/KRVSpotlight.h"
 #include "model/KRVStepCallout.h"
 #include "model/KRVSvgImage.h"
+#include "model/KRVTable.h"
 #include "model/KRVText.h"
 #include "model/KRVTextShape.h"
 #include "model/ShapeControls.h"
@@ -414,7 +415,9 @@ void TSvgReadSession::ReadKindData(TKRVObject* obj, pugi::xml_node g, const QStr
                 ReadShape(obj, primitive);
             }
         }
-        const bool plainTextBox = dynamic_cast<TKRVText*>(obj);
+        // Text boxes sit at the top; a table (a kind of text box) keeps its
+        // group's alignment.
+        const bool plainTextBox = dynamic_cast<TKRVText*>(obj) && !dynamic_cast<TKRVTable*>(obj);
         if (plainTextBox) {
             text->SetVAlign(TKRVTextShape::TVerticalAlign::vaTop);
             text->SetAutoSize(true);

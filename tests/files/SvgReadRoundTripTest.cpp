@@ -476,3 +476,25 @@ TEST(SvgReadRoundTrip, OpenAndSaveAgainWritesTheSameFile)
     EXPECT_EQ(css.mid(0, 3), slide.canvas.CSS());
     EXPECT_FALSE(css.join(u'\n').contains(QLatin1String("hover")));
 }
+
+// A table's alignment is the group's "--zto-valign", also when its cells'
+// markup says nothing of it (reading the text replaces the cells).
+TEST(SvgReadRoundTrip, TableAlignmentComesFromTheGroup)
+{
+    for (const auto align : {TKRVTextShape::TVerticalAlign::vaTop, TKRVTextShape::TVerticalAlign::vaBottom}) {
+        SCOPED_TRACE(int(align));
+        TSvgSlide slide;
+        auto* table = slide.Add<TKRVTable>(QStringLiteral("table"), QRectF(60, 80, 240, 90));
+        table->SetHTML(QStringLiteral("<body><table style=\"width:100%\"><tr><td><p>a</p></td><td><p>b</p></td></tr>"
+                                      "</table></body>"));
+        table->SetVAlign(align);
+        QString svg = slide.Export();
+        svg.remove(QRegularExpression(QStringLiteral("vertical-align:\\s*(top|bottom);?")));
+        ASSERT_TRUE(svg.contains(QLatin1String("--zto-valign:"))) << qPrintable(svg);
+        TSvgReadCanvas read;
+        ASSERT_TRUE(read.ReadText(svg)) << qPrintable(read.reader->ErrorString());
+        auto* back = read.Object<TKRVTable>(QStringLiteral("table"));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->VAlign(), align);
+    }
+}
