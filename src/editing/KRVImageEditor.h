@@ -130,6 +130,12 @@ public:
     const TKRVImageEffectList& ImageEffects() const { return imageEffects_; }
     TKRVImageEffectList& ImageEffects() { return imageEffects_; }
     const TEffectSelection& ImageEffectsSelected() const { return imageEffectsSelected_; }
+    // Replaces the selected regions by those of selected that belong to this
+    // editor's list (each once, in the given order) and fits the region frame
+    // around them. A pick made outside the editor (the format panel's list):
+    // unlike a pick in the editor it raises no saPictureEditorChanged, so the
+    // picker is not asked to reload. Outside Effect mode nothing is selected.
+    void SetImageEffectsSelected(const TEffectSelection& selected);
     bool UpdateImageEffects(bool reload);
     void SelectEffectAtPos(const QPointF& p);
     void SelectEffectInRect(const QRectF& r);

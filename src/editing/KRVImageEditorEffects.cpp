@@ -72,6 +72,21 @@ void TKRVImageEditor::SelectAll()
     RaisePictureChanged();
 }
 
+void TKRVImageEditor::SetImageEffectsSelected(const TEffectSelection& selected)
+{
+    imageEffectsSelected_.clear();
+    if (mode_ == TImageEditMode::Effect) {
+        for (TKRVImageEffect* e : selected) {
+            const bool listed = std::any_of(imageEffects_.begin(), imageEffects_.end(),
+                                            [e](const auto& own) { return own.get() == e; });
+            if (e && listed && !IsInSelection(imageEffectsSelected_, e))
+                imageEffectsSelected_.push_back(e);
+        }
+    }
+    DisplaySelection();
+    Repaint();
+}
+
 void TKRVImageEditor::DisplaySelection()
 {
     if (imageEffectsSelected_.empty()) {

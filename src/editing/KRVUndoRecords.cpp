@@ -191,13 +191,15 @@ QByteArray TKRVUndoStack::BuildRecord(TUndoStepType kind, const std::vector<TKRV
         break;
     case uMove:
     case uEdited:
-    case uChanged:
     case uStrokeChanged:
     case uShadowChanged:
     case uDataChanged:
     case uMetaChanged:
         entries(WithoutNull(objects), false, true);
         break;
+    case uChanged:
+        // A change of a group reaches the objects inside it (the format
+        // painter paints every member), so their snapshots go along.
     case uFlipped:
         entries(Expanded(objects), false, true);
         break;
@@ -348,7 +350,7 @@ void TKRVUndoStack::ApplyRecord(const TRecord& record, bool isUndo)
         case uDataChanged:
         case uMetaChanged: {
             const bool groupOfFirst = kind != uDataChanged && kind != uMetaChanged;
-            topLevelOnly = kind == uFlipped;
+            topLevelOnly = kind == uFlipped || kind == uChanged;
             for (int32_t n = r.Count(8); n > 0; --n) {
                 const QString name = r.Str();
                 const QByteArray snapshot = r.Block();
@@ -500,7 +502,8 @@ void TKRVUndoStack::ApplyRecord(const TRecord& record, bool isUndo)
                 const QString& to = isUndo ? previousName : name;
                 if (TKRVObject* o = find(from)) {
                     o->SetOldName(o->Name());
-                    if (!canvas->RenameObject(o, to, false))
+                    // Links and triggers follow the name back and forth.
+                    if (!canvas->RenameObject(o, to, true))
                         problems << QStringLiteral("%1 -> %2").arg(from, to);
                     restored.push_back(o);
                 }

@@ -221,11 +221,13 @@ bool TKRVCanvas::RenameObject(TKRVObject* obj, const QString& newName, bool rena
     if (renameAllRefs || (obj->IsFrame() && oldName != newName)) {
         const QString oldRef = QStringLiteral("#") + oldName;
         const QString newRef = QStringLiteral("#") + newName;
+        // Ids are unique without regard to case, so a reference in any case
+        // names this object.
         ForEachObject(this, [&](TKRVObject* o) {
-            if (o->Href() == oldRef)
+            if (o->Href().compare(oldRef, Qt::CaseInsensitive) == 0)
                 o->SetHref(newRef);
             for (TKRVAnimationItem* item : o->AnimationStack())
-                if (item->Trigger == oldName)
+                if (item->Trigger.compare(oldName, Qt::CaseInsensitive) == 0)
                     item->Trigger = newName;
         });
     }

@@ -8,10 +8,15 @@
 #include "panels/ResizeImageDialog.h"
 #include "panels/SaveDialog.h"
 #include "panels/ShareDialog.h"
+#include "panels/dialogs/WebFrameDialog.h"
+#include "panels/find/FindWindow.h"
+#include "panels/kit/FormatPanesHost.h"
 #include "shell/DocumentFiles.h"
+#include "shell/Userdata.h"
 
 #include "shell/ShellServices.h"
 #include <QFileDialog>
+#include <algorithm>
 
 #include <QMessageBox>
 
@@ -22,8 +27,12 @@ bool TPanelDialogs::Offers(TShellDialog dialog) const
     case TShellDialog::About:
     case TShellDialog::ConfirmClose:
     case TShellDialog::SaveAs:
+    case TShellDialog::Find:
+    case TShellDialog::InsertWebFrame:
         return true;
     case TShellDialog::Position: // the panels have no position dialog
+        return false;
+    default:
         return false;
     }
     return false;
@@ -83,6 +92,49 @@ TUseClipboardImageResult TPanelDialogs::RunUseClipboardImage(QWidget* parent, co
 }
 // --- end of clipboard picture ---
 
+// --- web frame dialog ---
+TWebFrameResult TPanelDialogs::RunWebFrame(QWidget* parent, const TWebFrameRequest& request)
+{
+    TUserdata ownSettings;
+    TMessagePrompts ownPrompts;
+    TFrmInsertWebframe dialog(request.settings ? *request.settings : ownSettings,
+                              request.prompts ? *request.prompts : static_cast<UserPrompts&>(ownPrompts), parent);
+    dialog.Init(request.view, TWebContent(std::clamp(request.contentType, 0, 3)));
+    if (dialog.exec() != QDialog::Accepted)
+        return TWebFrameResult();
+    return dialog.Result();
+}
+// --- end of web frame dialog ---
+
+// --- find window ---
+void TPanelDialogs::ShowFind(QWidget* parent, TUserdata& settings, UserPrompts& prompts, TfrmVIEW* view)
+{
+    if (!find_) {
+        find_ = new TFrmFind(parent, settings, prompts);
+        find_->Init(view);
+    }
+    find_->show();
+    find_->raise();
+    find_->activateWindow();
+}
+
+TFrmFind* TPanelDialogs::FindWindow() const { return find_; }
+
+void TPanelDialogs::RefreshFind(TfrmVIEW* view)
+{
+    if (find_)
+        find_->Init(view);
+}
+
+void TPanelDialogs::CloseFind()
+{
+    if (TFrmFind* window = find_) {
+        find_ = nullptr;
+        window->close(); // frees itself
+    }
+}
+// --- end of find window ---
+
 void TMessagePrompts::Inform(QWidget* parent, const QString& text)
 {
     QMessageBox::information(parent, QStringLiteral("Pictova"), text);
@@ -113,4 +165,5 @@ void InstallPanelServices(TShellServices& services)
     services.dialogs = std::make_unique<TPanelDialogs>();
     services.prompts = std::make_unique<TMessagePrompts>();
     services.sharing = std::make_unique<TPanelSharingDialogs>(); // sharing
+    services.panes = std::make_unique<TFormatPanesHost>();       // side panels
 }

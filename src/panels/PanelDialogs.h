@@ -3,6 +3,10 @@
 #include "shell/ShellDialogs.h"
 #include "shell/UserPrompts.h"
 
+#include <QPointer>
+
+class TFrmFind;
+
 class TPanelDialogs : public ShellDialogs {
 public:
     bool Offers(TShellDialog dialog) const override;
@@ -13,6 +17,18 @@ public:
     // --- clipboard picture of New (ClipboardImageDialog) ---
     TUseClipboardImageResult RunUseClipboardImage(QWidget* parent, const QByteArray& picture) override;
     // --- end of clipboard picture ---
+    // --- web frame dialog ---
+    TWebFrameResult RunWebFrame(QWidget* parent, const TWebFrameRequest& request) override;
+    // --- end of web frame dialog ---
+    // --- find window ---
+    void ShowFind(QWidget* parent, TUserdata& settings, UserPrompts& prompts, TfrmVIEW* view) override;
+    void RefreshFind(TfrmVIEW* view) override;
+    void CloseFind() override;
+    TFrmFind* FindWindow() const;
+
+private:
+    QPointer<TFrmFind> find_;
+    // --- end of find window ---
 };
 
 // Message boxes.

@@ -113,6 +113,26 @@ const Entry kStrings[] = {
                                   "contains a link to this file.\\n\\nPlease note, that Pictova automatically "
                                   "deletes this temporary file when you close \"%2\".")},
     // --- end of sharing ---
+    // --- Panels: find window, position dialog, web frame dialog ---
+    {"crDeleteSelection", QT_TRANSLATE_NOOP("Pictova", "Delete selected elements?")},
+    {"crKRVObjectInvisible", QT_TRANSLATE_NOOP("Pictova", " (invisible)")},
+    {"crRenameObject", QT_TRANSLATE_NOOP("Pictova", "Rename Element")},
+    {"crMixed", QT_TRANSLATE_NOOP("Pictova", "(Mixed)")},
+    {"crWebContentYoutube", QT_TRANSLATE_NOOP("Pictova", "YouTube Video")},
+    {"crWebContentVimeo", QT_TRANSLATE_NOOP("Pictova", "Vimeo Video")},
+    {"crWebContentZentro", QT_TRANSLATE_NOOP("Pictova", "Zentrofile Presentation")},
+    {"crWebContentCustom", QT_TRANSLATE_NOOP("Pictova", "Custom Web Content")},
+    {"crInsertWebframe", QT_TRANSLATE_NOOP("Pictova", "Insert %1")},
+    {"crEditWebframe", QT_TRANSLATE_NOOP("Pictova", "Edit %1")},
+    {"crCannotLoad404", QT_TRANSLATE_NOOP("Pictova", "Cannot download content information (error: %1)! Please "
+                                                     "check if the url \"%2\" is correct.")},
+    {"crCannotLoadOembed", QT_TRANSLATE_NOOP("Pictova", "Unable to load video information!")},
+    {"crWebOnlyHttp", QT_TRANSLATE_NOOP("Pictova", "Only http and https addresses are loaded: %1")},
+    {"crWebTimeout", QT_TRANSLATE_NOOP("Pictova", "The server did not answer in time: %1")},
+    {"crWebTooLarge", QT_TRANSLATE_NOOP("Pictova", "The answer is too large: %1")},
+    {"crWebTooManyRedirects", QT_TRANSLATE_NOOP("Pictova", "Too many redirections: %1")},
+    {"crWebNotAnswer", QT_TRANSLATE_NOOP("Pictova", "The answer could not be read: %1")},
+    // --- end of panels: find window, position dialog, web frame dialog ---
 };
 } // namespace
 

@@ -6,14 +6,17 @@
 
 class QObject;
 class QWidget;
+class TfrmMAIN;
 
 enum class TFormatPaneKind { None, Slide, Object, Picture, Animation };
 
 class FormatPanes {
 public:
     virtual ~FormatPanes() = default;
-    // Creates the panels inside the tools pane (once, at the first show).
-    virtual void Create(QWidget* toolsPane) = 0;
+    // Creates the panels inside the tools pane (once, at the first show);
+    // they reach the settings, the colour picker, the services and the
+    // actions through the main window.
+    virtual void Create(QWidget* toolsPane, TfrmMAIN* mainWindow) = 0;
     // Shows the panel of one kind for a document view (nullptr: none).
     virtual void Show(TFormatPaneKind kind, QObject* view) = 0;
     // Reloads the shown panel from its view.

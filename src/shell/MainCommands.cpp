@@ -78,6 +78,16 @@ TMainCommands::TMainCommands(TfrmMAIN& window) : QObject(&window), window_(windo
     Connect("actAutosize", onView([](TfrmVIEW& view, int) { AutosizeCanvas(view); }));
     if (window_.Services().Offers(TShellDialog::Position))
         Connect("actPositionSize", [this](int) { PositionSize(false); });
+    // The find window follows the tabs and closes with the last view.
+    if (window_.Services().Offers(TShellDialog::Find)) {
+        Connect("actFind", [this](int) { ShowFind(); });
+        connect(&window_, &TfrmMAIN::viewListChanged, this, [this] {
+            if (window_.Views().empty())
+                CloseFind();
+            else
+                RefreshFind();
+        });
+    }
     Connect("actGroupObjects", [this](int) {
         if (TKRVSelection* s = Selection())
             s->GroupSelection();
@@ -112,7 +122,7 @@ TMainCommands::TMainCommands(TfrmMAIN& window) : QObject(&window), window_(windo
     // Insert commands, favourites and default styles (MainCommandsInsert.cpp).
     ConnectInsertCommands();
 
-    // Opening a menu ends a preview; the Help menu also closes the find window.
+    // Opening a menu ends a preview (help itself closes the find window).
     for (const char* name : {"mnuFile", "mnuEdit", "mnuView", "mnuHelp"})
         if (QMenu* menu = window_.Actions().Menu(QString::fromLatin1(name)))
             connect(menu, &QMenu::aboutToShow, this, [this] { StopAnimating(); });
@@ -163,9 +173,22 @@ bool TMainCommands::ExecuteIfEnabled(const char* name)
     return true;
 }
 
+void TMainCommands::ShowFind()
+{
+    if (window_.Services().Offers(TShellDialog::Find))
+        window_.Services().dialogs->ShowFind(&window_, window_.Settings(), window_.Services().Prompts(), View());
+}
+
 void TMainCommands::RefreshFind()
 {
-    // The find window lives in the panels; it follows viewListChanged.
+    if (window_.Services().Offers(TShellDialog::Find))
+        window_.Services().dialogs->RefreshFind(View());
+}
+
+void TMainCommands::CloseFind()
+{
+    if (window_.Services().Offers(TShellDialog::Find))
+        window_.Services().dialogs->CloseFind();
 }
 
 // ------------------------------------------------------------ views and keys

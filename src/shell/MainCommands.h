@@ -50,6 +50,14 @@ void AutosizeCanvas(TfrmVIEW& view);
 // Gives the canvas and the first slide the size of r, moving the slide's
 // objects by minus r's top-left; one uCanvasSized step.
 void ResizeCanvasToRect(TfrmVIEW& view, const QRectF& r);
+// The factor from an object's own units to its slide's: its total scale
+// over the slide's (for a slide, the slide that holds its parent); 1
+// without such a slide. Sizes are shown and typed in slide units.
+float ScaleToSlide(TKRVObject& object);
+// Renames the element and every link and trigger that names it, as one
+// uNameChanged step; the name must have passed CheckElementId. False (and
+// nothing changed) when the canvas refuses the name.
+bool RenameElement(TfrmVIEW& view, TKRVObject& object, const QString& newName);
 // Applies what the position dialog returned; false (applying nothing) when
 // the new name is refused, Message then says why.
 bool ApplyPositionResult(TfrmVIEW& view, const TPositionResult& result, QString& message);
@@ -102,7 +110,12 @@ public:
     // Edit menu, whose commands go to the open editor.
     void ContextMenuRequest(TfrmVIEW* view, QPoint data);
     void EditorContextMenu(TfrmVIEW* view, int action, QPoint data);
+    // The find window: opened (or raised) on the current view, rebuilt
+    // with the current view after the commands that change the elements,
+    // and closed.
+    void ShowFind();
     void RefreshFind();
+    void CloseFind();
 
     // --- object insertion (MainCommandsInsert.cpp) ---
     // The insert commands by tag: 0 favourites and 1 shapes of the gallery,

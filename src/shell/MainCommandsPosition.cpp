@@ -16,22 +16,6 @@ namespace {
 
 const QString kHideOffline = QStringLiteral("ztohideoffline");
 
-// The object's scale relative to its slide: typed sizes are slide units.
-float ScaleToSlide(TKRVObject& o)
-{
-    TKRVObject* slide = nullptr;
-    if (o.IsFrame()) {
-        if (auto* parent = dynamic_cast<TKRVObject*>(o.ParentControl()))
-            slide = parent->GetParentFrame();
-    } else {
-        slide = o.GetParentFrame();
-    }
-    if (!slide || slide == &o)
-        return 1;
-    const float slideScale = slide->TotalScale();
-    return slideScale != 0 ? o.TotalScale() / slideScale : 1;
-}
-
 void ApplyFields(TKRVObject& o, const TPositionResult& result)
 {
     const float k = ScaleToSlide(o);
@@ -63,6 +47,35 @@ void ApplyFields(TKRVObject& o, const TPositionResult& result)
 }
 
 } // namespace
+
+float ScaleToSlide(TKRVObject& o)
+{
+    TKRVObject* slide = nullptr;
+    if (o.IsFrame()) {
+        if (auto* parent = dynamic_cast<TKRVObject*>(o.ParentControl()))
+            slide = parent->GetParentFrame();
+    } else {
+        slide = o.GetParentFrame();
+    }
+    if (!slide || slide == &o)
+        return 1;
+    const float slideScale = slide->TotalScale();
+    return slideScale != 0 ? o.TotalScale() / slideScale : 1;
+}
+
+bool RenameElement(TfrmVIEW& view, TKRVObject& object, const QString& newName)
+{
+    TKRVCanvas* canvas = view.CNV();
+    object.SetOldName(object.Name());
+    if (!canvas || !canvas->RenameObject(&object, newName, true))
+        return false;
+    object.Changed(&object);
+    // The step holds the old and the new name, written after the rename;
+    // only the renamed element, so no other object's stale old name is kept.
+    view.Selector()->WriteUndo(uNameChanged, {&object}, false, false);
+    view.SetAnyChanges(true);
+    return true;
+}
 
 QPointF RotatedSizeOffset(const TKRVObject& object, float newWidth, float newHeight)
 {
@@ -130,15 +143,8 @@ bool ApplyPositionResult(TfrmVIEW& view, const TPositionResult& result, QString&
             newName = check.name;
         }
     }
-    if (renamed) {
-        renamed->SetOldName(renamed->Name());
-        if (view.CNV()->RenameObject(renamed, newName, true)) {
-            renamed->Changed(renamed);
-            // The step holds the old and the new name, written after the rename.
-            selection.WriteUndo(uNameChanged, objects, false, false);
-            view.SetAnyChanges(true);
-        }
-    }
+    if (renamed)
+        RenameElement(view, *renamed, newName);
 
     const bool anyField = result.left.text != result.left.initial || result.top.text != result.top.initial
         || result.width.text != result.width.initial || result.height.text != result.height.initial

@@ -151,6 +151,7 @@ void TMainCommands::PrepareAnimating()
     TfrmVIEW* view = View();
     if (!view || view->Animating())
         return;
+    CloseFind();
     view->SetAnimating(true);
     delete curtain_;
     auto* curtain = new TAnimationCurtain(&window_, [this] { StopAnimating(); });

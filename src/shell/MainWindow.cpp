@@ -93,7 +93,11 @@ void TfrmMAIN::ConnectCommands()
     // Help at the context of the focused control (the document tabs: 320).
     SetHelpServices(&settings_, &services_.Prompts());
     SetHelpContext(toolsPane_, 320);
-    enable("actHelp", [] { ShowHelpWindow(HelpContextOf(QApplication::focusWidget())); });
+    enable("actHelp", [this] {
+        const int context = HelpContextOf(QApplication::focusWidget());
+        commands_->CloseFind();
+        ShowHelpWindow(context);
+    });
     for (const char* name : {"mnuViewUIAuto", "mnuViewUILight", "mnuViewUIDark"}) {
         QAction* action = a[name];
         enable(name, [this, action] { viewMenu_->ThemeChosen(action->data().toInt()); });
@@ -173,8 +177,12 @@ void TfrmMAIN::ReportSettingsError()
 
 void TfrmMAIN::StoreState()
 {
+    // The find window closes with the main window; its placement is stored
+    // with the others.
+    commands_->CloseFind();
     settings_.StoreWindow(*this);
-    if (services_.panes) {
+    // Panels never created (the window never shown) have nothing to store.
+    if (services_.panes && !firstShowing_) {
         settings_.SetQuickFormatHeight(services_.panes->QuickFormatHeight());
         settings_.SetAniDetailsHeight(services_.panes->AniDetailsHeight());
         settings_.SetColorTheme(services_.panes->ColorTheme());
@@ -190,7 +198,7 @@ void TfrmMAIN::showEvent(QShowEvent* event)
     if (firstShowing_) {
         firstShowing_ = false;
         if (services_.panes)
-            services_.panes->Create(toolsPane_->PanelArea());
+            services_.panes->Create(toolsPane_->PanelArea(), this);
         UpdateControls(1);
         for (const QString& argument : arguments_)
             OpenParam(argument);

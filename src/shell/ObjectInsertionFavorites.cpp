@@ -68,7 +68,8 @@ TKRVWebFrame* TObjectInsertion::InsertWebFrame(int contentType)
     TfrmVIEW* view = window_.CurrentView();
     if (!view || !window_.Services().Offers(TShellDialog::InsertWebFrame))
         return nullptr;
-    const TWebFrameResult answer = window_.Services().dialogs->RunWebFrame(&window_, {nullptr, contentType});
+    const TWebFrameResult answer = window_.Services().dialogs->RunWebFrame(
+        &window_, {nullptr, contentType, &window_.Settings(), &window_.Services().Prompts()});
     if (!answer.accepted || window_.CurrentView() != view)
         return nullptr;
     TKRVBase* parent = nullptr;
@@ -95,7 +96,8 @@ void TObjectInsertion::EditWebFrame(TKRVWebFrame* frame)
     if (!view || !frame || !window_.Services().Offers(TShellDialog::InsertWebFrame))
         return;
     const int contentType = int(frame->GetContentType());
-    const TWebFrameResult answer = window_.Services().dialogs->RunWebFrame(&window_, {view, contentType});
+    const TWebFrameResult answer = window_.Services().dialogs->RunWebFrame(
+        &window_, {view, contentType, &window_.Settings(), &window_.Services().Prompts()});
     if (!answer.accepted || window_.CurrentView() != view)
         return;
     {

@@ -9,6 +9,7 @@ class QWidget;
 class TKRVCanvas;
 class TUserdata;
 class TfrmVIEW;
+class UserPrompts;
 
 enum class TShellDialog {
     Preferences,
@@ -16,6 +17,7 @@ enum class TShellDialog {
     ConfirmClose,
     SaveAs,
     Position,
+    Find, // the modeless find window (ShowFind, RefreshFind, CloseFind)
     // --- object insertion ---
     InsertTable,
     InsertWebFrame,
@@ -80,6 +82,8 @@ struct TInsertTableResult {
 struct TWebFrameRequest {
     TfrmVIEW* view = nullptr;
     int contentType = 0; // TKRVWebFrame::TContentType: 0 YouTube, 1 Vimeo, 2 presentation, 3 custom
+    TUserdata* settings = nullptr; // the picture folder of "From File..."
+    UserPrompts* prompts = nullptr; // refusals and the file question
 };
 struct TWebFrameResult {
     bool accepted = false;
@@ -119,6 +123,20 @@ public:
     {
         return TPositionResult();
     }
+    // --- find window ---
+    // The one modeless find window of the run: made on the first call (owned
+    // by parent, placed at its top right or where it was last closed) and
+    // filled with the view's elements, then shown and raised. It renames and
+    // deletes elements itself; refusals and questions go through prompts.
+    virtual void ShowFind(QWidget* /*parent*/, TUserdata& /*settings*/, UserPrompts& /*prompts*/,
+                          TfrmVIEW* /*view*/)
+    {
+    }
+    // Rebuilds an open find window for the view (null: an empty list).
+    virtual void RefreshFind(TfrmVIEW* /*view*/) {}
+    // Closes and frees an open find window (its placement is stored).
+    virtual void CloseFind() {}
+    // --- end of find window ---
     // --- clipboard picture of New ---
     // Shows the picture and asks whether to open it; nothing is shown when
     // the picture cannot be decoded.

@@ -464,6 +464,30 @@ TEST(ImageEditorRegions, TheMagnifierCentreStoresHundredthsOfAPercent)
     EXPECT_EQ(f.picture->ImageEffects()[0]->Value2, 5000);
 }
 
+TEST(ImageEditorRegions, APickFromOutsideShowsTheFrameWithoutReportingBack)
+{
+    TRegionFixture f;
+    const auto& list = f.e->ImageEffects();
+    TKRVImageEffect foreign(K::Blur, RectLTRB(0, 0, 5, 5));
+    const int before = f.Actions(28);
+    // Strangers and repeats are left out; the order given is kept.
+    f.e->SetImageEffectsSelected({list[2].get(), &foreign, list[0].get(), list[2].get(), nullptr});
+    EXPECT_EQ(f.Selected(), (std::vector<K>{K::Sepia, K::Blur}));
+    EXPECT_EQ(f.Actions(28), before) << "the picker is not asked to reload";
+    ASSERT_TRUE(f.e->EffectSelection()->Visible());
+    const QRectF frame = f.e->EffectSelection()->BoundsRect();
+    EXPECT_TRUE(Near(frame, QRectF(10 * f.e->Sx(), 10 * f.e->Sy(), 130 * f.e->Sx(), 50 * f.e->Sy()), 1e-3));
+    f.e->SetImageEffectsSelected({});
+    EXPECT_TRUE(f.Selected().empty());
+    EXPECT_FALSE(f.e->EffectSelection()->Visible());
+    // Outside the region mode nothing is selected.
+    f.e->SetImageEditMode(TImageEditMode::Crop);
+    f.e->SetImageEffectsSelected({list[1].get()});
+    EXPECT_TRUE(f.Selected().empty());
+    EXPECT_FALSE(f.e->EffectSelection()->Visible());
+    EXPECT_EQ(f.Actions(28), before);
+}
+
 TEST(ImageEditorRegions, RestackingAndDeleting)
 {
     TRegionFixture f;

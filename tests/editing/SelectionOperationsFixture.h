@@ -49,7 +49,7 @@ public:
         p.ApplyMatrix(ToCanvas(s));
         return p;
     }
-    // Name, class, parent, canvas rectangle and outline bounds of every
+    // Name, class, parent, canvas rectangle, rotation and outline bounds of every
     // object, depth first in stacking order: what an exact undo gives back.
     QStringList State() const
     {
@@ -64,7 +64,7 @@ public:
                 QString line = QString(depth * 2, QLatin1Char(' ')) + o->Name() + QLatin1Char(' ') + o->ClassName()
                     + QStringLiteral(" in ") + o->Parent()->Name() + QStringLiteral(" at ") + number(r.x())
                     + QLatin1Char(',') + number(r.y()) + QLatin1Char(' ') + number(r.width()) + QLatin1Char('x')
-                    + number(r.height());
+                    + number(r.height()) + QStringLiteral(" turned ") + number(o->RotationAngle());
                 if (const auto* s = dynamic_cast<const TKRVCustomShape*>(o); s && s->Shape()) {
                     const QRectF b = s->PathDataFromShape(s->Shape(), false)->GetBounds();
                     line += QLatin1Char(' ') + s->Shape()->ClassName() + QLatin1Char(' ') + number(b.x())

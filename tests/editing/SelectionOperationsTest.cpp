@@ -370,6 +370,34 @@ TEST(SelectionCombine, ADisjointIntersectionAndAPictureUnionChangeNothing)
     }
 }
 
+TEST(SelectionCombine, AStretchedPictureIsCutOnBothAxesByTheirOwnScale)
+{
+    // A 100 x 80 picture shown at 200 x 80: two units a pixel across, one down.
+    QImage image(100, 80, QImage::Format_ARGB32);
+    image.fill(0xFF3366CC);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "whole picture" : "already cropped");
+        TOpsFixture f;
+        TKRVImage* picture = AddPicture(f, Encoded(image, "PNG"), "p.png", QRectF(100, 100, 200, 80));
+        QRectF crop(0, 0, 100, 80);
+        if (pass == 1) {
+            // The crop (20, 10)-(70, 50) shown at 200 x 80: four units a pixel across, two down.
+            crop = QRectF(20, 10, 50, 40);
+            picture->SetImageCliprect(crop);
+            picture->RebuildBitmap();
+        }
+        // Cut by a rectangle 50 units in and 20 down, 100 x 40 units.
+        TKRVShape* cutter = f.Rect(f.slide, QRectF(150, 120, 100, 40));
+        f.Select({picture, cutter});
+        ASSERT_TRUE(f.sel->CombineSelection(TClipMode::Intersection));
+        EXPECT_TRUE(Near(picture->BoundsRect(), QRectF(150, 120, 100, 40), 0.05)) << Show(picture->BoundsRect());
+        const double kx = crop.width() / 200, ky = crop.height() / 80;
+        const QRectF expected(crop.left() + 50 * kx, crop.top() + 20 * ky, 100 * kx, 40 * ky);
+        EXPECT_TRUE(Near(picture->ImageCliprect(), expected, 0.05))
+            << Show(picture->ImageCliprect()) << " instead of " << Show(expected);
+    }
+}
+
 TEST(SelectionCombine, APictureIsCutToTheIntersectionInsideItsOldCrop)
 {
     TOpsFixture f;

@@ -74,6 +74,27 @@ TEST(SelectionOperationsUndo, GroupUngroupFlipAndRestackAreOneStepEach)
     }
 }
 
+TEST(SelectionOperationsUndo, FlippingAGroupIsUndoneWithItsMembersPlacesAndTurns)
+{
+    for (const auto& [horz, vert] : {std::pair{true, false}, std::pair{false, true}}) {
+        TUndoOpsFixture f;
+        TKRVShape* a = f.Rect(f.slide, QRectF(100, 100, 80, 40));
+        a->SetRotationAngle(30);
+        TKRVShape* b = f.Rect(f.slide, QRectF(260, 180, 50, 60));
+        TKRVGroup* g = f.Group({a, b});
+        ASSERT_NE(g, nullptr);
+        f.Select({g});
+        const QStringList before = f.State();
+        const int count = f.log()->StepCount();
+        f.sel->FlipSelection(horz, vert);
+        const QStringList after = f.State();
+        ASSERT_NE(after, before);
+        EXPECT_NE(a->RotationAngle(), 30.0f) << "the member turned the other way";
+        EXPECT_EQ(f.log()->StepCount(), count + 1);
+        f.ExpectOneStep(before, after, horz ? "flip across" : "flip up");
+    }
+}
+
 TEST(SelectionOperationsUndo, DeletingInsideAGroupIsUndoneWhole)
 {
     for (const std::vector<int>& deleted : {std::vector<int>{1}, std::vector<int>{0, 2}}) {

@@ -102,6 +102,37 @@ TEST(TextEditor, TypedTextStaysAsTypedAndALinkBesideItStays)
     EXPECT_TRUE(QString(f.rich->GetPlainText(0)).replace(QChar(0xA0), u' ').endsWith(QStringLiteral("line 1. http://x")));
 }
 
+TEST(TextEditor, ABlankTypedAtTheEndOfAParagraphMovesTheCaretAndStays)
+{
+    TRichFixture f;
+    f.rich->SetHTML(QStringLiteral("<body><p style=\"font-family:Arial;font-size:20px\">abc</p>"
+                                   "<p style=\"font-family:Arial;font-size:20px\">next</p></body>"));
+    f.OpenRich();
+    ASSERT_NE(f.Html(), nullptr);
+    // The end of the first paragraph.
+    f.Key(Qt::Key_Home, Qt::ControlModifier);
+    f.Key(Qt::Key_End);
+    const auto caretX = [&] { return f.Html()->Doc()->CaretRect(f.Html()->CaretPosition()).left(); };
+    const double before = caretX();
+    f.Type(QStringLiteral(" "));
+    const double one = caretX();
+    EXPECT_GT(one, before + 2) << "the caret stood still";
+    f.Type(QStringLiteral(" "));
+    EXPECT_GT(caretX(), one + 2) << "a second blank";
+    f.sel->EndEdit(true);
+    const QString text = QString(f.rich->GetPlainText(0)).replace(QChar(0xA0), u' ');
+    EXPECT_TRUE(text.startsWith(QStringLiteral("abc  "))) << text.toStdString();
+
+    // Opened again, the blanks are there to type after.
+    f.OpenRich();
+    f.Key(Qt::Key_Home, Qt::ControlModifier);
+    f.Key(Qt::Key_End);
+    f.Type(QStringLiteral("d"));
+    f.sel->EndEdit(true);
+    EXPECT_TRUE(QString(f.rich->GetPlainText(0)).replace(QChar(0xA0), u' ').startsWith(QStringLiteral("abc  d")))
+        << f.rich->HTML().toStdString();
+}
+
 TEST(TextEditor, ControlZAndTheUndoCommandEachTakeOneStep)
 {
     TRichFixture f;

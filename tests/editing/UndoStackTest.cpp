@@ -8,6 +8,7 @@
 #include "editing/KRVSelection.h"
 #include "editing/SelectionKeys.h"
 #include "files/ObjectSnapshot.h"
+#include "model/AnimationItem.h"
 #include "model/KRVImage.h"
 #include "model/KRVShape.h"
 
@@ -429,12 +430,23 @@ TEST(UndoStack, RenamingIsUndoneAndRedone)
     TKRVShape* s = f.AddShape(f.slide, QRectF(0, 0, 20, 20));
     s->SetName(QStringLiteral("Before"));
     s->SetOldName(QStringLiteral("Before"));
-    s->SetName(QStringLiteral("After"));
+    // A link and a trigger that name the element follow it both ways.
+    TKRVShape* link = f.AddShape(f.slide, QRectF(30, 0, 20, 20));
+    link->SetHref(QStringLiteral("#Before"));
+    auto* item = new TKRVAnimationItem;
+    item->Trigger = QStringLiteral("Before");
+    link->AddAnimationItem(item);
+    ASSERT_TRUE(f.canvas->RenameObject(s, QStringLiteral("After"), true));
+    EXPECT_EQ(link->Href(), QStringLiteral("#After"));
     f.sel->WriteUndo(uNameChanged, {s}, false, false);
     f.log->Undo();
     EXPECT_EQ(s->Name(), QStringLiteral("Before"));
+    EXPECT_EQ(link->Href(), QStringLiteral("#Before"));
+    EXPECT_EQ(item->Trigger, QStringLiteral("Before"));
     f.log->Redo();
     EXPECT_EQ(s->Name(), QStringLiteral("After"));
+    EXPECT_EQ(link->Href(), QStringLiteral("#After"));
+    EXPECT_EQ(item->Trigger, QStringLiteral("After"));
 }
 
 TEST(UndoStack, BackgroundUndoLeavesTheSelectionEmpty)
@@ -704,6 +716,15 @@ TEST(UndoStack, AStoreThatRefusesWritesDropsTheStepAndKeepsTheLogUsable)
     EXPECT_TRUE(Near(s->Position(), QPointF(35, 10)));
     f.log->Undo();
     EXPECT_TRUE(Near(s->Position(), QPointF(10, 10)));
+
+    // Once a record went through, the next failure is said again.
+    f.log->Redo();
+    f.log->Redo();
+    f.store->room = 0;
+    f.Move(s, QPointF(50, 10));
+    ASSERT_EQ(f.messages.size(), 2u);
+    EXPECT_TRUE(f.messages.back().contains(QStringLiteral("No space left on device")));
+    EXPECT_EQ(f.log->StepCount(), 2);
 }
 
 // ---------------------------------------------------------------- the view

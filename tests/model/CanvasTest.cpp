@@ -204,14 +204,22 @@ TEST(Canvas, RenamingASlideUpdatesLinksAndTriggers)
     item->Trigger = QStringLiteral("slide1");
     shape->AddAnimationItem(item);
     auto* other = new TKRVAnimationItem;
-    other->Trigger = QStringLiteral("Slide1"); // references compare exactly
+    other->Trigger = QStringLiteral("SLIDE1"); // ids ignore case, so references do too
     shape->AddAnimationItem(other);
+    auto* unrelated = new TKRVAnimationItem;
+    unrelated->Trigger = QStringLiteral("slide10");
+    shape->AddAnimationItem(unrelated);
+    auto* linkInCase = new TTestShape(&canvas);
+    linkInCase->SetParent(slide);
+    linkInCase->SetHref(QStringLiteral("#SLIDE1"));
 
     EXPECT_TRUE(canvas.RenameObject(slide, QStringLiteral("intro"), false));
     EXPECT_EQ(slide->Name(), QStringLiteral("intro"));
     EXPECT_EQ(shape->Href(), QStringLiteral("#intro"));
     EXPECT_EQ(item->Trigger, QStringLiteral("intro"));
-    EXPECT_EQ(other->Trigger, QStringLiteral("Slide1"));
+    EXPECT_EQ(other->Trigger, QStringLiteral("intro"));
+    EXPECT_EQ(unrelated->Trigger, QStringLiteral("slide10"));
+    EXPECT_EQ(linkInCase->Href(), QStringLiteral("#intro"));
 }
 
 TEST(Canvas, RefusedNamesLeaveObjectAndReferencesAsTheyWere)

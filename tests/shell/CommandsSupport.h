@@ -23,7 +23,7 @@ public:
     std::vector<TFormatPaneKind> shown;
     std::vector<int> toggled;
     int refreshes = 0;
-    void Create(QWidget*) override {}
+    void Create(QWidget*, TfrmMAIN*) override {}
     void Show(TFormatPaneKind kind, QObject*) override { shown.push_back(kind); }
     void Refresh() override { ++refreshes; }
     int QuickFormatHeight() const override { return 0; }

@@ -1,0 +1,11 @@
+// The one table of the side panels: each kind of panel and the routine that
+// makes it. A new panel adds its line here (and nothing elsewhere in the
+// host).
+#include "panels/kit/FormatPanel.h"
+
+const std::vector<TPanelKindEntry>& PanelKinds()
+{
+    static const std::vector<TPanelKindEntry> kinds = {
+    };
+    return kinds;
+}
