@@ -1,10 +1,12 @@
 // The find window on 1,000 elements: Init (rows for every element, the
 // selected ones marked) and the rebuild the main window runs after a move
-// notification, with the visible rows painted. Run with
-// --benchmark_repetitions and read the median.
+// notification, with the visible rows painted; the position dialog's Init
+// over 1,000 selected elements. Run with --benchmark_repetitions and read
+// the median.
 #include "BenchMain.h"
 
 #include "panels/find/FindWindow.h"
+#include "panels/find/PositionDialog.h"
 
 #include "shell/MainWindow.h"
 #include "shell/ShellServices.h"
@@ -90,6 +92,22 @@ void BM_FindRebuildAfterMove(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FindRebuildAfterMove)->Unit(benchmark::kMillisecond);
+
+void BM_PositionInitThousandSelected(benchmark::State& state)
+{
+    TBenchWindow& b = MadeOnce(bench);
+    TViewSelection* selection = b.view->Selector();
+    selection->BeginUpdate();
+    selection->ClearSelection(true);
+    for (TKRVObject* shape : b.shapes)
+        selection->AddOrRemoveObject(shape, false);
+    selection->EndUpdate();
+    TFrmPosition dialog;
+    for (auto _ : state)
+        dialog.Init(b.view, false);
+    state.counters["selected"] = double(selection->ObjectCount());
+}
+BENCHMARK(BM_PositionInitThousandSelected)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

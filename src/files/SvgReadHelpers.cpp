@@ -2,6 +2,7 @@
 // (only inside the SVG file's own folder), data URIs (only pictures within
 // the size cap) and the string literals of link scripts.
 #include "files/SvgReading.h"
+#include "platform/FolderPaths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -114,7 +115,7 @@ QString SafePicturePath(const QString& baseFile, const QString& path, QString& r
     const QString target = QFileInfo(ResolveRelativePath(baseFile, path)).canonicalFilePath();
     if (folder.isEmpty() || target.isEmpty())
         return refuse(QStringLiteral("the file does not exist"));
-    if (!target.startsWith(folder + u'/'))
+    if (!LiesBelowFolder(folder, target))
         return refuse(QStringLiteral("it lies outside the folder of the SVG file"));
     if (!QFileInfo(target).isFile())
         return refuse(QStringLiteral("it is no file"));

@@ -211,7 +211,12 @@ const char* BoolToXML(bool value) { return value ? "true" : "false"; }
 
 QString XMLEscape(const QString& text)
 {
-    QString result = text;
+    // Control characters other than tab and line ends cannot stand in XML or HTML text.
+    QString result;
+    result.reserve(text.size());
+    for (QChar c : text)
+        if (c.unicode() >= 0x20 || c == u'\t' || c == u'\n' || c == u'\r')
+            result += c;
     result.replace(u'&', QStringLiteral("&amp;"));
     result.replace(u'<', QStringLiteral("&lt;"));
     result.replace(u'>', QStringLiteral("&gt;"));

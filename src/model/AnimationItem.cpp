@@ -1,5 +1,13 @@
 #include "model/AnimationItem.h"
 
+#include <atomic>
+
+uint64_t TKRVAnimationItem::NextAnimationItemSerial()
+{
+    static std::atomic<uint64_t> next{0};
+    return ++next;
+}
+
 int AnimationKindRank(TAnimationKind kind)
 {
     switch (kind) {

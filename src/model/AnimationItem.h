@@ -2,6 +2,7 @@
 // One animation of a document object: when it plays, what it does, with
 // which values and timing. A plain record; the object owns its list.
 #include <QString>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,20 @@ enum class TInterpolationType : uint8_t {
 };
 
 struct TKRVAnimationItem {
+    TKRVAnimationItem() : serial_(NextAnimationItemSerial()) {}
+    // A copy is a new item: it takes the fields, never the serial.
+    TKRVAnimationItem(const TKRVAnimationItem& other) : TKRVAnimationItem() { CopyFields(other); }
+    TKRVAnimationItem& operator=(const TKRVAnimationItem& other)
+    {
+        if (this != &other)
+            CopyFields(other);
+        return *this;
+    }
+
+    // An identity for the life of the process, never given twice and never
+    // stored (lists remember items by it instead of by address).
+    uint64_t Serial() const { return serial_; }
+
     int32_t Index = 0;
     TAnimationScope Scope = TAnimationScope::FrameIn;
     TAnimationKind Kind = TAnimationKind::Show;
@@ -44,6 +59,31 @@ struct TKRVAnimationItem {
     bool ExtraFrame = false;
     TKRVObject* Target = nullptr; // not owned, not stored
     float TotalDelay = 0;         // working value of the editing view
+
+private:
+    static uint64_t NextAnimationItemSerial();
+    void CopyFields(const TKRVAnimationItem& o)
+    {
+        Index = o.Index;
+        Scope = o.Scope;
+        Kind = o.Kind;
+        Trigger = o.Trigger;
+        Value1 = o.Value1;
+        Value2 = o.Value2;
+        Value3 = o.Value3;
+        Value4 = o.Value4;
+        Duration = o.Duration;
+        Delay = o.Delay;
+        Pause = o.Pause;
+        Interpolation = o.Interpolation;
+        RepeatAni = o.RepeatAni;
+        ReverseAni = o.ReverseAni;
+        StartWithPrev = o.StartWithPrev;
+        ExtraFrame = o.ExtraFrame;
+        Target = o.Target;
+        TotalDelay = o.TotalDelay;
+    }
+    uint64_t serial_;
 };
 
 // Order of items in an object's list: scope, then trigger (case-insensitive),

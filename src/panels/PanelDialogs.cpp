@@ -10,7 +10,9 @@
 #include "panels/ShareDialog.h"
 #include "panels/dialogs/WebFrameDialog.h"
 #include "panels/find/FindWindow.h"
+#include "panels/find/PositionDialog.h"
 #include "panels/kit/FormatPanesHost.h"
+#include "panels/gallery/FrmPopup.h"
 #include "shell/DocumentFiles.h"
 #include "shell/Userdata.h"
 
@@ -29,9 +31,8 @@ bool TPanelDialogs::Offers(TShellDialog dialog) const
     case TShellDialog::SaveAs:
     case TShellDialog::Find:
     case TShellDialog::InsertWebFrame:
+    case TShellDialog::Position:
         return true;
-    case TShellDialog::Position: // the panels have no position dialog
-        return false;
     default:
         return false;
     }
@@ -91,6 +92,17 @@ TUseClipboardImageResult TPanelDialogs::RunUseClipboardImage(QWidget* parent, co
     return result;
 }
 // --- end of clipboard picture ---
+
+// --- position dialog ---
+TPositionResult TPanelDialogs::RunPosition(QWidget* parent, TfrmVIEW* view, bool nameChangeOnly)
+{
+    TFrmPosition dialog(parent);
+    dialog.Init(view, nameChangeOnly);
+    if (dialog.exec() != QDialog::Accepted)
+        return TPositionResult();
+    return dialog.Result();
+}
+// --- end of position dialog ---
 
 // --- web frame dialog ---
 TWebFrameResult TPanelDialogs::RunWebFrame(QWidget* parent, const TWebFrameRequest& request)
@@ -166,4 +178,5 @@ void InstallPanelServices(TShellServices& services)
     services.prompts = std::make_unique<TMessagePrompts>();
     services.sharing = std::make_unique<TPanelSharingDialogs>(); // sharing
     services.panes = std::make_unique<TFormatPanesHost>();       // side panels
+    services.gallery = std::make_unique<TFrmPopup>();              // insert gallery
 }

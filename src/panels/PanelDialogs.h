@@ -17,6 +17,9 @@ public:
     // --- clipboard picture of New (ClipboardImageDialog) ---
     TUseClipboardImageResult RunUseClipboardImage(QWidget* parent, const QByteArray& picture) override;
     // --- end of clipboard picture ---
+    // --- position dialog ---
+    TPositionResult RunPosition(QWidget* parent, TfrmVIEW* view, bool nameChangeOnly) override;
+    // --- end of position dialog ---
     // --- web frame dialog ---
     TWebFrameResult RunWebFrame(QWidget* parent, const TWebFrameRequest& request) override;
     // --- end of web frame dialog ---

@@ -1,5 +1,6 @@
 #include "shell/HelpWindow.h"
 
+#include "platform/FolderPaths.h"
 #include "platform/ResourceStrings.h"
 #include "shell/DataPaths.h"
 #include "shell/HelpReader.h"
@@ -53,7 +54,7 @@ bool InsideHelpFolder(const QString& path)
     if (folder.isEmpty())
         return false;
     const QString canonical = QFileInfo(path).canonicalFilePath();
-    return !canonical.isEmpty() && canonical.startsWith(folder);
+    return !canonical.isEmpty() && LiesBelowFolder(folder, canonical);
 }
 } // namespace
 

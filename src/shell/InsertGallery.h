@@ -3,9 +3,11 @@
 // toolbar buttons. The panels library supplies it; without one the insert
 // buttons stay disabled.
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
+class TfrmMAIN;
 class TKRVCanvas;
 class TKRVObject;
 
@@ -14,6 +16,12 @@ enum class TGalleryPopup { Favorites, Shapes };
 class InsertGallery {
 public:
     virtual ~InsertGallery() = default;
+    // Called once by the main window's construction, before its commands
+    // connect: the gallery reads its documents and builds its lists.
+    virtual void Create(TfrmMAIN& window) {}
+    // What went wrong while the documents were read before the window
+    // appeared (one message each); the main window shows them once shown.
+    virtual QStringList TakeLoadErrors() { return {}; }
     // The favourites document (also holding the default styles) and its file.
     virtual TKRVCanvas* FavCanvas() = 0;
     virtual QString FavFile() const = 0;
@@ -30,9 +38,13 @@ public:
     // Writes FavCanvas to FavFile (through a temporary file); false when
     // there is no canvas or writing failed.
     virtual bool SaveFavorites();
-    // The favourites shown: the slides and objects of FavCanvas that are not
-    // default styles.
+    // The objects of FavCanvas, default styles included: the favourites
+    // commands are offered while there is one.
     virtual int FavCount();
+    // The favourites listed: the objects of FavCanvas whose names do not
+    // begin with "DEFAULTSTYLE_PICTOVA_" (exact case). Without any the
+    // favourites panel shows its information text.
+    virtual int FavoritesShown();
     // Called with the chosen template when a gallery item is clicked; the
     // shell sets it before each ShowPopup.
     std::function<void(TKRVObject* templ)> OnInsertObjectClick;

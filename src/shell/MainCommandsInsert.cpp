@@ -2,6 +2,7 @@
 // default-style commands, and the gallery's drag events on the views.
 #include "shell/MainCommands.h"
 
+#include "shell/HelpWindow.h"
 #include "shell/InsertGallery.h"
 #include "shell/MainActions.h"
 #include "shell/MainToolbar.h"
@@ -19,6 +20,9 @@
 #include <QMenu>
 
 namespace {
+
+// The help topic on favourites.
+constexpr int kNoFavoritesHelpContext = 90;
 
 QString Text(const char* text) { return QCoreApplication::translate("TfrmMAIN", text); }
 
@@ -118,14 +122,18 @@ void TMainCommands::InsertClick(int tag)
         if (!gallery)
             break;
         gallery->LoadFavorites();
-        if (gallery->FavCount() == 0) {
-            // An information text in place of the list; a click opens help.
-            gallery->OnManageFavorites = nullptr;
+        // The document may hold default styles only: it can still be
+        // managed, while the panel shows its information text.
+        gallery->OnManageFavorites = nullptr;
+        if (gallery->FavCount() > 0)
+            gallery->OnManageFavorites = [this] { window_.Insertion().ManageFavorites(); };
+        if (gallery->FavoritesShown() == 0) {
+            // An information text in place of the list; a click opens its
+            // help topic.
             gallery->OnInsertObjectClick = nullptr;
-            gallery->OnNoFavoritesInfo = [this] { ExecuteIfEnabled("actHelp"); };
+            gallery->OnNoFavoritesInfo = [] { ShowHelpWindow(kNoFavoritesHelpContext); };
         } else {
             gallery->OnNoFavoritesInfo = nullptr;
-            gallery->OnManageFavorites = [this] { window_.Insertion().ManageFavorites(); };
             gallery->OnInsertObjectClick = [this, gallery](TKRVObject* templ) {
                 gallery->HidePopup();
                 window_.Insertion().InsertShape(templ, true, true, false, QPointF());

@@ -14,6 +14,7 @@
 #include "shell/RecentFiles.h"
 #include "shell/ScreenshotTool.h"
 #include "shell/ShellServices.h"
+#include "shell/Sharing.h"
 #include "shell/ToolsPane.h"
 #include "shell/Userdata.h"
 #include "shell/ViewMenuHandlers.h"
@@ -67,6 +68,8 @@ TfrmMAIN::TfrmMAIN(TUserdata& settings, TShellServices& services, const QStringL
     if (settings_.ToolsPanelWidth() > 0)
         toolsPane_->SetPaneWidth(settings_.ToolsPanelWidth());
     SetUpColorSelection(); // the colour picker with the stored custom colours
+    if (services_.gallery)
+        services_.gallery->Create(*this); // reads the gallery and the favourites
     ConnectCommands();
     SetUpDocumentTabs();
     SetUpCommands();
@@ -200,6 +203,12 @@ void TfrmMAIN::showEvent(QShowEvent* event)
         if (services_.panes)
             services_.panes->Create(toolsPane_->PanelArea(), this);
         UpdateControls(1);
+        // What the gallery could not read, once the window is there.
+        if (services_.gallery)
+            QTimer::singleShot(0, this, [this] {
+                for (const QString& message : services_.gallery->TakeLoadErrors())
+                    services_.Prompts().Error(this, message);
+            });
         for (const QString& argument : arguments_)
             OpenParam(argument);
     }

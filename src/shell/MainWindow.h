@@ -33,6 +33,7 @@ class QSessionManager;
 class TFMXColorSelection;
 // Sharing.
 class TShareCommand;
+class TShareTempFolder;
 // Object insertion.
 class TObjectInsertion;
 
@@ -160,6 +161,10 @@ public:
     // it to the target (TShareTarget); see TShareCommand::ShareAs.
     bool ShareAs(int format, int target, bool scaleImage, bool numberingTable, bool openFile);
     TShareCommand& Sharing();
+    // The run's private folder (0700) of temporary files: shares without a
+    // file of their own and the views' browser previews; removed with the
+    // window, that is at exit.
+    TShareTempFolder& TempFolder();
     // --- end of sharing ----------------------------------------------------------
     // --- picture insertion (PictureInsertion*.cpp) -----------------------------
     // The picture in data (named fileName; ".svg" makes an SVG picture) into
@@ -247,6 +252,7 @@ private:
 
     // --- sharing (SharingCommand.cpp) ----------------------------------------
     TShareCommand* sharing_ = nullptr; // a child of the window, made on first use
+    std::unique_ptr<TShareTempFolder> tempFolder_;
     // --- end of sharing ----------------------------------------------------------
 
     // --- object insertion (ObjectInsertion*.cpp) --------------------------------

@@ -67,11 +67,20 @@ void PlaceObject(TKRVObject& obj, TKRVBase* parent, QPoint at)
     obj.SetScale(QPointF(1, 1));
 }
 
-bool SameStepType(const TKRVObject* a, const TKRVObject* b)
+// Whether b may lend its style to a's kind: step callouts of one form only,
+// and a region that blurs, pixelates or magnifies only to one of the same
+// effect (and back), so that neither loses what it is.
+bool SameStyleKind(const TKRVObject* a, const TKRVObject* b)
 {
     const auto* sa = dynamic_cast<const TKRVStepCallout*>(a);
     const auto* sb = dynamic_cast<const TKRVStepCallout*>(b);
-    return !sa || !sb || sa->StepType() == sb->StepType();
+    if (sa && sb && sa->StepType() != sb->StepType())
+        return false;
+    const auto* ca = dynamic_cast<const TKRVCustomShape*>(a);
+    const auto* cb = dynamic_cast<const TKRVCustomShape*>(b);
+    if (ca && cb && (ca->HasFillEffect() || cb->HasFillEffect()))
+        return ca->FillType() == cb->FillType();
+    return true;
 }
 
 const TKRVObject* FindSibling(const TKRVObject* obj, const TControl* parent)
@@ -84,7 +93,7 @@ const TKRVObject* FindSibling(const TKRVObject* obj, const TControl* parent)
         if (dynamic_cast<const TKRVGroup*>(child))
             if (const TKRVObject* inside = FindSibling(obj, child))
                 return inside;
-        if (child->ClassName().compare(obj->ClassName(), Qt::CaseInsensitive) == 0 && SameStepType(obj, child))
+        if (child->ClassName().compare(obj->ClassName(), Qt::CaseInsensitive) == 0 && SameStyleKind(obj, child))
             return child;
     }
     return nullptr;
@@ -315,17 +324,21 @@ bool InsertGallery::SaveFavorites()
     return writer.SaveToFile(FavFile());
 }
 
-int InsertGallery::FavCount()
+namespace {
+int CountFavorites(const TKRVCanvas* canvas, bool withDefaultStyles)
 {
-    const TKRVCanvas* canvas = FavCanvas();
-    if (!canvas)
-        return 0;
     int count = 0;
-    for (TControl* c : canvas->Controls())
-        if (const auto* o = dynamic_cast<const TKRVObject*>(c))
-            count += o->Name().startsWith(QLatin1String("DEFAULTSTYLE_PICTOVA_"), Qt::CaseInsensitive) ? 0 : 1;
+    if (canvas)
+        for (TControl* c : canvas->Controls())
+            if (const auto* o = dynamic_cast<const TKRVObject*>(c))
+                count += withDefaultStyles || !o->Name().startsWith(QLatin1String("DEFAULTSTYLE_PICTOVA_")) ? 1 : 0;
     return count;
 }
+} // namespace
+
+int InsertGallery::FavCount() { return CountFavorites(FavCanvas(), true); }
+
+int InsertGallery::FavoritesShown() { return CountFavorites(FavCanvas(), false); }
 
 // ------------------------------------------------------------ the routines
 
@@ -348,7 +361,7 @@ void TObjectInsertion::PickUpStyle(TKRVObject* obj, TKRVBase* parent, uint8_t at
     TKRVObject* source = FindLastSiblingFormat(obj, parent);
     if (!source)
         source = FindDefaultStyle(obj, Favorites());
-    if (!source)
+    if (!source || !SameStyleKind(obj, source))
         return;
     obj->CopyFrom(source, attributes);
     obj->Changed(obj);
@@ -562,8 +575,12 @@ TKRVObject* TObjectInsertion::InsertShape(TKRVObject* templ, bool favorite, bool
             shapeLook(callout);
             centredText(callout, ResStr("crDefaultNewTextObject"));
         } else if (auto* plain = dynamic_cast<TKRVShape*>(obj)) {
-            plain->Stroke().SetKind(TBrushKind::Solid);
-            shapeLook(plain);
+            // A region that blurs, pixelates or magnifies keeps its fill
+            // and outline.
+            if (!plain->HasFillEffect()) {
+                plain->Stroke().SetKind(TBrushKind::Solid);
+                shapeLook(plain);
+            }
             centredText(plain, QStringLiteral("&nbsp;"));
         } else if (auto* line = dynamic_cast<TKRVLine*>(obj)) {
             line->SetSize(120, 60);

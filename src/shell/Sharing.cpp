@@ -106,6 +106,20 @@ QString TShareTempFolder::CreateFile(const QString& extension, const QDateTime& 
     return {};
 }
 
+QString TShareTempFolder::SubFolder(const QString& name)
+{
+    if (!EnsureFolder() || name.isEmpty() || name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.')))
+        return {};
+    const QString path = path_ + QLatin1Char('/') + name;
+    const QByteArray native = QFile::encodeName(path);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        return {};
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+        return {};
+    return path;
+}
+
 void TShareTempFolder::Remove(const QString& fileName)
 {
     if (!path_.isEmpty() && QFileInfo(fileName).absolutePath() == path_)

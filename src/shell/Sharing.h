@@ -37,6 +37,9 @@ public:
     QString CreateFile(const QString& extension, const QDateTime& now = QDateTime::currentDateTime());
     // Deletes one file made here (when its view closes).
     void Remove(const QString& fileName);
+    // A private (0700) folder of that name inside this one, made when
+    // missing; empty when it cannot be made or is no plain folder.
+    QString SubFolder(const QString& name);
 
 private:
     bool EnsureFolder();

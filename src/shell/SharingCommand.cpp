@@ -93,12 +93,12 @@ bool TShareCommand::Deliver(int format, int target, const QByteArray& content, c
         if (target == stClipboard)
             return PutShareOnClipboard(format, content) || failed();
         if (target == stTemporaryFile) {
-            fileName = tempFolder_.CreateFile(extension);
+            fileName = TempFolder().CreateFile(extension);
             QFile file(fileName);
             if (fileName.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(content) != content.size()
                 || !file.flush()) {
                 if (!fileName.isEmpty())
-                    tempFolder_.Remove(fileName);
+                    TempFolder().Remove(fileName);
                 return failed();
             }
         } else {
@@ -145,6 +145,15 @@ TShareCommand& TfrmMAIN::Sharing()
         sharing_ = new TShareCommand(*this);
     return *sharing_;
 }
+
+TShareTempFolder& TfrmMAIN::TempFolder()
+{
+    if (!tempFolder_)
+        tempFolder_ = std::make_unique<TShareTempFolder>();
+    return *tempFolder_;
+}
+
+TShareTempFolder& TShareCommand::TempFolder() { return window_.TempFolder(); }
 
 void TfrmMAIN::ShareClick() { Sharing().ShareClick(); }
 

@@ -21,12 +21,11 @@ public:
     // (false without a view, and when the user cancelled the file question).
     bool ShareAs(int format, int target, bool scaleImage, bool numberingTable, bool openFile);
 
-    // The run's folder of temporary shares (removed with this object).
-    TShareTempFolder& TempFolder() { return tempFolder_; }
+    // The run's folder of temporary shares (the window's).
+    TShareTempFolder& TempFolder();
 
 private:
     bool Deliver(int format, int target, const QByteArray& content, const QString& outputName, bool openFile);
 
     TfrmMAIN& window_;
-    TShareTempFolder tempFolder_;
 };

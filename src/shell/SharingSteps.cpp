@@ -38,10 +38,29 @@ int CompareStepNumbers(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseSensitive);
 }
 
+namespace {
+
+// Line ends and tabs become blanks; other control characters, which no
+// share format can carry as text, are dropped.
+QString WithoutControls(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        if (c == u'\t' || c == u'\n' || c == u'\r')
+            out += u' ';
+        else if (c.unicode() >= 0x20 && c.unicode() != 0x7F)
+            out += c;
+    }
+    return out;
+}
+
+} // namespace
+
 QString GetStepDescription(const TKRVStepCallout& callout)
 {
     for (TFmxObject* child : callout.Children())
         if (auto* text = dynamic_cast<TKRVTextShape*>(child))
-            return text->GetPlainText(0);
-    return callout.HrefTitle();
+            return WithoutControls(text->GetPlainText(0));
+    return WithoutControls(callout.HrefTitle());
 }

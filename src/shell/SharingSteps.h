@@ -21,5 +21,6 @@ std::vector<TStepEntry> CollectStepCallouts(const TKRVBase& parent);
 // numbers by their UTF-16 code units.
 int CompareStepNumbers(const QString& a, const QString& b);
 
-// The plain text of the callout's first text object, else its link title.
+// The plain text of the callout's first text object, else its link title; line
+// ends and tabs as blanks, other control characters dropped.
 QString GetStepDescription(const TKRVStepCallout& callout);

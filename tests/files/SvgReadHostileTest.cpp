@@ -135,6 +135,42 @@ TEST(SvgReadHostile, OnlyPicturesInsideTheFolderLoad)
     EXPECT_EQ(server.Connections(), 0);
 }
 
+TEST(SvgReadHostile, ASiblingFolderWhoseNameBeginsLikeTheSvgFolderIsOutside)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString folder = root.path() + QStringLiteral("/pics");
+    const QString sibling = root.path() + QStringLiteral("/pics-private");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QDir().mkpath(sibling));
+    const QByteArray png = Png(4, 4, 0xFF00FF00);
+    WriteFile(sibling + QStringLiteral("/secret.png"), png);
+    WriteFile(root.path() + QStringLiteral("/parent.png"), png);
+    // Links inside the SVG's folder that lead into the sibling and into the parent.
+    ASSERT_TRUE(QFile::link(sibling + QStringLiteral("/secret.png"), folder + QStringLiteral("/secret.png")));
+    ASSERT_TRUE(QFile::link(sibling, folder + QStringLiteral("/private")));
+    ASSERT_TRUE(QFile::link(root.path() + QStringLiteral("/parent.png"), folder + QStringLiteral("/parent.png")));
+    const QString svgFile = folder + QStringLiteral("/show.svg");
+    for (const QString& source : {QStringLiteral("secret.png"), QStringLiteral("private/secret.png"),
+                                  QStringLiteral("parent.png"), QStringLiteral("../pics-private/secret.png")}) {
+        SCOPED_TRACE(source.toStdString());
+        QString reason;
+        EXPECT_TRUE(SafePicturePath(svgFile, source, reason).isEmpty());
+        EXPECT_FALSE(reason.isEmpty());
+        WriteFile(svgFile, PictureSvg(source).toUtf8());
+        TSvgReadCanvas read;
+        ASSERT_TRUE(read.reader->LoadFromSVG(svgFile));
+        EXPECT_TRUE(read.Object<TKRVCustomImage>("pic")->Bitmap().IsEmpty());
+        EXPECT_EQ(read.errors.size(), 2);
+    }
+    // The same picture inside the folder loads.
+    WriteFile(folder + QStringLiteral("/own.png"), png);
+    QString reason;
+    EXPECT_EQ(SafePicturePath(svgFile, QStringLiteral("own.png"), reason),
+              QFileInfo(folder + QStringLiteral("/own.png")).canonicalFilePath())
+        << reason.toStdString();
+}
+
 TEST(SvgReadHostile, PathRules)
 {
     EXPECT_EQ(ResolveRelativePath(QStringLiteral("/d/f.svg"), QStringLiteral("%PICS%\\a.png")),

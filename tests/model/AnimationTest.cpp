@@ -29,6 +29,24 @@ TEST(Animation, KindOrdinalsAreStable)
     EXPECT_EQ(AnimationKindCount, 37);
 }
 
+TEST(Animation, SerialIsFreshForEveryItemAndEveryCopy)
+{
+    TKRVAnimationItem a;
+    a.Kind = TAnimationKind::FillColor;
+    a.Value4 = QStringLiteral("-1");
+    TKRVAnimationItem b;
+    EXPECT_NE(a.Serial(), 0u);
+    EXPECT_NE(a.Serial(), b.Serial());
+    const TKRVAnimationItem copy(a);
+    EXPECT_NE(copy.Serial(), a.Serial());
+    EXPECT_EQ(copy.Kind, TAnimationKind::FillColor);
+    EXPECT_EQ(copy.Value4, a.Value4);
+    const uint64_t before = b.Serial();
+    b = a; // the fields, not the identity
+    EXPECT_EQ(b.Serial(), before);
+    EXPECT_EQ(b.Value4, a.Value4);
+}
+
 TEST(Animation, ClearByScopesAndRemoveFreesEvenForeignItems)
 {
     TTestShape s(nullptr);

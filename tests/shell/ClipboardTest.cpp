@@ -455,6 +455,28 @@ TEST(Clipboard, PreparesPastedObjectsForEditing)
     EXPECT_EQ(children, 2);
 }
 
+TEST(Clipboard, APastedObjectNoLongerFollowsItsOldParentsSize)
+{
+    ClipboardFixture fx;
+    // A shape that follows its slide's size, as a slide-filling backdrop does.
+    TKRVShape* backdrop = fx.Shape(0, 0, 200, 100);
+    backdrop->SetAlignParent(true);
+    fx.Select({backdrop});
+    fx.Run("actCopy");
+    fx.Run("actPaste");
+    ASSERT_EQ(fx.Selection().ObjectCount(), 1);
+    TKRVObject* pasted = fx.Selection().Objects()[0];
+    ASSERT_NE(pasted, backdrop);
+    const QRectF placed = pasted->BoundsRect();
+
+    auto* slide = dynamic_cast<TControl*>(fx.slide);
+    ASSERT_NE(slide, nullptr);
+    slide->SetSize(slide->Width() * 2, slide->Height() * 3);
+    EXPECT_EQ(pasted->BoundsRect(), placed);
+    EXPECT_NEAR(backdrop->Width(), 400, 0.01) << "the original still follows its slide";
+    EXPECT_NEAR(backdrop->Height(), 300, 0.01);
+}
+
 TEST(Clipboard, CutDeletesOnlyWhatReachedTheClipboard)
 {
     ClipboardFixture fx;

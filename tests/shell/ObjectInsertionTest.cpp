@@ -457,7 +457,9 @@ TEST(ObjectInsertion, FavouritesAndDefaultStylesAreStored)
     ASSERT_TRUE(style);
     EXPECT_EQ(f.gallery->canvas.Controls().size(), 1u);
     EXPECT_EQ(FormatOf(static_cast<TKRVText*>(style)).FontSize, 30);
-    EXPECT_EQ(f.gallery->FavCount(), 0);
+    // A default style counts for the commands but is not listed.
+    EXPECT_EQ(f.gallery->FavCount(), 1);
+    EXPECT_EQ(f.gallery->FavoritesShown(), 0);
     // Setting it again replaces it.
     selection->ClearSelection(true);
     selection->AddOrRemoveObject(a, false);
@@ -468,9 +470,10 @@ TEST(ObjectInsertion, FavouritesAndDefaultStylesAreStored)
 
     // Add to favourites: under the previous entry, stored in the file.
     f.Run("actAddToFavorites");
-    EXPECT_EQ(f.gallery->FavCount(), 1);
+    EXPECT_EQ(f.gallery->FavoritesShown(), 1);
     f.Run("actAddToFavorites");
-    EXPECT_EQ(f.gallery->FavCount(), 2);
+    EXPECT_EQ(f.gallery->FavoritesShown(), 2);
+    EXPECT_EQ(f.gallery->FavCount(), 3);
     const std::vector<TControl*> stored = f.gallery->canvas.Controls();
     EXPECT_EQ(stored.back()->Position(), QPointF(0, stored[stored.size() - 2]->Position().y() + 40));
     f.w->UpdateControls(1);

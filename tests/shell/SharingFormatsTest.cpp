@@ -1,6 +1,7 @@
 // What the share formats write: the step list, the RTF, the HTML page and the
 // paste XML, byte for byte, and checked by independent tools (LibreOffice,
 // html5lib, xmllint, Info-ZIP) and our own reader.
+#include "HostileText.h"
 #include "SharingSupport.h"
 
 #include "shell/SharingFormats.h"
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -194,6 +197,58 @@ TEST(SharingFormats, HtmlPageParsesStrictlyWithSvgAndRows)
     EXPECT_TRUE(bare.endsWith("</svg></body>\r\n</html>\r\n") || bare.endsWith("</svg>\n</body>\r\n</html>\r\n"))
         << bare.right(60).toStdString();
     EXPECT_FALSE(Write(doc.canvas, sfHTML, Options(false, false)).contains("<table"));
+}
+
+TEST(SharingFormats, HostileTextsStayTextInTheHtmlPageAndTheRtf)
+{
+    for (const QString& hostile : HostileTexts()) {
+        SCOPED_TRACE(hostile.toStdString());
+        TShareCanvas doc;
+        doc.canvas.Config().MetaTitle = hostile;
+        doc.canvas.Config().MetaDescription = hostile;
+        doc.Step(QStringLiteral("1"), kRed, hostile);
+        doc.Step(QStringLiteral("2"), kBlue, hostile, true);
+        auto* words = new TKRVText(&doc.canvas);
+        words->SetParent(doc.slide);
+        words->SetBounds(100, 0, 100, 60);
+        words->SetHTML(words->DefaultHTML(hostile.toHtmlEscaped()));
+
+        // The page: no text turns into markup, and each row shows the text (a control
+        // character of a text box reads as a replacement character, left out here).
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("page.html"));
+        ASSERT_TRUE(WriteFile(file, Write(doc.canvas, sfHTML, Options(true, true))));
+        const TToolRun run = RunHtml5lib(
+            file, false,
+            "import json\n"
+            "bad = sum(1 for e in doc.iter() if isinstance(e.tag, str) and (e.tag.endswith('pwn') or "
+            "any(a.endswith('onpwn') for a in e.attrib)))\n"
+            "rows = [' '.join(''.join(r.findall(h + 'td')[1].itertext()).replace('\\ufffd', '').split()) "
+            "for r in doc.iter(h + 'tr')]\n"
+            "print(json.dumps([bad, rows]))\n");
+        ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+        const QJsonArray result = QJsonDocument::fromJson(run.output.toUtf8()).array();
+        EXPECT_EQ(result.at(0).toInt(-1), 0) << run.output.toStdString();
+        const QString shown = MarkupVisible(hostile);
+        EXPECT_EQ(result.at(1).toArray(), (QJsonArray{shown, shown})) << run.output.toStdString();
+
+        // The RTF: only 7-bit characters outside the line ends, and every brace of the text escaped.
+        const QByteArray rtf = Write(doc.canvas, sfRTF, Options(false, true));
+        int depth = 0;
+        for (qsizetype i = 0; i < rtf.size(); ++i) {
+            const char c = rtf[i];
+            ASSERT_TRUE(c == '\r' || c == '\n' || (c >= 0x20 && c < 0x7F)) << "byte " << int(c) << " at " << i;
+            if (c == '\\') {
+                ++i;
+                continue;
+            }
+            depth += c == '{' ? 1 : c == '}' ? -1 : 0;
+            if (depth == 0) {
+                EXPECT_EQ(rtf.mid(i + 1), QByteArray("\r\n")) << "the document's group closed early at " << i;
+                break;
+            }
+        }
+    }
 }
 
 TEST(SharingFormats, PasteXmlCarriesTheWholeDocument)

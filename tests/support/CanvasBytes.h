@@ -37,6 +37,6 @@ inline ::testing::AssertionResult SameBytes(const QByteArray& actual, const QByt
         ++at;
     const qsizetype from = std::max<qsizetype>(0, at - 80);
     return ::testing::AssertionFailure() << "the bytes differ at " << at << " of " << actual.size() << " / "
-                                         << expected.size() << ":\n  got      ..." << actual.mid(from, 200).toStdString()
-                                         << "\n  expected ..." << expected.mid(from, 200).toStdString();
+                                         << expected.size() << ":\n  got      ..." << actual.mid(from, 600).toStdString()
+                                         << "\n  expected ..." << expected.mid(from, 600).toStdString();
 }
