@@ -42,10 +42,11 @@ bench:
 fuzz: deps
 	cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
 	  -DCMAKE_CXX_COMPILER=clang++ -DPICTOVA_FUZZ=ON -DPICTOVA_TESTS=OFF
-	cmake --build build/fuzz -j $(JOBS) --target fuzz_document_reader fuzz_expression fuzz_rich_text
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_document_reader fuzz_expression fuzz_rich_text fuzz_snapshot_reader
 	@echo "Run by hand, for example:"
 	@echo "  mkdir -p build/fuzz/corpus && QT_QPA_PLATFORM=offscreen build/fuzz/tests/fuzz/fuzz_document_reader -max_len=65536 -timeout=20 -dict=tests/fuzz/document.dict build/fuzz/corpus tests/fuzz/corpus"
 	@echo "  mkdir -p build/fuzz/expression-corpus && QT_QPA_PLATFORM=offscreen build/fuzz/tests/fuzz/fuzz_expression -max_len=4096 -timeout=5 -dict=tests/fuzz/expression.dict build/fuzz/expression-corpus tests/fuzz/expression-corpus"
+	@echo "  mkdir -p build/fuzz/snapshot-corpus && QT_QPA_PLATFORM=offscreen build/fuzz/tests/fuzz/fuzz_snapshot_reader -max_len=4096 -timeout=5 build/fuzz/snapshot-corpus tests/fuzz/snapshot-corpus"
 	@echo "  mkdir -p build/fuzz/richtext-corpus && QT_QPA_PLATFORM=offscreen build/fuzz/tests/fuzz/fuzz_rich_text -max_len=16384 -timeout=2 build/fuzz/richtext-corpus tests/fuzz/richtext-corpus"
 
 install: build

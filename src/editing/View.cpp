@@ -330,13 +330,15 @@ void TfrmVIEW::StartAnimation(TViewAnimation* a, float stopValue, float duration
 
 void TfrmVIEW::SetCanvas(float newZoom, float newRotation, QPointF newCenterAt, float animate)
 {
+    // A value that is not a number (or infinite) would leave the view
+    // nowhere: such a request is ignored.
+    if (!std::isfinite(newZoom) || !std::isfinite(newRotation) || !std::isfinite(newCenterAt.x()) ||
+        !std::isfinite(newCenterAt.y()))
+        return;
     StopAnimations();
     const float oldZoom = GetZoom();
     newZoom = std::clamp(newZoom, 0.02f, 10.0f);
-    while (newRotation > 360)
-        newRotation -= 360;
-    while (newRotation < -360)
-        newRotation += 360;
+    newRotation = std::remainder(newRotation, 360.0f);
     const float r = GetRotation();
     if (newRotation - r > 180)
         newRotation -= 360;

@@ -34,6 +34,73 @@ QByteArray XmlUtf8(const QString& text)
     return text.toUtf8();
 }
 
+// The offset of the first byte that is not part of well-formed UTF-8
+// (overlong forms, surrogates and values above U+10FFFF included), or -1.
+qsizetype FirstInvalidUtf8(const QByteArray& text)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(text.constData());
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char c = s[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int more;
+        unsigned char low = 0x80, high = 0xBF; // the second byte's range
+        if (c >= 0xC2 && c <= 0xDF)
+            more = 1;
+        else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2;
+            if (c == 0xE0)
+                low = 0xA0;
+            else if (c == 0xED)
+                high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3;
+            if (c == 0xF0)
+                low = 0x90;
+            else if (c == 0xF4)
+                high = 0x8F;
+        } else
+            return i;
+        if (i + more >= n)
+            return i;
+        if (s[i + 1] < low || s[i + 1] > high)
+            return i;
+        for (int k = 2; k <= more; ++k)
+            if ((s[i + k] & 0xC0) != 0x80)
+                return i;
+        i += 1 + more;
+    }
+    return -1;
+}
+
+// Why the parsed document is not well-formed XML although the parser took
+// it (it allows more than one root element and any byte in UTF-8 text), or
+// an empty text.
+QString NotWellFormed(const pugi::xml_document& doc, const QByteArray& text, pugi::xml_encoding encoding)
+{
+    if (encoding == pugi::encoding_utf8) {
+        if (const qsizetype bad = FirstInvalidUtf8(text); bad >= 0)
+            return QStringLiteral("XML error at offset %1: Invalid UTF-8 byte").arg(qint64(bad));
+    }
+    bool root = false;
+    for (pugi::xml_node node = doc.first_child(); node; node = node.next_sibling()) {
+        if (node.type() == pugi::node_element) {
+            if (root)
+                return QStringLiteral("XML error at offset %1: More than one root element")
+                    .arg(qint64(node.offset_debug()));
+            root = true;
+        } else if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
+            return QStringLiteral("XML error at offset %1: Text outside the root element")
+                .arg(qint64(node.offset_debug()));
+        }
+    }
+    return QString();
+}
+
 class TByteArrayWriter : public pugi::xml_writer {
 public:
     explicit TByteArrayWriter(QByteArray& out) : out_(out) {}
@@ -72,6 +139,12 @@ bool ParseXml(pugi::xml_document& doc, const QByteArray& text, QString* error)
     if (!doc.document_element()) {
         if (error)
             *error = QStringLiteral("The XML has no root element");
+        return false;
+    }
+    if (const QString why = NotWellFormed(doc, text, result.encoding); !why.isEmpty()) {
+        doc.reset();
+        if (error)
+            *error = why;
         return false;
     }
     return true;

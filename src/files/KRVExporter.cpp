@@ -4,9 +4,11 @@
 
 #include "files/DocumentXml.h"
 #include "files/SafeFileWriter.h"
+#include "files/SvgStyleSheet.h"
 #include "files/XmlHelpers.h"
 #include "model/KRVCanvas.h"
 #include "model/KRVObject.h"
+#include "model/KRVTextShape.h"
 #include "model/ValueHelpers.h"
 
 #include <QBuffer>
@@ -220,8 +222,14 @@ void TKRVExporter::WriteFrame(QIODevice& stream, const TKRVObject& frame, bool w
     CollectToggleScripts(&frame, parts.ToggleMap);
     if (!parts.ToggleMap.IsEmpty())
         AddScript(parts, TSvgScript::ToggleClass);
-    parts.Styles = canvas_->CSS();
     WriteSVGObject(body, const_cast<TKRVObject*>(&frame), parts);
+    TSvgStyleSheet sheet;
+    if (parts.RichText) {
+        sheet.TextBase = CssLines(DefaultBodyCSS());
+        sheet.Theme = CssLines(canvas_->ColorScheme().AddOnCSS());
+    }
+    sheet.Document = canvas_->CSS();
+    sheet.Generated = parts.Styles;
 
     QString style;
     const TAlphaColor background = canvas_->BackgroundColor();
@@ -270,7 +278,8 @@ void TKRVExporter::WriteFrame(QIODevice& stream, const TKRVObject& frame, bool w
     writeBlock(parts.Defs, QStringLiteral("<defs>"), QStringLiteral("</defs>"), false);
     // Style sheets come from documents: inside CDATA a "<" or "&" in them
     // cannot break the file.
-    writeBlock(parts.Styles, QStringLiteral("<style><![CDATA["), QStringLiteral("]]></style>"), true);
+    writeBlock(sheet.Lines(exportKRVAttributes_), QStringLiteral("<style><![CDATA["), QStringLiteral("]]></style>"),
+               true);
 
     constexpr qint64 BlockSize = 1024 * 1024;
     body.seek(0);

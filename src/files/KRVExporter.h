@@ -84,7 +84,11 @@ private:
 // Scripts one line inside "script".
 struct TSvgDocumentParts {
     QStringList Defs;
+    // The rules the object writers generate; the frame writer puts the
+    // document's style sheet (and, with RichText, the text objects' base
+    // rules and the theme's) around them (SvgStyleSheet.h).
     QStringList Styles;
+    bool RichText = false;
     QStringList Scripts;
     // The pictures already embedded in this file.
     std::vector<TSvgSharedPicture> SharedPictures;

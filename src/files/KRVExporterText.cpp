@@ -239,14 +239,9 @@ void TKRVExporter::WriteSVGTextShape(QIODevice& body, TKRVTextShape& obj, const 
     if (!panel || obj.GetPlainText(0).trimmed().isEmpty())
         return;
     // The panel's style sheet (the model's body rules, the document's CSS
-    // and the theme's) styles the HTML as the editor shows it. Texts of one
-    // document share it, so it goes into the file once; the document's CSS
-    // that the frame put there before does not keep it out.
-    QStringList sheet = panel->Styles().split(u'\n');
-    for (QString& line : sheet)
-        line.remove(u'\r');
-    if (!parts.Styles.join(u'\n').contains(sheet.join(u'\n')))
-        parts.Styles.append(sheet);
+    // and the theme's) styles the HTML as the editor shows it: the frame
+    // writer puts it into the file once.
+    parts.RichText = true;
 
     WriteLine(body, xmlIndent_ + QStringLiteral("<switch>"));
     IndentMore();

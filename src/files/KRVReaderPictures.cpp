@@ -73,7 +73,7 @@ bool TKRVReader::LoadFromBitmap(const QString& fileName, const QString& bitmapNa
     auto image = std::make_unique<TKRVImage>(canvas_);
     try {
         if (!bitmapName.isEmpty())
-            image->SetName(canvas_->FindUniqueName(bitmapName));
+            image->SetName(canvas_->FindUniqueName(bitmapName, image.get()));
         image->SetPosition(QPointF(0, 0));
         bool loaded = false;
         if (IsJpegName(fileName)) {

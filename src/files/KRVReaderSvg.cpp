@@ -3,6 +3,7 @@
 #include "files/DocumentXml.h"
 #include "files/KRVReader.h"
 #include "files/ObjectXmlClasses.h"
+#include "files/SvgStyleSheet.h"
 #include "files/SvgReading.h"
 #include "files/XmlHelpers.h"
 #include "files/XmlKeywords.h"
@@ -17,6 +18,7 @@
 #include "model/KRVSpotlight.h"
 #include "model/KRVStepCallout.h"
 #include "model/KRVSvgImage.h"
+#include "model/KRVTable.h"
 #include "model/KRVText.h"
 #include "model/KRVTextShape.h"
 #include "model/ShapeControls.h"
@@ -157,7 +159,7 @@ bool TKRVReader::LoadFromSVG(const pugi::xml_document& xml, const QString& fileN
         canvas_->Config().AutosizeOnSave = false;
     }
     if (const pugi::xml_node style = ChildNamed(root, "style"))
-        canvas_->CSS() = TextToLines(AllText(style));
+        canvas_->CSS() = DocumentStyleSheet(AllText(style));
     canvas_->Config().MetaTitle = AllText(ChildNamed(root, "title"));
     canvas_->Config().MetaDescription = AllText(ChildNamed(root, "desc"));
 
@@ -194,7 +196,7 @@ bool TKRVReader::ImportSVG(QIODevice& stream, const QString& fileName)
     try {
         if (!fileName.isEmpty())
             picture->SetName(canvas_->FindUniqueName(
-                MakeObjectName(QFileInfo(fileName).completeBaseName(), picture->Name())));
+                MakeObjectName(QFileInfo(fileName).completeBaseName(), picture->Name()), picture.get()));
         picture->SetPosition(QPointF(0, 0));
         picture->SetSize(800, 800);
         picture->SetMagnetic(true);
@@ -413,13 +415,18 @@ void TSvgReadSession::ReadKindData(TKRVObject* obj, pugi::xml_node g, const QStr
                 ReadShape(obj, primitive);
             }
         }
-        if (dynamic_cast<TKRVText*>(obj)) {
+        // Text boxes sit at the top; a table (a kind of text box) keeps its
+        // group's alignment.
+        const bool plainTextBox = dynamic_cast<TKRVText*>(obj) && !dynamic_cast<TKRVTable*>(obj);
+        if (plainTextBox) {
             text->SetVAlign(TKRVTextShape::TVerticalAlign::vaTop);
             text->SetAutoSize(true);
-        } else {
-            text->SetVAlign(Keyword<TKRVTextShape::TVerticalAlign>(css("--zto-valign"), VerticalAlignNames));
         }
         ReadSVGText(text, g);
+        // After the text: a table keeps its alignment in its cells, which
+        // reading the text replaces.
+        if (!plainTextBox)
+            text->SetVAlign(Keyword<TKRVTextShape::TVerticalAlign>(css("--zto-valign"), VerticalAlignNames));
         if (reader_.ReadProps() & TKRVReader::AllObjectsPlainText)
             text->SetIsHTML(false);
     }

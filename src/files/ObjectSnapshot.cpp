@@ -545,15 +545,17 @@ void ReadData(TIn& in, TKRVObject* o, bool withBitmaps)
     if (auto* s = dynamic_cast<TKRVCustomShape*>(o)) {
         if (in.Int() == 1) {
             const int32_t kind = in.Int();
+            // The shape is owned here until it is attached: a record that
+            // ends inside its values throws.
             if (kind == ShapeRectangle) {
-                auto* r = new TRectangle();
+                auto r = std::make_unique<TRectangle>();
                 r->SetXRadius(in.Float());
                 r->SetYRadius(in.Float());
-                s->AddShape(r);
+                s->AddShape(r.release());
             } else if (kind == ShapePath) {
-                auto* p = new TPath();
+                auto p = std::make_unique<TPath>();
                 p->Data().SetData(in.Str());
-                s->AddShape(p);
+                s->AddShape(p.release());
             } else {
                 s->AddShape(new TEllipse());
             }

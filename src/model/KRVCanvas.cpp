@@ -164,9 +164,9 @@ void TKRVCanvas::DoStylesChanged(const TKRVCanvasColorScheme& newStyle)
 
 // ------------------------------------------------------------------- names
 
-QString TKRVCanvas::FindUniqueName(const QString& name) const
+QString TKRVCanvas::FindUniqueName(const QString& name, const TComponent* self) const
 {
-    if (!FindComponent(name))
+    if (const TComponent* holder = FindComponent(name); !holder || holder == self)
         return name;
     int digits = 0;
     while (digits < name.size() - 1 && name.at(name.size() - 1 - digits).isDigit()

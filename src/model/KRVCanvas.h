@@ -129,7 +129,9 @@ public:
     void UngroupObjects(std::vector<TKRVObject*>& list, bool recursive = false);
     void ChangeParent(const std::vector<TKRVObject*>& list, TKRVBase* oldParent, TKRVBase* newParent);
     TKRVObject* FindObjectGroup(const TFmxObject* obj) const;
-    QString FindUniqueName(const QString& name) const;
+    // Name itself when no component holds it (or only Self, an object that
+    // is being named again), else Name with the next free number.
+    QString FindUniqueName(const QString& name, const TComponent* self = nullptr) const;
     // Renames obj (updating references first when asked or when a slide's
     // name changes); answers False, changing nothing, for a name that is not
     // an identifier or that another component already has.

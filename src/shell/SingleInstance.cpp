@@ -77,6 +77,8 @@ TSingleInstance::TStart TSingleInstance::Start(const QStringList& paths, int tim
     QLocalServer::removeServer(path);
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
+    // Connections beyond those being read wait in the system's queue.
+    server_->setMaxPendingConnections(MaxUnfinished);
     if (!server_->listen(path))
         return TStart::Failed;
     connect(server_, &QLocalServer::newConnection, this, &TSingleInstance::Accept);
@@ -85,7 +87,10 @@ TSingleInstance::TStart TSingleInstance::Start(const QStringList& paths, int tim
 
 void TSingleInstance::Accept()
 {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
+    while (unfinished_ < MaxUnfinished && server_) {
+        QLocalSocket* socket = server_->nextPendingConnection();
+        if (!socket)
+            return;
         if (!PeerIsUs(socket)) {
             socket->abort();
             socket->deleteLater();
@@ -98,27 +103,51 @@ void TSingleInstance::Accept()
 void TSingleInstance::Serve(QLocalSocket* socket)
 {
     auto reader = std::make_shared<TInstanceMessageReader>();
+    // The connection holds one of the places until its message is read, it
+    // is dropped or it ends; then a waiting one is taken.
+    ++unfinished_;
+    auto finished = std::make_shared<bool>(false);
+    const auto finish = [this, finished] {
+        if (*finished)
+            return;
+        *finished = true;
+        --unfinished_;
+        QTimer::singleShot(0, this, &TSingleInstance::Accept);
+    };
     // A sender that never finishes its message is dropped.
     auto* timeout = new QTimer(socket);
     timeout->setSingleShot(true);
-    connect(timeout, &QTimer::timeout, socket, [socket] { socket->abort(); });
+    connect(timeout, &QTimer::timeout, this, [socket, finish] {
+        finish();
+        socket->abort();
+        socket->deleteLater();
+    });
     timeout->start(10000);
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket, reader, timeout] {
+    connect(socket, &QLocalSocket::disconnected, this, finish);
+    connect(socket, &QObject::destroyed, this, finish);
+    const auto read = [this, socket, reader, timeout, finish] {
         switch (reader->Feed(socket->readAll())) {
         case TInstanceMessageReader::TState::Incomplete:
             return;
         case TInstanceMessageReader::TState::Invalid:
             timeout->stop();
+            finish();
             socket->abort();
+            socket->deleteLater();
             return;
         case TInstanceMessageReader::TState::Complete:
             timeout->stop();
+            finish();
             socket->write(QByteArray(1, kInstanceAck));
             socket->flush();
             socket->disconnectFromServer();
             Q_EMIT requestReceived(reader->Paths());
             return;
         }
-    });
+    };
+    connect(socket, &QLocalSocket::readyRead, this, read);
+    // What arrived while the connection waited is read now.
+    if (socket->bytesAvailable() > 0)
+        read();
 }

@@ -28,6 +28,12 @@ public:
     TStart Start(const QStringList& paths, int timeoutMs = 5000);
     bool IsListening() const;
 
+    // Connections are read at most MaxUnfinished at a time (each may hold
+    // a message of up to 1 MiB for up to 10 s); later ones wait until one
+    // of these ends.
+    static constexpr int MaxUnfinished = 4;
+    int UnfinishedConnections() const { return unfinished_; }
+
 Q_SIGNALS:
     // The files a later start asked to open, in its order (empty: raise).
     void requestReceived(const QStringList& paths);
@@ -36,4 +42,5 @@ private:
     void Accept();
     void Serve(QLocalSocket* socket);
     QLocalServer* server_ = nullptr;
+    int unfinished_ = 0;
 };

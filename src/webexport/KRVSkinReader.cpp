@@ -42,6 +42,39 @@ int HexByte(const QString& text, qsizetype from, int fallback)
 
 constexpr qint64 CopyBlock = 1048576;
 
+// The parts of the page that the page writer fills (escaped where they hold
+// document text) and the reader computes: a document's variable of such a
+// name never replaces them.
+bool IsPagePart(const QString& name)
+{
+    static const char* const parts[] = {
+        "DOCTYPE",    "TITLE",     "DESCRIPTION",   "OPENGRAPH",  "FAVICON",       "THUMBSIMAGE",
+        "PREVIEWIMAGE", "BODYCSS", "BODYSTYLE",     "ZENTROSCRIPTS", "ZENTROINIT",  "ZTOTHUMBS",
+        "ZENTRO",     "AUDIOCONTROLS", "CANVASWIDTH", "CANVASHEIGHT", "SLIDECOUNT",
+    };
+    for (const char* part : parts)
+        if (SameName(name, part))
+            return true;
+    return false;
+}
+
+bool IsBlank(QChar c)
+{
+    return c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char(' ');
+}
+
+// The first blank or "%>" at or after From (the end of Text without one).
+qsizetype NextTagStop(const QString& text, qsizetype from)
+{
+    const qsizetype n = text.size();
+    for (qsizetype j = from; j < n; ++j) {
+        const QChar d = text[j];
+        if (IsBlank(d) || (d == QLatin1Char('%') && j + 1 < n && text[j + 1] == QLatin1Char('>')))
+            return j;
+    }
+    return n;
+}
+
 } // namespace
 
 bool TKRVSkinReader::LoadFromFile(const QString& fileName, QString* error)
@@ -96,7 +129,9 @@ void TKRVSkinReader::Init(const QStringList& variables)
     objectStream = nullptr;
     audioControls = false;
     variables_.clear();
+    byName_.clear();
     calcCache_.clear();
+    capped_ = false;
     const pugi::xml_node list = doc_.document_element().child("variables");
     for (pugi::xml_node v = list.first_child(); v; v = v.next_sibling()) {
         if (v.type() != pugi::node_element)
@@ -105,11 +140,16 @@ void TKRVSkinReader::Init(const QStringList& variables)
         var.Name = Str(v.attribute("name").value());
         var.Type = Str(v.attribute("type").value());
         var.Text = Str(v.text().get());
-        QString value = ListValue(variables, var.Name);
+        // The document sets the skin's settings; page parts and calculated
+        // variables keep the values this program gives them.
+        QString value;
+        if (!IsPagePart(var.Name) && !SameName(var.Type, "calc"))
+            value = ListValue(variables, var.Name);
         if (value.isEmpty())
             value = Str(v.attribute("default").value());
         if (!value.isEmpty())
             var.Text = value;
+        byName_.insert(var.Name.toCaseFolded(), variables_.size()); // the last of a name counts
         variables_.push_back(var);
     }
 }
@@ -131,38 +171,36 @@ QString TKRVSkinReader::GetPlayerHTML() const
 bool TKRVSkinReader::GetVariable(const QString& name, QString& value)
 {
     value.clear();
-    bool found = false;
-    for (const TVariable& var : variables_) {
-        if (var.Name.compare(name, Qt::CaseInsensitive) != 0)
-            continue;
-        found = true;
-        if (canvas && SameName(name, "CANVASWIDTH"))
-            value = QString::number(RoundEven(canvas->Width()));
-        else if (canvas && SameName(name, "CANVASHEIGHT"))
-            value = QString::number(RoundEven(canvas->Height()));
-        else if (canvas && SameName(name, "SLIDECOUNT"))
-            value = QString::number(canvas->Frames().size());
-        else if (canvas && SameName(name, "AUDIOCONTROLS"))
-            value = audioControls ? QStringLiteral("1") : QStringLiteral("0");
-        else if (SameName(var.Type, "color"))
-            value = SkinColorToCSS(var.Text);
-        else if (SameName(var.Type, "calc")) {
-            const QString key = var.Name.toLower();
-            if (computing_.contains(key)) {
-                // A reference to a variable being computed stays as its tag.
-                value.clear();
-            } else if (auto it = calcCache_.constFind(key); it != calcCache_.cend()) {
-                value = *it;
-            } else {
-                computing_.insert(key);
-                value = CalculateVariable(var.Text);
-                computing_.remove(key);
-                calcCache_.insert(key, value);
-            }
-        } else
-            value = var.Text;
-    }
-    return found;
+    const auto it = byName_.constFind(name.toCaseFolded());
+    if (it == byName_.cend())
+        return false;
+    const TVariable& var = variables_[size_t(*it)];
+    if (canvas && SameName(name, "CANVASWIDTH"))
+        value = QString::number(RoundEven(canvas->Width()));
+    else if (canvas && SameName(name, "CANVASHEIGHT"))
+        value = QString::number(RoundEven(canvas->Height()));
+    else if (canvas && SameName(name, "SLIDECOUNT"))
+        value = QString::number(canvas->Frames().size());
+    else if (canvas && SameName(name, "AUDIOCONTROLS"))
+        value = audioControls ? QStringLiteral("1") : QStringLiteral("0");
+    else if (SameName(var.Type, "color"))
+        value = SkinColorToCSS(var.Text);
+    else if (SameName(var.Type, "calc")) {
+        const QString key = var.Name.toLower();
+        if (computing_.contains(key)) {
+            // A reference to a variable being computed stays as its tag.
+            value.clear();
+        } else if (auto cached = calcCache_.constFind(key); cached != calcCache_.cend()) {
+            value = *cached;
+        } else {
+            computing_.insert(key);
+            value = CalculateVariable(var.Text);
+            computing_.remove(key);
+            calcCache_.insert(key, value);
+        }
+    } else
+        value = var.Text;
+    return true;
 }
 
 QString TKRVSkinReader::CalculateVariable(const QString& formula)
@@ -180,7 +218,11 @@ QString TKRVSkinReader::CalculateVariable(const QString& formula)
     } catch (const std::exception&) {
         // The formula text is the value.
     }
-    return result.left(MaxCalcText);
+    if (result.size() > MaxCalcText) {
+        capped_ = true;
+        result.truncate(MaxCalcText);
+    }
+    return result;
 }
 
 void TKRVSkinReader::Flush(QString& buffer, QIODevice& stream)
@@ -195,33 +237,37 @@ void TKRVSkinReader::Flush(QString& buffer, QIODevice& stream)
 
 void TKRVSkinReader::Expand(const QString& text, QString& out, QIODevice* stream, bool final)
 {
+    // One pass: every character is looked at a bounded number of times. The
+    // end of the name after a "<%" is looked for once and kept for the
+    // openings before it, and a name longer than MaxTagName is no tag.
     const qsizetype n = text.size();
     qsizetype i = 0;
+    qsizetype stop = -1;
     while (i < n) {
-        const QChar c = text[i];
-        if (c != QLatin1Char('<') || i + 1 >= n || text[i + 1] != QLatin1Char('%')) {
-            out += c;
+        const qsizetype open = text.indexOf(QLatin1String("<%"), i);
+        if (open < 0) {
+            out += QStringView(text).mid(i);
+            break;
+        }
+        out += QStringView(text).mid(i, open - i);
+        i = open;
+        const qsizetype nameStart = i + 2;
+        if (stop < nameStart)
+            stop = NextTagStop(text, nameStart);
+        const bool closed = stop + 1 < n && text[stop] == QLatin1Char('%') && text[stop + 1] == QLatin1Char('>');
+        if (!closed) {
+            // No tag starts before the stop: the text up to it stays.
+            out += QStringView(text).mid(i, stop - i);
+            i = stop;
+            continue;
+        }
+        if (stop == nameStart || stop - nameStart > MaxTagName) {
+            out += QLatin1Char('<');
             ++i;
             continue;
         }
-        // A tag is "<%" name "%>" with nothing between the name and "%>".
-        qsizetype j = i + 2;
-        while (j < n) {
-            const QChar d = text[j];
-            if (d == QLatin1Char('\t') || d == QLatin1Char('\n') || d == QLatin1Char('\r') || d == QLatin1Char(' '))
-                break;
-            if (d == QLatin1Char('%') && j + 1 < n && text[j + 1] == QLatin1Char('>'))
-                break;
-            ++j;
-        }
-        const bool closed = j + 1 < n && text[j] == QLatin1Char('%') && text[j + 1] == QLatin1Char('>');
-        const QString name = text.mid(i + 2, j - i - 2);
-        if (!closed || name.isEmpty()) {
-            out += c;
-            ++i;
-            continue;
-        }
-        const qsizetype after = j + 2;
+        const QString name = text.mid(nameStart, stop - nameStart);
+        const qsizetype after = stop + 2;
         if (name.startsWith(QLatin1String("/IF:"), Qt::CaseInsensitive)
             || name.startsWith(QLatin1String("/IFNOT:"), Qt::CaseInsensitive)) {
             i = after;
@@ -244,18 +290,23 @@ void TKRVSkinReader::Expand(const QString& text, QString& out, QIODevice* stream
         }
         QString value;
         if (!GetVariable(name, value)) {
-            out += c;
+            out += QLatin1Char('<');
             ++i;
             continue;
         }
         if (!value.isEmpty()) {
-            if (!final && out.size() + value.size() > MaxCalcText) {
-                out += text.mid(i, after - i); // the cap: the reference stays
-            } else {
+            // The cap: past it the reference stays as it is.
+            const bool fits = final ? valueText_ + value.size() <= MaxPageText : out.size() + value.size() <= MaxCalcText;
+            if (fits) {
                 out += value;
+                if (final)
+                    valueText_ += value.size();
+            } else {
+                capped_ = true;
+                out += QStringView(text).mid(i, after - i);
             }
         } else if (!final) {
-            out += text.mid(i, after - i);
+            out += QStringView(text).mid(i, after - i);
         } else if (SameName(name, "DOCTYPE")) {
             out += PageHeader();
         } else if (SameName(name, "TITLE")) {
@@ -301,6 +352,7 @@ void TKRVSkinReader::SaveSkinToStream(QIODevice& stream)
 {
     calcCache_.clear();
     computing_.clear();
+    valueText_ = 0;
     QString buffer;
     Expand(GetPlayerHTML(), buffer, &stream, true);
     Flush(buffer, stream);

@@ -5,9 +5,12 @@
 // placeholders, conditional blocks and calculated variables.
 //
 // Skins are outside input: a file over MaxSkinBytes is refused, a tag needs
-// "%>" right after its name, calculated variables cannot recurse (a variable
-// met again while it is computed stays as its tag), each is computed once per
-// expansion, and a formula stops growing at MaxCalcText characters.
+// "%>" right after its name of at most MaxTagName characters, the template is
+// read in one pass, calculated variables cannot recurse (a variable met again
+// while it is computed stays as its tag), each is computed once per
+// expansion, a formula stops growing at MaxCalcText characters and the
+// variables' values put into one page at MaxPageText characters (Capped
+// tells; the references past a cap stay as they are).
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -22,6 +25,8 @@ class TKRVSkinReader {
 public:
     static constexpr qint64 MaxSkinBytes = 8 * 1024 * 1024;
     static constexpr int MaxCalcText = 64 * 1024;
+    static constexpr qsizetype MaxTagName = 255;
+    static constexpr qsizetype MaxPageText = 16 * 1024 * 1024;
 
     TKRVSkinReader() = default;
 
@@ -35,6 +40,8 @@ public:
     void Init(const QStringList& variables);
     // Expands the template into Stream as UTF-8 without byte-order mark.
     void SaveSkinToStream(QIODevice& stream);
+    // True when a variable's value or the page reached its cap since Init.
+    bool Capped() const { return capped_; }
 
     QString GetSkinName() const;
     QString GetSkinDescription() const;
@@ -80,6 +87,9 @@ private:
 
     pugi::xml_document doc_;
     std::vector<TVariable> variables_;
+    QHash<QString, size_t> byName_; // case-folded name -> index in variables_
     QHash<QString, QString> calcCache_;
     QSet<QString> computing_;
+    qsizetype valueText_ = 0;
+    bool capped_ = false;
 };

@@ -329,47 +329,64 @@ bool TKRVWebExporter::SaveToStreamlist(TWebStreamList& list)
     }
 }
 
-QString TKRVWebExporter::ReplaceTextVariables(const QString& text, int depth, bool& capped) const
+TKRVWebExporter::TVariableExpansion TKRVWebExporter::StartVariableExpansion() const
+{
+    TVariableExpansion expansion;
+    for (const QString& line : exportVariables_) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            expansion.Values.insert(line.left(eq).toCaseFolded(), XMLEscape(line.mid(eq + 1))); // the first line wins
+    }
+    return expansion;
+}
+
+QString TKRVWebExporter::ReplaceTextVariables(const QString& text, int depth, TVariableExpansion& expansion) const
 {
     ++depth;
     static const QString open = QStringLiteral("&lt;%");
     static const QString close = QStringLiteral("%&gt;");
+    constexpr qsizetype MaxName = 255;
     if (depth > 5 || !text.contains(open))
         return text;
     QString out;
     qsizetype i = 0;
     while (i < text.size()) {
-        const qsizetype start = text.indexOf(open, i);
+        const qsizetype start = expansion.Stopped() ? -1 : text.indexOf(open, i);
         if (start < 0) {
             out += QStringView(text).mid(i);
             break;
         }
         out += QStringView(text).mid(i, start - i);
         const qsizetype nameStart = start + open.size();
-        const qsizetype end = text.indexOf(close, nameStart);
-        if (end < 0 || end - nameStart > 255 || capped) {
+        // The end is looked for only as far as a name may reach, so that a
+        // run of openings is not scanned again for each.
+        const qsizetype found = QStringView(text).mid(nameStart, MaxName + close.size()).indexOf(close);
+        if (found < 0) {
             out += open;
             i = nameStart;
             continue;
         }
+        const qsizetype end = nameStart + found;
+        if (++expansion.References > MaxVariableReferences) {
+            expansion.TooMany = true;
+            out += QStringView(text).mid(start);
+            break;
+        }
         const QString name = text.mid(nameStart, end - nameStart);
         QString value = name;
-        for (const QString& line : exportVariables_) {
-            const qsizetype eq = line.indexOf(QLatin1Char('='));
-            if (eq > 0 && line.left(eq).compare(name, Qt::CaseInsensitive) == 0) {
-                value = XMLEscape(line.mid(eq + 1));
-                break;
-            }
+        const auto it = expansion.Values.constFind(name.toCaseFolded());
+        if (it != expansion.Values.cend()) {
+            value = *it;
+            if (out.size() + value.size() <= MaxVariableText)
+                value = ReplaceTextVariables(value, depth, expansion);
         }
-        if (value != name && out.size() + value.size() <= MaxVariableText)
-            value = ReplaceTextVariables(value, depth, capped);
         if (out.size() + value.size() + (text.size() - end) > MaxVariableText) {
             // The text stops growing: this and later references stay.
-            capped = true;
-            out += text.mid(start, end + close.size() - start);
-        } else {
-            out += value;
+            expansion.TooLong = true;
+            out += QStringView(text).mid(start);
+            break;
         }
+        out += value;
         i = end + close.size();
     }
     return out;
@@ -383,15 +400,20 @@ void TKRVWebExporter::ReplaceVariables()
             if (!obj)
                 continue;
             if (auto* text = dynamic_cast<TKRVTextShape*>(obj)) {
-                bool capped = false;
+                TVariableExpansion expansion = StartVariableExpansion();
                 const QString html = text->HTML();
-                const QString replaced = ReplaceTextVariables(html, 0, capped);
+                const QString replaced = ReplaceTextVariables(html, 0, expansion);
                 if (replaced != html)
                     text->SetHTML(replaced);
-                if (capped)
+                if (expansion.TooLong)
                     AddNotification(QStringLiteral("The text variables of \"%1\" were not all replaced: the text "
                                                    "would grow beyond 4 MiB.")
                                         .arg(obj->Name()));
+                else if (expansion.TooMany)
+                    AddNotification(QStringLiteral("The text variables of \"%1\" were not all replaced: they hold "
+                                                   "more than %2 references.")
+                                        .arg(obj->Name())
+                                        .arg(MaxVariableReferences));
             }
             visit(obj);
         }

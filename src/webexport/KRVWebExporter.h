@@ -17,6 +17,7 @@
 #include "model/AnimationItem.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -74,10 +75,23 @@ public:
 
     // The slides side by side, 50 pixels high, as one PNG (empty without slides).
     QByteArray ThumbnailStrip() const;
+    // One replacement of text variables: the values by name and what it
+    // spent. A text stops growing at MaxVariableText characters and stops
+    // expanding after MaxVariableReferences references; the references
+    // after either stay as they are.
+    struct TVariableExpansion {
+        QHash<QString, QString> Values; // case-folded name -> escaped value
+        qint64 References = 0;
+        bool TooLong = false;
+        bool TooMany = false;
+        bool Stopped() const { return TooLong || TooMany; }
+    };
+    TVariableExpansion StartVariableExpansion() const;
     // Text variables of one rich text (depth counts the nesting).
-    QString ReplaceTextVariables(const QString& text, int depth, bool& capped) const;
+    QString ReplaceTextVariables(const QString& text, int depth, TVariableExpansion& expansion) const;
 
     static constexpr int MaxVariableText = 4 * 1024 * 1024;
+    static constexpr qint64 MaxVariableReferences = 100000;
 
 protected:
     // The markup of Obj and its descendants.

@@ -324,6 +324,9 @@ bool TKRVWebExporter::SaveToStream(QIODevice& stream)
         if (stream.write("\xEF\xBB\xBF", 3) != 3)
             throw std::runtime_error("the page could not be written");
         skin.SaveSkinToStream(stream);
+        if (skin.Capped())
+            AddNotification(QStringLiteral("The skin's variables were not all replaced: a value would grow beyond "
+                                           "64 KiB or the page beyond 16 MiB."));
         return true;
     } catch (const std::exception& e) {
         AddNotification(QString::fromUtf8(e.what()));

@@ -46,9 +46,33 @@ QString NextName(const QString& name)
     return base + QString::number(number + 1) + ext;
 }
 
-QString UniqueName(const QStringList& names, QString name)
+// The files the export writes into the pictures folder itself: a picture or
+// medium of the document never takes one of their names.
+bool Reserved(const QString& name)
 {
-    while (Listed(names, name))
+    static const char* const reserved[] = {WebPlayerNames::ThumbsFile,   WebPlayerNames::PreviewFile, "preview.gif",
+                                           WebPlayerNames::FavIconPng,   WebPlayerNames::ExportManifest,
+                                           WebPlayerNames::ScriptMedia};
+    for (const char* r : reserved)
+        if (SameName(name, QLatin1String(r)))
+            return true;
+    return false;
+}
+
+// "thumbs.png" -> "thumbs1.png"; other names stay.
+QString Unreserved(const QString& name)
+{
+    if (!Reserved(name))
+        return name;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? name.left(dot) + QLatin1Char('1') + name.mid(dot) : name + QLatin1Char('1');
+}
+
+// Name, or the next of its numbers that neither list holds (pictures and
+// media share one folder).
+QString UniqueName(const QStringList& names, const QStringList& others, QString name)
+{
+    while (Listed(names, name) || Listed(others, name))
         name = NextName(name);
     return name;
 }
@@ -106,12 +130,6 @@ QString TKRVWebExporter::AddExportImage(const QString& rawName, TSvgResource res
         AddNotification(QStringLiteral("The picture \"%1\" has no data and was left out of the page.").arg(name));
         return QString();
     }
-    if (SameName(name, QLatin1String(WebPlayerNames::PreviewFile)))
-        name = QStringLiteral("preview1.jpg");
-    else if (SameName(name, QStringLiteral("preview.gif")))
-        name = QStringLiteral("preview1.gif");
-    else if (SameName(name, QLatin1String(WebPlayerNames::ThumbsFile)))
-        name = QStringLiteral("thumbs1.png");
     if (!owner || dynamic_cast<const TKRVGraphicObject*>(owner)) {
         const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
         const QString ext = dot > 0 ? name.mid(dot).toLower() : QString();
@@ -129,13 +147,13 @@ QString TKRVWebExporter::AddExportImage(const QString& rawName, TSvgResource res
         }
         name = newExt == ext ? name : base + newExt;
     }
-    name = MakeUrlSafeFileName(name);
+    name = Unreserved(MakeUrlSafeFileName(name));
     if (Listed(exportImages_, name)) {
         for (const TExportPicture& p : pictures_)
             if (SameName(p.Name, name) && ResourcesEqual(p.Source, resource))
                 return p.Name;
-        name = UniqueName(exportImages_, name);
     }
+    name = UniqueName(exportImages_, exportMedia_, name);
     exportImages_.append(name);
     pictures_.push_back({name, resource, owner});
     return name;
@@ -148,6 +166,7 @@ QString TKRVWebExporter::AddExportMedia(const QString& rawName, const QByteArray
         AddNotification(QStringLiteral("The medium \"%1\" has no data and was left out of the page.").arg(name));
         return QString();
     }
+    name = Unreserved(name);
     qsizetype index = -1;
     if (Listed(exportMedia_, name)) {
         for (size_t i = 0; i < media_.size(); ++i)
@@ -155,9 +174,9 @@ QString TKRVWebExporter::AddExportMedia(const QString& rawName, const QByteArray
                 index = qsizetype(i);
                 break;
             }
-        if (index < 0)
-            name = UniqueName(exportMedia_, name);
     }
+    if (index < 0)
+        name = UniqueName(exportMedia_, exportImages_, name);
     if (index < 0) {
         exportMedia_.append(name);
         media_.push_back(data);

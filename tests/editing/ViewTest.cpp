@@ -5,6 +5,8 @@
 #include "TestSupport.h"
 
 #include <QScrollBar>
+#include <cmath>
+#include <limits>
 #include <gtest/gtest.h>
 
 TEST(View, ZoomLimitsAndSteps)
@@ -38,6 +40,38 @@ TEST(View, RotationTurnsTheShortWay)
     EXPECT_FLOAT_EQ(f.view->GetRotation(), -10);
     f.view->SetRotation(-200, 0);
     EXPECT_FLOAT_EQ(f.view->GetRotation(), 160);
+}
+
+// Values that are not numbers are ignored; a huge angle is brought into
+// range at once (counting it down by turns never ended).
+TEST(View, NonFiniteValuesAreIgnoredAndHugeAnglesComeIntoRange)
+{
+    TViewFixture f;
+    TfrmVIEW& v = *f.view;
+    v.SetCanvas(2, 30, QPointF(100, 80), 0);
+    const QPointF centre = v.GetCenter();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        float zoom, rotation;
+        QPointF centre;
+    } ignored[] = {
+        {2, inf, QPointF(100, 80)},   {2, -inf, QPointF(100, 80)}, {2, nan, QPointF(100, 80)},
+        {nan, 30, QPointF(100, 80)},  {inf, 30, QPointF(100, 80)}, {2, 30, QPointF(nan, 80)},
+        {2, 30, QPointF(100, -inf)},
+    };
+    for (const auto& c : ignored) {
+        v.SetCanvas(c.zoom, c.rotation, c.centre, 0);
+        EXPECT_FLOAT_EQ(v.GetZoom(), 2);
+        EXPECT_FLOAT_EQ(v.GetRotation(), 30);
+        EXPECT_TRUE(Near(v.GetCenter(), centre));
+    }
+    v.SetZoom(nan, 0);
+    EXPECT_FLOAT_EQ(v.GetZoom(), 2);
+    v.SetRotation(1e10f, 0); // 1e10 = 27777777 turns and 280 degrees
+    EXPECT_FLOAT_EQ(v.GetRotation(), -80);
+    v.SetRotation(-3e38f, 0);
+    EXPECT_TRUE(v.GetRotation() >= -180 && v.GetRotation() <= 180);
 }
 
 TEST(View, ZoomAboutAPointKeepsThatPointInPlace)

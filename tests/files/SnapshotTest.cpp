@@ -21,7 +21,11 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include "FuzzCorpusReplay.h"
+#include "FuzzSeeds.h"
 #include "PictureBytes.h"
+
+extern "C" int SnapshotReaderFuzzOneInput(const uint8_t* data, size_t size);
 
 namespace {
 
@@ -213,6 +217,20 @@ TEST(Snapshot, DamagedRecordsFailCleanly)
         b.open(QIODevice::ReadOnly);
         EXPECT_THROW(ReadObjectSnapshot(b, shape), ESnapshotReadError);
     }
+    // Records that end inside the values of a shape's outline (the outline
+    // made before them is not leaked).
+    for (TShape* outline : std::initializer_list<TShape*>{new TRectangle(), new TPath()}) {
+        if (auto* p = dynamic_cast<TPath*>(outline))
+            p->Data().SetData(QStringLiteral("M0 0L9 9"));
+        shape->SetShape(outline);
+        const QByteArray data = Snapshot(shape, pData);
+        for (qsizetype cut : {qsizetype(12), qsizetype(14)}) {
+            QByteArray part = data.left(cut);
+            QBuffer b(&part);
+            b.open(QIODevice::ReadOnly);
+            EXPECT_THROW(ReadObjectSnapshot(b, shape), ESnapshotReadError);
+        }
+    }
     // Effect lists: a huge count, a short stream.
     QByteArray huge("\0\0\0\0\xFF\xFF\xFF\x7F", 8);
     QByteArray shortList = QByteArray("\0\0\0\0\x01\0\0\0", 8) + QByteArray(20, '\0');
@@ -280,4 +298,75 @@ TEST(Snapshot, EffectListWriteReportsAStreamThatFails)
     QBuffer good;
     good.open(QIODevice::WriteOnly);
     EXPECT_TRUE(WriteImageEffects(good, effects, 1));
+}
+
+// The snapshot reader's fuzz corpus: every kind's snapshot written by our
+// writer and the records that once failed, replayed through its entry point.
+namespace {
+QString SnapshotCorpusDir() { return QStringLiteral(PICTOVA_SNAPSHOT_FUZZ_CORPUS); }
+} // namespace
+
+TEST(Snapshot, FuzzCorpusIsReadWithoutFailing)
+{
+    ReplayFuzzCorpus(SnapshotCorpusDir(), &SnapshotReaderFuzzOneInput);
+}
+
+// Seeds of the corpus, run by hand after the record changes:
+//   build/test/tests/test_files --gtest_also_run_disabled_tests --gtest_filter='*Snapshot*WriteFuzzSeeds*'
+TEST(Snapshot, DISABLED_WriteFuzzSeeds)
+{
+    TKRVCanvas canvas;
+    auto* slide = Add<TKRVFrame>(canvas, &canvas, "slide1");
+    slide->SetIsFrame(true);
+    const char* const kinds[] = {"TKRVGroup",      "TKRVShape",  "TKRVCalloutShape", "TKRVStepCallout", "TKRVSpotlight",
+                                 "TKRVMarker",     "TKRVLine",   "TKRVText",         "TKRVCurvedText",  "TKRVTable",
+                                 "TKRVImage",      "TKRVCursor", "TKRVSvgImage",     "TKRVAudio",       "TKRVWebFrame"};
+    for (const char* kind : kinds) {
+        TKRVObject* o = TKRVObject::CreateObjectFromClassname(QLatin1String(kind), &canvas);
+        ASSERT_TRUE(o) << kind;
+        o->SetParent(slide);
+        o->SetBoundsRect(QRectF(10, 20, 200, 100));
+        o->SetShadow(true);
+        o->SetHref(QStringLiteral("#slide1"));
+        if (auto* image = dynamic_cast<TKRVCustomImage*>(o)) {
+            ASSERT_TRUE(image->LoadFromData(Png(30, 20, 0xFF00FF00), QStringLiteral("a.png")));
+            image->ImageEffects().push_back(
+                std::make_unique<TKRVImageEffect>(TKRVImageEffect::TEffectKind::Blur, RectLTRB(0, 0, 10, 10), 3));
+        }
+        if (auto* svg = dynamic_cast<TKRVSvgImage*>(o)) {
+            ASSERT_TRUE(svg->LoadFromData("<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'/>",
+                                          QStringLiteral("a.svg")));
+        }
+        if (auto* audio = dynamic_cast<TKRVAudio*>(o))
+            audio->LoadFromData("sound", QStringLiteral("a.mp3"));
+        if (auto* shape = dynamic_cast<TKRVShape*>(o)) {
+            shape->SetFillDefault(false);
+            shape->SetFillType(TFillType::GradientLinear);
+            shape->SetHTML(QStringLiteral("<p>Seed</p>"));
+            auto* item = new TKRVAnimationItem();
+            item->Kind = TAnimationKind::FadeIn;
+            shape->AddAnimationItem(item);
+        }
+        const QString name = QString::fromLatin1(kind).mid(4).toLower();
+        WriteFuzzSeed(name + QStringLiteral("-all.bin"), Snapshot(o, pAll), SnapshotCorpusDir());
+        WriteFuzzSeed(name + QStringLiteral("-position.bin"), Snapshot(o, pPosition | pStroke), SnapshotCorpusDir());
+    }
+    // A shape whose outline is a rounded rectangle or a path, its record
+    // cut inside the outline's values.
+    auto* shape = Add<TKRVShape>(canvas, slide, "Cut1");
+    auto* rectangle = new TRectangle();
+    rectangle->SetXRadius(4);
+    shape->SetShape(rectangle);
+    WriteFuzzSeed(QStringLiteral("shape-rectangle-cut.bin"), Snapshot(shape, pData).left(12), SnapshotCorpusDir());
+    auto* path = new TPath();
+    path->Data().SetData(QStringLiteral("M0 0L9 9"));
+    shape->SetShape(path);
+    WriteFuzzSeed(QStringLiteral("shape-path-cut.bin"), Snapshot(shape, pData).left(14), SnapshotCorpusDir());
+    // An effect list.
+    TKRVImageEffectList effects;
+    effects.push_back(std::make_unique<TKRVImageEffect>(TKRVImageEffect::TEffectKind::Sepia, RectLTRB(1, 2, 30, 40), 5));
+    QBuffer b;
+    b.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(WriteImageEffects(b, effects, 3));
+    WriteFuzzSeed(QStringLiteral("effect-list.bin"), b.data(), SnapshotCorpusDir());
 }

@@ -2,6 +2,7 @@
 // and scripts around the body; the toggle map; saving to a file; helpers.
 #include "../browser/BrowserHarness.h"
 #include "SvgTestExporter.h"
+#include "files/SvgStyleSheet.h"
 
 #include "model/KRVCanvas.h"
 #include "model/KRVFrame.h"
@@ -123,7 +124,7 @@ TEST_F(SvgFrame, DocumentInOrderWithBomDeclarationAndBanner)
                                                                 "xmlns:zto=\"urn:x-pictova:zto\" version=\"1.1\">\r\n")));
     // title, desc, defs (none here), style, body, script, end of root.
     const QStringList order = {QStringLiteral("\t<title> A </title>\r\n"), QStringLiteral("\t<desc>a&lt;b</desc>\r\n"),
-                               QStringLiteral("\t<style><![CDATA[\r\n\t\tp { margin:0 }\r\n"),
+                               QStringLiteral("\t<style><![CDATA[\r\n\t\t/* zto-document-css */\r\n\t\tp { margin:0 }\r\n"),
                                QStringLiteral("\t<g id=\"s1\""), QStringLiteral("\t<script><![CDATA[\r\n\tfunction ztoToggleClass("),
                                QStringLiteral("\t]]></script>\r\n</svg>")};
     qsizetype at = 0;
@@ -213,11 +214,7 @@ TEST_F(SvgFrame, StyleSheetInCDataReadsBackEqual)
     QString read;
     for (pugi::xml_node part : style.children())
         read += QString::fromUtf8(part.value());
-    QStringList lines = read.split(QLatin1Char('\n'));
-    for (QString& line : lines)
-        line = line.trimmed();
-    lines.removeAll(QString());
-    EXPECT_EQ(lines, css);
+    EXPECT_EQ(DocumentStyleSheet(read), css);
     // Characters XML does not allow are dropped, the rest stays.
     EXPECT_STREQ(doc.child("svg").child("title").text().get(), "badchar");
 }

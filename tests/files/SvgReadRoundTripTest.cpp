@@ -319,10 +319,13 @@ const TKindCase Cases[] = {
          o->SetHTML(QStringLiteral("<body><table style=\"width:100%\"><tr><td><p>a &amp; b</p></td><td><p>c</p></td></tr>"
                                    "<tr><td><p>d</p></td><td><p>e</p></td></tr></table></body>"));
          o->SetAutoSize(true);
+         o->SetVAlign(TKRVTextShape::TVerticalAlign::vaTop);
      },
      [](TKRVObject* a, TKRVObject* b) {
          auto* x = dynamic_cast<TKRVTable*>(a);
          auto* y = dynamic_cast<TKRVTable*>(b);
+         EXPECT_EQ(x->VAlign(), TKRVTextShape::TVerticalAlign::vaTop);
+         EXPECT_EQ(y->VAlign(), TKRVTextShape::TVerticalAlign::vaTop);
          EXPECT_EQ(y->RowCount(), x->RowCount());
          EXPECT_EQ(y->ColCount(), x->ColCount());
          EXPECT_TRUE(y->HTML().contains(QLatin1String("a &amp; b"))) << qPrintable(y->HTML());
@@ -427,4 +430,71 @@ TEST(SvgReadRoundTrip, FrameSettingsComeBack)
     EXPECT_EQ(read.canvas.BackgroundColor(), 0xFF203040u);
     EXPECT_EQ(read.canvas.Config().MetaTitle, QStringLiteral("Title & more"));
     EXPECT_EQ(read.canvas.Config().MetaDescription, QStringLiteral("About <it>"));
+}
+
+// Opening and saving an editable SVG again and again writes the same file:
+// the document's style sheet (with the theme's rules, which the file keeps
+// in it) once, the generated animation rules not taken for the document's,
+// the indentation as it was.
+TEST(SvgReadRoundTrip, OpenAndSaveAgainWritesTheSameFile)
+{
+    TSvgSlide slide;
+    slide.canvas.CSS() = QStringList{QStringLiteral("p { margin: 0; }"), QString(), QStringLiteral("  em { color: red; }")};
+    slide.canvas.ColorScheme().BodyFont = QStringLiteral("Georgia");
+    slide.canvas.ColorScheme().HeadingFont = QStringLiteral("Verdana");
+    auto* box = slide.Add<TKRVShape>(QStringLiteral("Box1"), QRectF(40, 40, 300, 120));
+    box->SetHTML(QStringLiteral("<body><p>Rich <em>text</em></p></body>"));
+    auto* item = new TKRVAnimationItem();
+    item->Scope = TAnimationScope::Hover;
+    item->Kind = TAnimationKind::Opacity;
+    item->Value1 = 0.5f;
+    item->Duration = 0.3f;
+    box->AddAnimationItem(item);
+
+    QString file = slide.Export();
+    QStringList files{file};
+    QStringList css;
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        TSvgReadCanvas read;
+        ASSERT_TRUE(read.ReadText(file)) << qPrintable(read.reader->ErrorString());
+        css = read.canvas.CSS();
+        TKRVExporter exporter(&read.canvas);
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(exporter.SaveToSVG(out, 0, false));
+        file = QString::fromUtf8(out.data());
+        files.append(file);
+    }
+    EXPECT_EQ(files[1], files[2]);
+    EXPECT_EQ(files[2], files[3]);
+    for (const QString& f : files) {
+        EXPECT_EQ(f.count(QLatin1String("p { margin: 0; }")), 1);
+        EXPECT_EQ(f.count(QLatin1String("#Box1:hover")), 1) << qPrintable(f);
+        EXPECT_EQ(f.count(QLatin1String("Georgia")), files[0].count(QLatin1String("Georgia")));
+        EXPECT_TRUE(f.contains(QLatin1String("\n\t\tp { margin: 0; }\r\n\t\t\r\n\t\t  em { color: red; }\r\n")));
+    }
+    EXPECT_EQ(css.mid(0, 3), slide.canvas.CSS());
+    EXPECT_FALSE(css.join(u'\n').contains(QLatin1String("hover")));
+}
+
+// A table's alignment is the group's "--zto-valign", also when its cells'
+// markup says nothing of it (reading the text replaces the cells).
+TEST(SvgReadRoundTrip, TableAlignmentComesFromTheGroup)
+{
+    for (const auto align : {TKRVTextShape::TVerticalAlign::vaTop, TKRVTextShape::TVerticalAlign::vaBottom}) {
+        SCOPED_TRACE(int(align));
+        TSvgSlide slide;
+        auto* table = slide.Add<TKRVTable>(QStringLiteral("table"), QRectF(60, 80, 240, 90));
+        table->SetHTML(QStringLiteral("<body><table style=\"width:100%\"><tr><td><p>a</p></td><td><p>b</p></td></tr>"
+                                      "</table></body>"));
+        table->SetVAlign(align);
+        QString svg = slide.Export();
+        svg.remove(QRegularExpression(QStringLiteral("vertical-align:\\s*(top|bottom);?")));
+        ASSERT_TRUE(svg.contains(QLatin1String("--zto-valign:"))) << qPrintable(svg);
+        TSvgReadCanvas read;
+        ASSERT_TRUE(read.ReadText(svg)) << qPrintable(read.reader->ErrorString());
+        auto* back = read.Object<TKRVTable>(QStringLiteral("table"));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->VAlign(), align);
+    }
 }

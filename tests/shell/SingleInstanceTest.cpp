@@ -13,6 +13,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <csignal>
+#include <memory>
+#include <vector>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -188,4 +190,35 @@ TEST(SingleInstanceProgram, StaleSocketPrivateFolderOversizedMessageAndSigterm)
     const QByteArray text = settings.readAll();
     EXPECT_TRUE(text.startsWith("\xEF\xBB\xBF[Windows]\nfrmMAIN="));
     EXPECT_TRUE(text.contains("\nToolsPanelWidth=205\n"));
+}
+
+// Unfinished messages are read a few at a time (each may hold 1 MiB for
+// 10 s); the connections after them wait and are served once places free.
+TEST(SingleInstance, UnfinishedConnectionsAreReadAFewAtATime)
+{
+    TProgramFixture f;
+    TSingleInstance primary;
+    ASSERT_EQ(primary.Start({}), TSingleInstance::TStart::Primary);
+    QSignalSpy received(&primary, &TSingleInstance::requestReceived);
+    const QByteArray message = EncodeInstanceMessage({QString(4000, QLatin1Char('a'))});
+    const qsizetype half = message.size() / 2;
+    std::vector<std::unique_ptr<QLocalSocket>> senders;
+    for (int i = 0; i < 3 * TSingleInstance::MaxUnfinished; ++i) {
+        auto socket = std::make_unique<QLocalSocket>();
+        socket->connectToServer(TSingleInstance::SocketPath());
+        ASSERT_TRUE(socket->waitForConnected(5000)) << i;
+        socket->write(message.left(half));
+        senders.push_back(std::move(socket));
+    }
+    for (int waited = 0; waited < 10000 && primary.UnfinishedConnections() < TSingleInstance::MaxUnfinished; waited += 20)
+        QTest::qWait(20);
+    QTest::qWait(200); // a chance to take more than it may
+    EXPECT_EQ(primary.UnfinishedConnections(), TSingleInstance::MaxUnfinished);
+
+    for (auto& socket : senders)
+        socket->write(message.mid(half));
+    for (int waited = 0; waited < 20000 && received.size() < int(senders.size()); waited += 20)
+        QTest::qWait(20);
+    EXPECT_EQ(received.size(), int(senders.size()));
+    EXPECT_EQ(primary.UnfinishedConnections(), 0);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Replays a committed fuzz corpus through the program's LLVMFuzzerTestOneInput:
-// every file of dir once. The entry points abort when one of their checks
+// Replays a committed fuzz corpus through a fuzz entry point (the program's
+// LLVMFuzzerTestOneInput unless another is named): every file of dir once. The entry points abort when one of their checks
 // fails, so a plain run through all inputs is the test.
 #include <QDirIterator>
 #include <QFile>
@@ -9,7 +9,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
-inline void ReplayFuzzCorpus(const QString& dir)
+using TFuzzEntry = int (*)(const uint8_t* data, size_t size);
+
+inline void ReplayFuzzCorpus(const QString& dir, TFuzzEntry entry = &LLVMFuzzerTestOneInput)
 {
     QDirIterator it(dir, QDir::Files);
     int count = 0;
@@ -19,7 +21,7 @@ inline void ReplayFuzzCorpus(const QString& dir)
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
-        EXPECT_EQ(LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())), 0);
+        EXPECT_EQ(entry(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())), 0);
         ++count;
     }
     EXPECT_GT(count, 0) << "no corpus at " << dir.toStdString();

@@ -233,10 +233,40 @@ TEST(WebExportLayouts, ReplaceVariablesKeepsEscapesAndStopsGrowing)
     t->SetHTML(QStringLiteral("<body><p>&lt;%X%&gt;</p></body>"));
     e.ExportVariables() = QStringList{QStringLiteral("X=") + QString(8, QLatin1Char('y')).replace(QLatin1String("y"), QLatin1String("<%X%>y"))
                                       + QString(100000, QLatin1Char('z'))};
-    bool capped = false;
-    const QString grown = e.ReplaceTextVariables(t->HTML(), 0, capped);
-    EXPECT_TRUE(capped);
+    TKRVWebExporter::TVariableExpansion expansion = e.StartVariableExpansion();
+    const QString grown = e.ReplaceTextVariables(t->HTML(), 0, expansion);
+    EXPECT_TRUE(expansion.TooLong);
     EXPECT_LE(grown.size(), TKRVWebExporter::MaxVariableText);
     EXPECT_TRUE(grown.contains(QLatin1String("&lt;%X%&gt;")));
     EXPECT_TRUE(grown.endsWith(QLatin1String("</p></body>")));
+}
+
+// Four levels of thirty references each ask for 30^4 look-ups that give
+// almost nothing: the work stops at the budget, the rest stays as it is and
+// the export says so. Openings without an end are passed over in one scan.
+TEST(WebExportLayouts, ReplaceVariablesStopsAtItsBudgetOfReferences)
+{
+    TWebDoc doc;
+    auto* t = doc.Add<TKRVText>(QStringLiteral("T"), QRectF(0, 0, 100, 40));
+    t->SetHTML(QStringLiteral("<body><p>&lt;%V1%&gt;|&lt;%V1%&gt;</p></body>"));
+    TKRVWebExporter e(&doc.canvas);
+    for (int level = 1; level <= 4; ++level) {
+        QString value = QStringLiteral("v");
+        for (int k = 0; k < 30; ++k)
+            value += QStringLiteral("<%V%1%>").arg(level + 1);
+        e.ExportVariables() << QStringLiteral("V%1=").arg(level) + value;
+    }
+    e.ExportVariables() << QStringLiteral("V5=");
+    e.ReplaceVariables();
+    const QString html = t->HTML();
+    EXPECT_TRUE(html.startsWith(QLatin1String("<body><p>vvvv"))) << html.left(200).toStdString();
+    EXPECT_TRUE(html.contains(QLatin1String("&lt;%V1%&gt;</p></body>"))) << html.right(200).toStdString();
+    EXPECT_TRUE(e.Notifications().join('\n').contains(QLatin1String("more than 100000 references")))
+        << e.Notifications().join('\n').toStdString();
+
+    t->SetHTML(QStringLiteral("<body><p>") + QStringLiteral("&lt;%").repeated(200000) + QStringLiteral("</p></body>"));
+    e.ExportVariables() = QStringList{QStringLiteral("A=1")};
+    TKRVWebExporter::TVariableExpansion expansion = e.StartVariableExpansion();
+    EXPECT_EQ(e.ReplaceTextVariables(t->HTML(), 0, expansion), t->HTML());
+    EXPECT_FALSE(expansion.Stopped());
 }

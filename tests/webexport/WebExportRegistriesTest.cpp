@@ -25,6 +25,8 @@ TEST(WebExportRegistries, NamesAreUniqueAndEqualDataIsKeptOnce)
         {QStringLiteral("My Picture.tiff"), {nullptr, &tiff}, "My0020Picture.jpg"},
         {QStringLiteral("preview.jpg"), {&a, nullptr}, "preview1.jpg"},
         {QStringLiteral("thumbs.png"), {&a, nullptr}, "thumbs1.png"},
+        {QStringLiteral("FAVICON.png"), {&c, nullptr}, "FAVICON1.png"},
+        {QStringLiteral("thumbs.bmp"), {&d, nullptr}, "thumbs2.png"}, // reserved once its extension is made
         {QStringLiteral("../../x.png"), {&b, nullptr}, "x.png"},
         {QStringLiteral("nodata.png"), {nullptr, nullptr}, ""},
     };
@@ -39,6 +41,36 @@ TEST(WebExportRegistries, NamesAreUniqueAndEqualDataIsKeptOnce)
     EXPECT_EQ(e.AddExportMedia(QStringLiteral("s.mp3"), &m2), QStringLiteral("s2.mp3"));
     e.SetExportMediaBlob(true);
     EXPECT_EQ(e.AddExportMedia(QStringLiteral("s.mp3"), &m2), QStringLiteral("blob:2")); // s3.mp3: equal data under another name is not looked for
+
+    // Media take neither the export's own names nor those of pictures (one folder).
+    e.SetExportMediaBlob(false);
+    const struct {
+        const char* Name;
+        const char* Expected;
+    } media[] = {{"thumbs.png", "thumbs3.png"}, {"Preview.JPG", "Preview2.JPG"}, {".pictova-export", ".pictova-export1"},
+                 {"MEDIA.JS", "MEDIA1.JS"},     {"photo.png", "photo4.png"}};
+    for (const auto& k : media)
+        EXPECT_EQ(e.AddExportMedia(QString::fromUtf8(k.Name), &m1), QString::fromUtf8(k.Expected)) << k.Name;
+}
+
+// A picture and a sound named like the export's own files: the page's icon,
+// preview picture and manifest stay the export's, and the document's files
+// are written under names of their own.
+TEST(WebExportRegistries, DocumentFilesNeverReplaceTheExportsOwn)
+{
+    TResourceFolder res;
+    QTemporaryDir out;
+    TWebDoc doc;
+    const QByteArray picture = PngBytes(40, 30, Qt::red);
+    doc.AddPicture(QStringLiteral("P"), picture, QStringLiteral("favicon.png"), QRectF(0, 0, 40, 30));
+    doc.AddAudio(QStringLiteral("A"), QByteArray("ID3 sound"), QStringLiteral("preview.jpg"), QRectF(50, 0, 40, 30));
+    TKRVWebExporter e(&doc.canvas);
+    e.SetResourceFolder(res.Root());
+    ASSERT_TRUE(e.SaveToFile(out.filePath(QStringLiteral("show.html")))) << e.Notifications().join('\n').toStdString();
+    EXPECT_EQ(ReadFile(out.filePath(QStringLiteral("show/favicon.png"))), ReadFile(res.Path(QStringLiteral("Icons/favicon.png"))));
+    EXPECT_EQ(ReadFile(out.filePath(QStringLiteral("show/favicon1.png"))), picture);
+    EXPECT_TRUE(ReadFile(out.filePath(QStringLiteral("show/preview.jpg"))).startsWith("\xFF\xD8"));
+    EXPECT_EQ(ReadFile(out.filePath(QStringLiteral("show/preview1.jpg"))), QByteArray("ID3 sound"));
 }
 
 TEST(WebExportRegistries, LargeBitmapsAreWrittenSmallerAndTheDocumentKeepsItsOwn)

@@ -123,3 +123,64 @@ TEST(WebExportSkin, MissingSkinStopsTheExport)
     EXPECT_TRUE(e.SaveToStream(out));
     EXPECT_TRUE(out.data().endsWith("MINE"));
 }
+
+// The template is read in one pass: runs of openings that never close or
+// close too late stay as they are (each once restarted the scan one character
+// later), and the values put into a page stop at its cap.
+TEST(WebExportSkin, TemplatesAreReadInOnePassAndThePageIsCapped)
+{
+    const QString runs[] = {
+        QStringLiteral("<%").repeated(300000),
+        QStringLiteral("<%").repeated(300000) + QStringLiteral("%>"),
+        QStringLiteral("<%a").repeated(200000) + QStringLiteral(" %>"),
+    };
+    for (const QString& run : runs) {
+        TKRVSkinReader skin;
+        ASSERT_TRUE(skin.LoadFromText(Skin(QStringLiteral("<v name=\"A\" default=\"x\"/>"), run + QStringLiteral("<%A%>"))));
+        EXPECT_EQ(Expand(skin), run + QStringLiteral("x"));
+        EXPECT_FALSE(skin.Capped());
+    }
+
+    // A document's value of 64 KiB used 400 times: the page stops growing.
+    TKRVSkinReader skin;
+    const QString tags = QStringLiteral("<%V%>").repeated(400);
+    ASSERT_TRUE(skin.LoadFromText(Skin(QStringLiteral("<v name=\"V\"/>"), tags)));
+    skin.Init({QStringLiteral("V=") + QString(64 * 1024, QLatin1Char('v'))});
+    const QString page = Expand(skin);
+    EXPECT_TRUE(skin.Capped());
+    EXPECT_LE(page.size(), TKRVSkinReader::MaxPageText + tags.size());
+    EXPECT_GT(page.size(), TKRVSkinReader::MaxPageText - 64 * 1024);
+    EXPECT_TRUE(page.endsWith(QLatin1String("<%V%>")));
+}
+
+// A document's player variables set the skin's own settings; the page parts
+// (escaped by the page writer) and the calculated variables keep theirs.
+TEST(WebExportSkin, DocumentVariablesNeverReplaceThePageParts)
+{
+    TResourceFolder res;
+    TWebDoc doc;
+    doc.canvas.Config().MetaTitle = QStringLiteral("Fish & chips");
+    doc.canvas.Config().MetaDescription = QStringLiteral("a <b>menu</b>");
+    doc.canvas.Config().PlayerVariables = QStringList{
+        QStringLiteral("title=<script>alert(1)</script>"), QStringLiteral("DESCRIPTION=<script>alert(2)</script>"),
+        QStringLiteral("THUMBWIDTH=<script>alert(3)</script>"), QStringLiteral("CANVASWIDTH=<script>alert(4)</script>"),
+        QStringLiteral("STRIPCOLOR=#FF123456")};
+    TKRVWebExporter e(&doc.canvas);
+    e.SetResourceFolder(res.Root());
+    const QString page = doc.Page(e);
+    EXPECT_FALSE(page.contains(QLatin1String("alert("))) << page.left(3000).toStdString();
+    EXPECT_TRUE(page.contains(QLatin1String("<title>Fish &amp; chips</title>")));
+    EXPECT_TRUE(page.contains(QLatin1String("content=\"a &lt;b&gt;menu&lt;/b&gt;\"")));
+    EXPECT_TRUE(page.contains(QLatin1String("background:#123456")));
+
+    // The cap of the page's values is reported by the export.
+    WriteFileSafely(res.Path(QStringLiteral("Skins/big.xml")),
+                    Skin(QStringLiteral("<v name=\"V\"/>"), QStringLiteral("<%V%>").repeated(400)));
+    doc.canvas.Config().PlayerVariables = QStringList{QStringLiteral("V=") + QString(64 * 1024, QLatin1Char('v'))};
+    e.SetPlayerSkin(QStringLiteral("big.xml"));
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(e.SaveToStream(out));
+    EXPECT_TRUE(e.Notifications().join('\n').contains(QLatin1String("were not all replaced")))
+        << e.Notifications().join('\n').toStdString();
+}
