@@ -25,13 +25,8 @@ namespace {
 // Each leaves this list when its part lands; the test fails for a listed
 // command that has become reachable, so the list cannot go stale.
 const QStringList kAwaitingParts = {
-    // the position, size and name dialog
-    QStringLiteral("actPositionSize"),
-    // the insert gallery with its favourites and default styles
-    QStringLiteral("btnInsertFav"),
-    QStringLiteral("btnInsertShape"),
-    QStringLiteral("actAddToFavorites"),
-    QStringLiteral("actSetAsDefault"),
+    // managing favourites needs a favourites document with an object in it,
+    // which none of the walked states has
     QStringLiteral("mnuFileManageFavorites"),
 };
 

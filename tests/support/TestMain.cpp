@@ -11,7 +11,10 @@ extern "C" const char* __lsan_default_suppressions()
 #include "SanitizerDefaults.inc"
         ;
 }
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+// use_tls=0: the leak checker's tracer crashes reading the dynamic TLS of a
+// thread that a system library started and ended (seen in the sharing
+// tests); not scanning TLS can only report more, never hide a leak.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0:use_tls=0"; }
 extern "C" const char* __asan_default_options() { return "detect_leaks=1:strict_string_checks=1"; }
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 

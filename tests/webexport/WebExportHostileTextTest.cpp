@@ -78,7 +78,13 @@ TEST(WebExportHostileText, EveryFieldStaysTextOnThePage)
             EXPECT_EQ(titles.value(QStringLiteral("Box")).toString().simplified(), shown);
             EXPECT_EQ(titles.value(QStringLiteral("ztothumb0")).toString().simplified(), shown)
                 << QJsonDocument(titles).toJson().toStdString();
-            const QString words = r.value(QStringLiteral("texts")).toObject().value(QStringLiteral("Words")).toString();
+            // The rich text shows a replacement character where a control
+            // character stood; everything else reads as typed.
+            const QString words = r.value(QStringLiteral("texts"))
+                                      .toObject()
+                                      .value(QStringLiteral("Words"))
+                                      .toString()
+                                      .remove(QChar(0xFFFD));
             EXPECT_TRUE(words.startsWith(shown)) << words.toStdString();
         }
     }
