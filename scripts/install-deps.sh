@@ -33,6 +33,7 @@ PACKAGES=(
   unicode-data
   librsvg2-bin
   xclip
+  xdotool imagemagick
   python3-shapely
   libreoffice-writer-nogui
 )
