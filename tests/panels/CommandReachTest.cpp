@@ -58,6 +58,8 @@ struct TReachFixture : TWindowFixture {
     }
     ~TReachFixture()
     {
+        // The picture put on the clipboard would be offered to every later New.
+        QGuiApplication::clipboard()->clear();
         if (w)
             for (TfrmVIEW* v : w->Views())
                 v->SetAnyChanges(false);
