@@ -2,9 +2,11 @@
 
 #include "platform/filters/FilterImage.h"
 #include "platform/filters/GaussianBlur.h"
+#include "platform/filters/Parallel.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace Filters {
@@ -28,17 +30,32 @@ void BoxWidthsForRadius(float radius, int widths[3])
 
 namespace {
 
-// One box of half-width r along a line of n samples, `stride` apart, from in
-// to out; the edge samples repeat beyond the ends.
-void BoxLine(const float* in, float* out, int n, size_t stride, int r)
+// The width (in floats) of a strip of columns in the vertical pass.
+constexpr size_t StripColumns = 256;
+
+// One box of half-width r along a line of n samples, from in to out; the
+// edge samples repeat beyond the ends.
+void BoxLine(const float* in, float* out, int n, int r)
 {
-    const auto at = [&](int i) { return in[size_t(std::clamp(i, 0, n - 1)) * stride]; };
+    const auto at = [&](int i) { return in[std::clamp(i, 0, n - 1)]; };
     const double scale = 1.0 / double(2 * r + 1);
     double sum = 0;
     for (int i = -r; i <= r; ++i)
         sum += at(i);
-    for (int x = 0; x < n; ++x) {
-        out[size_t(x) * stride] = float(sum * scale);
+    // Where both ends of the box lie inside the line the samples are read
+    // directly; the sums are the same as through at().
+    const int inFrom = std::min(r, n), inTo = std::max(inFrom, n - r - 1);
+    int x = 0;
+    for (; x < inFrom; ++x) {
+        out[x] = float(sum * scale);
+        sum += double(at(x + r + 1)) - double(at(x - r));
+    }
+    for (; x < inTo; ++x) {
+        out[x] = float(sum * scale);
+        sum += double(in[x + r + 1]) - double(in[x - r]);
+    }
+    for (; x < n; ++x) {
+        out[x] = float(sum * scale);
         sum += double(at(x + r + 1)) - double(at(x - r));
     }
 }
@@ -91,36 +108,53 @@ void BoxBlurPlanes(float* data, int width, int height, int channels, float radiu
     const size_t ch = size_t(channels);
     const size_t rowLen = size_t(width) * ch;
 
-    // Along the rows, one channel of one row at a time.
+    // Along the rows, one channel of one row at a time; rows are
+    // independent, so they are shared out between threads.
     const size_t lineLen = size_t(width) + 2 * size_t(pad);
-    std::vector<float> lineA(lineLen), lineB(lineLen);
-    for (int y = 0; y < height; ++y) {
-        float* row = data + size_t(y) * rowLen;
-        for (size_t c = 0; c < ch; ++c) {
-            std::fill(lineA.begin(), lineA.begin() + pad, row[c]);
-            for (int x = 0; x < width; ++x)
-                lineA[size_t(pad + x)] = row[size_t(x) * ch + c];
-            std::fill(lineA.begin() + pad + width, lineA.end(), row[size_t(width - 1) * ch + c]);
-            BoxLine(lineA.data(), lineB.data(), int(lineLen), 1, radii[0]);
-            BoxLine(lineB.data(), lineA.data(), int(lineLen), 1, radii[1]);
-            BoxLine(lineA.data(), lineB.data(), int(lineLen), 1, radii[2]);
-            for (int x = 0; x < width; ++x)
-                row[size_t(x) * ch + c] = lineB[size_t(pad + x)];
+    ParallelRanges(height, RowsPerRange(width), [&](int firstRow, int endRow) {
+        std::vector<float> lineA(lineLen), lineB(lineLen);
+        for (int y = firstRow; y < endRow; ++y) {
+            float* row = data + size_t(y) * rowLen;
+            for (size_t c = 0; c < ch; ++c) {
+                std::fill(lineA.begin(), lineA.begin() + pad, row[c]);
+                for (int x = 0; x < width; ++x)
+                    lineA[size_t(pad + x)] = row[size_t(x) * ch + c];
+                std::fill(lineA.begin() + pad + width, lineA.end(), row[size_t(width - 1) * ch + c]);
+                BoxLine(lineA.data(), lineB.data(), int(lineLen), radii[0]);
+                BoxLine(lineB.data(), lineA.data(), int(lineLen), radii[1]);
+                BoxLine(lineA.data(), lineB.data(), int(lineLen), radii[2]);
+                for (int x = 0; x < width; ++x)
+                    row[size_t(x) * ch + c] = lineB[size_t(pad + x)];
+            }
         }
-    }
+    });
 
-    // Down the columns, whole rows at a time: every channel of a row is one
-    // more column.
+    // Down the columns, whole rows at a time (every channel of a row is one
+    // more column), in strips of columns that stay in the cache and are
+    // shared out between threads. Each strip is copied into a buffer of the
+    // extended height and the passes run there.
     const int extended = height + 2 * pad;
-    std::vector<float> a(rowLen * size_t(extended)), b(a.size());
-    for (int y = 0; y < extended; ++y) {
-        const float* src = data + size_t(std::clamp(y - pad, 0, height - 1)) * rowLen;
-        std::copy(src, src + rowLen, a.begin() + ptrdiff_t(size_t(y) * rowLen));
-    }
-    BoxColumns(a.data(), b.data(), int(rowLen), extended, radii[0]);
-    BoxColumns(b.data(), a.data(), int(rowLen), extended, radii[1]);
-    BoxColumns(a.data(), b.data(), int(rowLen), extended, radii[2]);
-    std::copy(b.begin() + ptrdiff_t(size_t(pad) * rowLen), b.begin() + ptrdiff_t(size_t(pad + height) * rowLen), data);
+    const size_t strips = (rowLen + StripColumns - 1) / StripColumns;
+    ParallelRanges(int(strips), 1, [&](int firstStrip, int endStrip) {
+        // Every sample of both buffers is written before it is read.
+        const size_t bufferLen = StripColumns * size_t(extended);
+        const std::unique_ptr<float[]> a(new float[bufferLen]), b(new float[bufferLen]);
+        for (int s = firstStrip; s < endStrip; ++s) {
+            const size_t x0 = size_t(s) * StripColumns;
+            const size_t n = std::min(StripColumns, rowLen - x0);
+            for (int y = 0; y < extended; ++y) {
+                const float* src = data + size_t(std::clamp(y - pad, 0, height - 1)) * rowLen + x0;
+                std::copy(src, src + n, a.get() + size_t(y) * n);
+            }
+            BoxColumns(a.get(), b.get(), int(n), extended, radii[0]);
+            BoxColumns(b.get(), a.get(), int(n), extended, radii[1]);
+            BoxColumns(a.get(), b.get(), int(n), extended, radii[2]);
+            for (int y = 0; y < height; ++y) {
+                const float* src = b.get() + size_t(pad + y) * n;
+                std::copy(src, src + n, data + size_t(y) * rowLen + x0);
+            }
+        }
+    });
 }
 
 void Blur(QImage& image, float radius)
@@ -131,9 +165,11 @@ void Blur(QImage& image, float radius)
     }
     if (!PrepareImage(image))
         return;
-    std::vector<float> planes = ReadPlanes(image);
-    BoxBlurPlanes(planes.data(), image.width(), image.height(), 4, radius);
-    WritePlanes(image, planes);
+    // Every float is read from the picture before it is used.
+    const std::unique_ptr<float[]> planes(new float[size_t(image.width()) * size_t(image.height()) * 4]);
+    ReadPlanes(image, planes.get());
+    BoxBlurPlanes(planes.get(), image.width(), image.height(), 4, radius);
+    WritePlanes(image, planes.get());
 }
 
 } // namespace Filters

@@ -16,56 +16,57 @@ QRect ClipRegion(const QImage& image, const QRect& region)
     return region.normalized().intersected(image.rect());
 }
 
-TPixelF Unpremultiply(QRgb p)
-{
-    const int a = qAlpha(p);
-    if (a == 0)
-        return {};
-    const float f = 1.0f / float(a);
-    return {float(qRed(p)) * f, float(qGreen(p)) * f, float(qBlue(p)) * f, float(a) / 255.0f};
-}
-
-QRgb Premultiply(const TPixelF& c)
-{
-    const int a = ToByte(c.a);
-    // Scaling the clamped straight channel by the byte alpha keeps every
-    // channel at or below the alpha, as premultiplied data must be.
-    auto channel = [a](float v) { return int(std::nearbyint(std::clamp(std::isnan(v) ? 0.0f : v, 0.0f, 1.0f) * float(a))); };
-    return qRgba(channel(c.r), channel(c.g), channel(c.b), a);
-}
-
 std::vector<float> ReadPlanes(const QImage& image)
 {
-    const int w = image.width(), h = image.height();
-    std::vector<float> planes(size_t(w) * size_t(h) * 4);
-    float* p = planes.data();
-    for (int y = 0; y < h; ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < w; ++x, p += 4) {
-            p[0] = float(qAlpha(line[x]));
-            p[1] = float(qRed(line[x]));
-            p[2] = float(qGreen(line[x]));
-            p[3] = float(qBlue(line[x]));
-        }
-    }
+    std::vector<float> planes(size_t(image.width()) * size_t(image.height()) * 4);
+    ReadPlanes(image, planes.data());
     return planes;
+}
+
+void ReadPlanes(const QImage& image, float* planes)
+{
+    const int w = image.width();
+    const uchar* bits = image.constBits();
+    const qsizetype stride = image.bytesPerLine();
+    ParallelRanges(image.height(), RowsPerRange(w), [=](int firstRow, int endRow) {
+        float* p = planes + size_t(firstRow) * size_t(w) * 4;
+        for (int y = firstRow; y < endRow; ++y) {
+            const QRgb* line = reinterpret_cast<const QRgb*>(bits + y * stride);
+            for (int x = 0; x < w; ++x, p += 4) {
+                p[0] = float(qAlpha(line[x]));
+                p[1] = float(qRed(line[x]));
+                p[2] = float(qGreen(line[x]));
+                p[3] = float(qBlue(line[x]));
+            }
+        }
+    });
 }
 
 void WritePlanes(QImage& image, const std::vector<float>& planes)
 {
+    WritePlanes(image, planes.data());
+}
+
+void WritePlanes(QImage& image, const float* planes)
+{
     auto byte = [](float v, int limit) {
         if (!(v > 0))
             return 0; // also NaN
-        return std::min(int(std::nearbyint(std::min(v, 255.0f))), limit);
+        return std::min(int(RoundLevel(std::min(v, 255.0f))), limit);
     };
-    const float* p = planes.data();
-    for (int y = 0; y < image.height(); ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x, p += 4) {
-            const int a = byte(p[0], 255);
-            line[x] = qRgba(byte(p[1], a), byte(p[2], a), byte(p[3], a), a);
+    const int w = image.width();
+    uchar* bits = image.bits(); // detaches here, not on the worker threads
+    const qsizetype stride = image.bytesPerLine();
+    ParallelRanges(image.height(), RowsPerRange(w), [=](int firstRow, int endRow) {
+        const float* p = planes + size_t(firstRow) * size_t(w) * 4;
+        for (int y = firstRow; y < endRow; ++y) {
+            QRgb* line = reinterpret_cast<QRgb*>(bits + y * stride);
+            for (int x = 0; x < w; ++x, p += 4) {
+                const int a = byte(p[0], 255);
+                line[x] = qRgba(byte(p[1], a), byte(p[2], a), byte(p[3], a), a);
+            }
         }
-    }
+    });
 }
 
 std::vector<TPixelF> ReadPixels(const QImage& image)

@@ -6,6 +6,8 @@
 // and is fully deterministic: channels are computed in floating point and
 // rounded once, halves to even. A filter that only maps one pixel's colour to
 // a new colour is a single function handed to MapPixels.
+#include "platform/filters/Parallel.h"
+
 #include <QImage>
 #include <QRect>
 #include <algorithm>
@@ -26,6 +28,16 @@ struct TPixelF {
     float r = 0, g = 0, b = 0, a = 0;
 };
 
+// Rounds halves to even as std::nearbyint does, for 0 <= v <= 2^22 only
+// (channel levels), without a library call: after adding 2^23 the float has
+// no bits left for a fraction, so the addition itself rounds, in the same
+// rounding mode that nearbyint uses.
+inline float RoundLevel(float v)
+{
+    constexpr float shift = 8388608.0f; // 2^23
+    return (v + shift) - shift;
+}
+
 // One channel 0..1 as a byte: clamped, then rounded halves to even.
 inline int ToByte(float v)
 {
@@ -33,13 +45,29 @@ inline int ToByte(float v)
         return 0; // also NaN
     if (v >= 1)
         return 255;
-    return int(std::nearbyint(v * 255.0f));
+    return int(RoundLevel(v * 255.0f));
 }
 
-// The colour of a premultiplied pixel, with straight channels.
-TPixelF Unpremultiply(QRgb p);
+// The colour of a premultiplied pixel, with straight channels. (Inline:
+// MapPixels calls it for every pixel.)
+inline TPixelF Unpremultiply(QRgb p)
+{
+    const int a = qAlpha(p);
+    if (a == 0)
+        return {};
+    const float f = 1.0f / float(a);
+    return {float(qRed(p)) * f, float(qGreen(p)) * f, float(qBlue(p)) * f, float(a) / 255.0f};
+}
+
 // Back to a premultiplied pixel; channels are clamped to 0..1 first.
-QRgb Premultiply(const TPixelF& c);
+inline QRgb Premultiply(const TPixelF& c)
+{
+    const int a = ToByte(c.a);
+    // Scaling the clamped straight channel by the byte alpha keeps every
+    // channel at or below the alpha, as premultiplied data must be.
+    auto channel = [a](float v) { return int(RoundLevel(std::clamp(std::isnan(v) ? 0.0f : v, 0.0f, 1.0f) * float(a))); };
+    return qRgba(channel(c.r), channel(c.g), channel(c.b), a);
+}
 
 // Rec. 601 luma of a straight colour.
 inline float Luma(const TPixelF& c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
@@ -50,25 +78,39 @@ inline float Luma(const TPixelF& c) { return 0.299f * c.r + 0.587f * c.g + 0.114
 // The premultiplied channels of a picture (already prepared) as floats 0..255,
 // four per pixel in the order alpha, red, green, blue, row by row.
 std::vector<float> ReadPlanes(const QImage& image);
+// The same into width x height x 4 floats that the caller provides.
+void ReadPlanes(const QImage& image, float* planes);
 // Writes such floats back, rounded halves to even and clamped so that no
 // colour channel exceeds the alpha.
 void WritePlanes(QImage& image, const std::vector<float>& planes);
+void WritePlanes(QImage& image, const float* planes);
 
 // The straight colours of a picture (already prepared), row by row.
 std::vector<TPixelF> ReadPixels(const QImage& image);
 void WritePixels(QImage& image, const std::vector<TPixelF>& pixels);
 
+// How many rows of `width` pixels make a range worth a thread of its own.
+inline int RowsPerRange(int width) { return std::max(1, 16384 / std::max(width, 1)); }
+
+// The rows are shared out between threads (ParallelRanges), so fn is called
+// from several threads at once: it must depend on its argument alone.
 template <class Fn>
 void MapPixels(QImage& image, const QRect& region, Fn&& fn)
 {
     if (!PrepareImage(image))
         return;
     const QRect r = ClipRegion(image, region);
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = r.left(); x <= r.right(); ++x)
-            line[x] = Premultiply(fn(Unpremultiply(line[x])));
-    }
+    if (r.isEmpty())
+        return;
+    uchar* bits = image.bits(); // detaches here, not on the worker threads
+    const qsizetype stride = image.bytesPerLine();
+    ParallelRanges(r.height(), RowsPerRange(r.width()), [&](int firstRow, int endRow) {
+        for (int y = r.top() + firstRow; y < r.top() + endRow; ++y) {
+            QRgb* line = reinterpret_cast<QRgb*>(bits + y * stride);
+            for (int x = r.left(); x <= r.right(); ++x)
+                line[x] = Premultiply(fn(Unpremultiply(line[x])));
+        }
+    });
 }
 
 template <class Fn>
