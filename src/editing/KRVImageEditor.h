@@ -21,6 +21,8 @@
 #include "platform/PathData.h"
 #include "platform/Selection.h"
 
+#include <QRegion>
+
 #include <array>
 #include <memory>
 
@@ -194,6 +196,12 @@ private:
     // The picture as decoded once for the edit; every render starts from it.
     TBitmap decodedBitmap_;
     TBitmap editBitmap_;
+    // What the last render may have changed in editBitmap_, and the cache
+    // keys of both pictures right after it: while neither picture changed
+    // since, restoring that area from decodedBitmap_ restores the whole.
+    QRegion editChanged_;
+    qint64 editKey_ = 0;
+    qint64 decodedKey_ = 0;
     std::unique_ptr<TBitmap> skewBitmap_;
     TKRVImageEffectList imageEffects_;
     TEffectSelection imageEffectsSelected_;

@@ -21,22 +21,40 @@ bool IsInSelection(const TEffectSelection& selected, const TKRVImageEffect* e)
 
 bool TKRVImageEditor::UpdateImageEffects(bool reload)
 {
+    const QImage& decoded = decodedBitmap_.Image();
+    QImage& target = editBitmap_.Image();
+    // The buffer of the last render is reused when it fits and nobody else
+    // holds it: a fresh buffer of a large picture costs far more than a copy.
+    const bool fits = !target.isNull() && target.isDetached() && target.size() == decoded.size()
+                      && target.format() == decoded.format() && target.bytesPerLine() == decoded.bytesPerLine();
+    // Neither picture changed since the last render: editChanged_ holds all
+    // that differs between them.
+    const bool untouched = fits && target.cacheKey() == editKey_ && decoded.cacheKey() == decodedKey_;
     if (reload || editBitmap_.IsEmpty()) {
-        // Every render starts from the picture as decoded for the edit,
-        // copied into the buffer of the last render when it fits: a fresh
-        // buffer of a large picture costs far more than the copy.
-        const QImage& decoded = decodedBitmap_.Image();
-        QImage& target = editBitmap_.Image();
-        if (!target.isNull() && target.isDetached() && target.size() == decoded.size()
-            && target.format() == decoded.format() && target.bytesPerLine() == decoded.bytesPerLine()) {
+        // Every render starts from the picture as decoded for the edit.
+        if (untouched) {
+            const qsizetype stride = decoded.bytesPerLine(), pixel = decoded.depth() / 8;
+            const uchar* from = decoded.constBits();
+            uchar* to = target.bits();
+            for (const QRect& r : editChanged_)
+                for (int y = r.top(); y <= r.bottom(); ++y)
+                    std::memcpy(to + y * stride + r.left() * pixel, from + y * stride + r.left() * pixel,
+                                size_t(r.width() * pixel));
+        } else if (fits) {
             std::memcpy(target.bits(), decoded.constBits(), size_t(decoded.sizeInBytes()));
         } else {
             editBitmap_ = decodedBitmap_;
             editBitmap_.Image().detach();
         }
+        editChanged_ = QRegion();
+    } else if (!untouched) {
+        editChanged_ = QRect(QPoint(0, 0), editBitmap_.Image().size());
     }
+    editChanged_ += ImageEffectsReach(imageEffects_, decoded.size(), true);
     ApplyImageEffects(editBitmap_, imageEffects_, true);
     editBitmap_.Changed();
+    editKey_ = editBitmap_.Image().cacheKey();
+    decodedKey_ = decodedBitmap_.Image().cacheKey();
     return true;
 }
 

@@ -274,6 +274,44 @@ void ApplyImageEffects(TBitmap& bitmap, const TKRVImageEffectList& effects, bool
     bitmap.Changed();
 }
 
+QRegion ImageEffectsReach(const TKRVImageEffectList& effects, const QSize& picture, bool showOutlines)
+{
+    const QRect all(QPoint(0, 0), picture);
+    QRegion reach;
+    for (const auto& e : effects) {
+        if (!e)
+            continue;
+        switch (e->EffectKind) {
+        case TEffectKind::Highlight:
+        case TEffectKind::Contrast:
+        case TEffectKind::Saturation:
+            return all;
+        case TEffectKind::Magnify:
+            if (e->OutlineWidth > 0)
+                return all; // the source mark and its line to the lens
+            break;
+        default:
+            break;
+        }
+        const std::optional<QRect> region = EffectRegion(e->EffectBounds, picture);
+        if (!region)
+            continue;
+        // The outline is drawn moved by half its thickness and shrunk towards
+        // the origin by the thickness over the picture's size; a region
+        // reaches two picture sizes out, so for an outline thinner than a
+        // quarter of the picture this shifts it by less than three
+        // thicknesses, and the stroke with its corners adds less than one:
+        // four thicknesses and two pixels for smoothing cover it. A thicker
+        // outline may land anywhere.
+        const int64_t thickness = e->OutlineWidth > 0 ? e->OutlineWidth : (showOutlines ? 2 : 0);
+        const int64_t margin = 4 * thickness + 2;
+        if (4 * thickness >= std::min(picture.width(), picture.height()))
+            return all;
+        reach += region->adjusted(-int(margin), -int(margin), int(margin), int(margin)).intersected(all);
+    }
+    return reach;
+}
+
 void ApplySkew(TBitmap& bitmap, const QPointF& topLeft, const QPointF& topRight, const QPointF& bottomRight,
                const QPointF& bottomLeft)
 {

@@ -8,6 +8,8 @@
 #include <QPoint>
 #include <QPointF>
 #include <QRectF>
+#include <QRegion>
+#include <QSize>
 
 class TPathData;
 
@@ -20,6 +22,12 @@ class TPathData;
 // skipped; a region far larger than the picture is cut to the picture grown
 // by its own size on every side.
 void ApplyImageEffects(TBitmap& bitmap, const TKRVImageEffectList& effects, bool showOutlines);
+
+// The pixels of a picture of this size that ApplyImageEffects may change
+// with these effects: each region with room for its outline, or the whole
+// picture where an effect reaches beyond its region (whole-picture kinds,
+// highlights, a magnifier's source mark). Everything else stays as it was.
+QRegion ImageEffectsReach(const TKRVImageEffectList& effects, const QSize& picture, bool showOutlines);
 
 // Warps the bitmap in place onto the quadrilateral whose corners are the
 // bitmap's corners moved inward by their insets, in per cent of the width

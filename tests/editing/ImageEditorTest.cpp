@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "editing/ImageEditorGeometry.h"
 #include "editing/KRVSelection.h"
+#include "model/ImageEffects.h"
 #include "model/KRVImage.h"
 
 #include <QBuffer>
@@ -550,6 +551,38 @@ TEST(ImageEditorRegions, CopyAndPasteIntoTheSameAndAnotherPicture)
         << "the stored rectangle, cut to the smaller picture";
     f.sel()->EndEdit(true);
     EXPECT_EQ(other->ImageEffects().size(), 1u) << "accepting right after a paste applies it";
+}
+
+TEST(ImageEditorRegions, EveryRenderEqualsOneFromTheDecodedPicture)
+{
+    // Renders after the first copy back only what the last one changed:
+    // regions moved, outlined, added with a whole-picture reach and deleted
+    // must leave nothing behind.
+    TRegionFixture f;
+    f.e->SetImageEffectsSelected({});
+    TKRVImageEffectList& list = f.e->ImageEffects();
+    list[2]->OutlineWidth = 3;
+    auto rendersAsFresh = [&](const char* step) {
+        f.e->UpdateImageEffects(true);
+        TBitmap fresh;
+        ASSERT_TRUE(fresh.LoadFromStream(*f.picture->ImageData()));
+        ApplyImageEffects(fresh, list, true);
+        EXPECT_TRUE(f.e->EditBitmap().Image() == fresh.Image()) << step;
+    };
+    rendersAsFresh("first");
+    rendersAsFresh("again");
+    list[0]->EffectBounds = RectLTRB(100, 30, 170, 90);
+    rendersAsFresh("blur moved");
+    list[2]->EffectBounds = RectLTRB(0, 0, 30, 30);
+    rendersAsFresh("outlined sepia moved to the corner");
+    auto lens = std::make_unique<TKRVImageEffect>(K::Magnify, RectLTRB(130, 50, 190, 95));
+    lens->OutlineWidth = 2;
+    list.push_back(std::move(lens));
+    rendersAsFresh("magnifier with its source mark");
+    list.pop_back();
+    rendersAsFresh("magnifier gone");
+    list.erase(list.begin());
+    rendersAsFresh("blur deleted");
 }
 
 TEST(ImageEditorRegions, GarbageOnTheClipboardAddsNothingOutsideThePicture)

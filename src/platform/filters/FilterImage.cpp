@@ -16,6 +16,19 @@ QRect ClipRegion(const QImage& image, const QRect& region)
     return region.normalized().intersected(image.rect());
 }
 
+const TAlphaTable& AlphaTable()
+{
+    static const TAlphaTable table = [] {
+        TAlphaTable t{};
+        for (int a = 1; a < 256; ++a) {
+            t.inverse[a] = 1.0f / float(a);
+            t.level[a] = float(a) / 255.0f;
+        }
+        return t;
+    }();
+    return table;
+}
+
 std::vector<float> ReadPlanes(const QImage& image)
 {
     std::vector<float> planes(size_t(image.width()) * size_t(image.height()) * 4);

@@ -50,13 +50,22 @@ inline int ToByte(float v)
 
 // The colour of a premultiplied pixel, with straight channels. (Inline:
 // MapPixels calls it for every pixel.)
+// For every alpha byte a, 1 / a and a / 255 as Unpremultiply computes them,
+// worked out once.
+struct TAlphaTable {
+    float inverse[256];
+    float level[256];
+};
+const TAlphaTable& AlphaTable();
+
 inline TPixelF Unpremultiply(QRgb p)
 {
     const int a = qAlpha(p);
     if (a == 0)
         return {};
-    const float f = 1.0f / float(a);
-    return {float(qRed(p)) * f, float(qGreen(p)) * f, float(qBlue(p)) * f, float(a) / 255.0f};
+    const TAlphaTable& t = AlphaTable();
+    const float f = t.inverse[a];
+    return {float(qRed(p)) * f, float(qGreen(p)) * f, float(qBlue(p)) * f, t.level[a]};
 }
 
 // Back to a premultiplied pixel; channels are clamped to 0..1 first.

@@ -8,8 +8,9 @@
 
 namespace Filters {
 namespace {
-// Beyond this many threads a filter gains nothing on a desktop's memory bus.
-constexpr int MaxThreads = 8;
+// Beyond this many threads these memory-bound loops gain little, and the
+// machine has other work.
+constexpr int MaxThreads = 4;
 } // namespace
 
 void ParallelRanges(int count, int grain, const std::function<void(int begin, int end)>& work)

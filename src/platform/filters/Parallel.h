@@ -5,8 +5,8 @@
 namespace Filters {
 
 // Calls work(begin, end) for contiguous ranges that together cover
-// [0, count) exactly once, on up to as many threads as the machine has
-// cores, the calling thread included; returns when every range is done.
+// [0, count) exactly once, on up to four threads (no more than the machine
+// has cores), the calling thread included; returns when every range is done.
 // Each range holds at least `grain` items (except when count is smaller),
 // so small jobs stay on the calling thread. The work must be pure per item:
 // it may only write what its own items own, so the result never depends on
