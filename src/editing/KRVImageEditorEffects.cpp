@@ -28,12 +28,13 @@ bool TKRVImageEditor::UpdateImageEffects(bool reload)
     const bool fits = !target.isNull() && target.isDetached() && target.size() == decoded.size()
                       && target.format() == decoded.format() && target.bytesPerLine() == decoded.bytesPerLine();
     // Neither picture changed since the last render: editChanged_ holds all
-    // that differs between them.
-    const bool untouched = fits && target.cacheKey() == editKey_ && decoded.cacheKey() == decodedKey_;
+    // that differs between them (copied back by whole pixels of 32 bits).
+    const bool untouched = fits && decoded.depth() == 32 && target.cacheKey() == editKey_
+                           && decoded.cacheKey() == decodedKey_;
     if (reload || editBitmap_.IsEmpty()) {
         // Every render starts from the picture as decoded for the edit.
         if (untouched) {
-            const qsizetype stride = decoded.bytesPerLine(), pixel = decoded.depth() / 8;
+            const qsizetype stride = decoded.bytesPerLine(), pixel = 4;
             const uchar* from = decoded.constBits();
             uchar* to = target.bits();
             for (const QRect& r : editChanged_)
