@@ -81,6 +81,10 @@ TEST(SvgExportHostileText, EveryFieldStaysTextInAWellFormedFile)
         auto* picture = doc.Add<TKRVImage>(QStringLiteral("Shot"), QRectF(10, 200, 40, 40));
         ASSERT_TRUE(picture->LoadFromData(Png(), hostile + QStringLiteral(".png")));
         picture->SetBoundsRect(QRectF(10, 200, 40, 40));
+        auto* filled = doc.Add<TKRVShape>(QStringLiteral("Filled"), QRectF(60, 200, 40, 40));
+        filled->SetShape(new TRectangle(filled));
+        filled->LoadFillBitmapFromData(Png(), hostile + QStringLiteral(".png"));
+        filled->SetFillType(TFillType::Bitmap);
 
         for (bool editable : {true, false}) {
             SCOPED_TRACE(editable ? "editable" : "plain");
