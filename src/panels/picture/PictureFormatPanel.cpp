@@ -94,7 +94,7 @@ public:
         }
         painter->restore();
     }
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return QSize(34, 34); }
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return QSize(32, 32); }
 };
 
 // A skew preset: its preview at (12, 4)-(52, 44) of the 64-pixel item and
@@ -321,7 +321,7 @@ QWidget* TFrmFormatImage::BuildCropPage()
     });
 
     rows->addWidget(SectionCaption(ResStr("crCropShapes"), page));
-    lbCropShapes_ = IconList("lbCropShapes", QSize(36, 36), new TCropShapeDelegate(), page);
+    lbCropShapes_ = IconList("lbCropShapes", QSize(34, 34), new TCropShapeDelegate(), page);
     lbCropShapes_->setIconSize(QSize(32, 32));
     lbCropShapes_->setMinimumHeight(96);
     auto* remove = new QListWidgetItem(RemoveShapeIcon(), QString(), lbCropShapes_);
