@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QPushButton>
@@ -90,6 +91,13 @@ void TQuickformatList::resizeEvent(QResizeEvent* event)
     Relayout();
 }
 
+void TQuickformatList::mouseMoveEvent(QMouseEvent* event)
+{
+    TFwhListbox::mouseMoveEvent(event);
+    if (OnHover)
+        OnHover(itemAt(event->position().toPoint()));
+}
+
 void TQuickformatList::leaveEvent(QEvent* event)
 {
     clearSelection();
@@ -109,7 +117,7 @@ TQuickFormats::TQuickFormats(const TPanelContext& context, QWidget* area, QToolB
         area->layout()->addWidget(lbQuickformat_);
     shape_.path.addRect(QRectF(4, 4, 32, 32));
     shape_.textRect = QRectF(4, 4, 32, 32);
-    QObject::connect(lbQuickformat_, &QListWidget::itemEntered, this, [this](QListWidgetItem* i) { Hovered(i); });
+    lbQuickformat_->OnHover = [this](QListWidgetItem* i) { Hovered(i); };
     QObject::connect(lbQuickformat_, &QListWidget::itemClicked, this,
                      [this](QListWidgetItem* i) { TileClicked(i); });
 
@@ -408,7 +416,11 @@ void TQuickFormats::Hovered(QListWidgetItem* item)
         lbQuickformat_->clearSelection();
         return;
     }
-    lbQuickformat_->setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
+    // Highlighted without becoming current: the list does not scroll to it.
+    if (!item->isSelected()) {
+        lbQuickformat_->clearSelection();
+        item->setSelected(true);
+    }
 }
 
 void TQuickFormats::TileClicked(QListWidgetItem* item)
