@@ -243,7 +243,40 @@ void TQuickFormats::BuildPaletteList()
         shownThemes = 1;
     }
 
-    // 1. and 2. The theme list.
+    // 1. and 2. The theme list (gone only with the gallery's popup form at
+    // the end of the run).
+    if (pnlPalette_)
+        FillThemeList(custom, shownThemes);
+
+    // 3. The gallery.
+    lbQuickformat_->setUpdatesEnabled(false);
+    lbQuickformat_->clear();
+    tiles_.clear();
+    for (int k = 0; k < kColorTiles; ++k)
+        AddTile(std::make_unique<TKRVQuickformat>(TKRVQuickformat::TKind::Color));
+    AddTile(std::make_unique<TKRVQuickformat>(TKRVQuickformat::TKind::Header), Tr("Apply Shadow"));
+    for (int preset = -1; preset < 5; ++preset) {
+        auto tile = std::make_unique<TKRVQuickformat>(TKRVQuickformat::TKind::Shadow);
+        tile->ShadowPreset = preset;
+        tile->Hint = preset < 0 ? Tr("No shadow") : Tr("Shadow Preset %1").arg(preset + 1);
+        AddTile(std::move(tile));
+    }
+    AddTile(std::make_unique<TKRVQuickformat>(TKRVQuickformat::TKind::Header), Tr("Change Shape"));
+    AddShapeTiles();
+
+    // 4. The current theme stays; without one the first theme is taken.
+    QString theme = current_;
+    if (theme.isEmpty() && pnlPalette_ && lbPalette_->count() > 1)
+        theme = lbPalette_->item(1)->data(kThemeTextRole).toString();
+    RebuildQuickformat(theme);
+
+    // 5.
+    RelayoutNow();
+    lbQuickformat_->setUpdatesEnabled(true);
+}
+
+void TQuickFormats::FillThemeList(const QStringList& custom, int shownThemes)
+{
     lbPalette_->clear();
     auto addHeader = [this](const QString& text) {
         auto* item = new QListWidgetItem(text, lbPalette_);
@@ -271,32 +304,6 @@ void TQuickFormats::BuildPaletteList()
         for (const TThemeColors& theme : BuiltInThemes(group))
             addTheme(ThemeText(theme));
     }
-
-    // 3. The gallery.
-    lbQuickformat_->setUpdatesEnabled(false);
-    lbQuickformat_->clear();
-    tiles_.clear();
-    for (int k = 0; k < kColorTiles; ++k)
-        AddTile(std::make_unique<TKRVQuickformat>(TKRVQuickformat::TKind::Color));
-    AddTile(std::make_unique<TKRVQuickformat>(TKRVQuickformat::TKind::Header), Tr("Apply Shadow"));
-    for (int preset = -1; preset < 5; ++preset) {
-        auto tile = std::make_unique<TKRVQuickformat>(TKRVQuickformat::TKind::Shadow);
-        tile->ShadowPreset = preset;
-        tile->Hint = preset < 0 ? Tr("No shadow") : Tr("Shadow Preset %1").arg(preset + 1);
-        AddTile(std::move(tile));
-    }
-    AddTile(std::make_unique<TKRVQuickformat>(TKRVQuickformat::TKind::Header), Tr("Change Shape"));
-    AddShapeTiles();
-
-    // 4. The current theme stays; without one the first theme is taken.
-    QString theme = current_;
-    if (theme.isEmpty() && lbPalette_->count() > 1)
-        theme = lbPalette_->item(1)->data(kThemeTextRole).toString();
-    RebuildQuickformat(theme);
-
-    // 5.
-    RelayoutNow();
-    lbQuickformat_->setUpdatesEnabled(true);
 }
 
 void TQuickFormats::RebuildQuickformat(const QString& themeText)

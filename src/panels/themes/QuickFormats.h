@@ -100,6 +100,7 @@ protected:
 private:
     void AddTile(std::unique_ptr<TKRVQuickformat> tile, const QString& text = QString());
     void AddShapeTiles();
+    void FillThemeList(const QStringList& custom, int shownThemes);
     void TileClicked(QListWidgetItem* item);
     void Hovered(QListWidgetItem* item);
 
