@@ -4,8 +4,7 @@
 // its exit after that paint. Reported as the median of the repetitions.
 #include "BenchMain.h"
 
-#include "panels/PanelServices.h"
-#include "shell/StartUp.h"
+#include "app/Pictova.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -54,7 +53,7 @@ int main(int argc, char** argv)
         QApplication app(argc, argv);
         TStartOptions options;
         options.quitAtFirstPaint = true;
-        return RunPictova(app, InstallPanelServices, options);
+        return RunPictova(app, options);
     }
     return RunBenchmarks(argc, argv);
 }
