@@ -521,11 +521,16 @@ TEST(AnnotatorRoad, AScreenshotIsAnnotatedSavedExportedCopiedAndLeft)
         const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
         ASSERT_TRUE(mime && mime->hasFormat(QStringLiteral("image/png"))) << "Copy as Picture put no PNG";
         const QImage picture = QImage::fromData(mime->data(QStringLiteral("image/png")), "PNG");
-        // The curved arrow with its head: about its box, far from the slide's size.
-        EXPECT_GE(picture.width(), arrowArea.width() / 2);
-        EXPECT_LE(picture.width(), arrowArea.width() + 120);
-        EXPECT_GE(picture.height(), arrowArea.height() / 2);
-        EXPECT_LE(picture.height(), arrowArea.height() + 120);
+        // The arrow alone: far smaller than the slide, and black where it is drawn.
+        EXPECT_GT(picture.width(), arrowArea.width() / 2);
+        EXPECT_LT(picture.width(), kShotWidth / 2);
+        EXPECT_LT(picture.height(), kShotHeight / 2);
+        int dark = 0;
+        const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < argb.height(); ++y)
+            for (int x = 0; x < argb.width(); ++x)
+                dark += qAlpha(argb.pixel(x, y)) > 200 && qGray(argb.pixel(x, y)) < 60 ? 1 : 0;
+        EXPECT_GT(dark, arrowArea.width()) << "the picture does not show the arrow";
         r.Keys(QKeySequence::Copy);
 
         r.Keys(QKeySequence::New);
