@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -57,6 +58,18 @@ QString WithoutSeparator(QString folder)
 }
 
 // The first character of the text in the set, or a null character.
+// The table's marks are symbols that not every installed font set holds (the
+// heavy cross is often only in a colour emoji font): a mark the widget's fonts
+// cannot draw falls back to the dingbat cross that common fonts carry.
+QString ShownMark(const QString& mark, const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    const uint code = mark.isEmpty() ? 0u : mark.toUcs4().value(0);
+    if (code == 0 || metrics.inFontUcs4(code))
+        return mark;
+    return QString(QChar(0x2716));
+}
+
 QChar FirstInvalid(const QString& text, const QString& extra)
 {
     for (QChar c : text)
@@ -328,7 +341,7 @@ void TFrmSaveAs::Init(const QString& fileName, bool hasImageMod, bool hasLinks, 
         for (int c = 0; c < 3; ++c) {
             const bool heavy = columns[c]->isChecked();
             const char* mark = keeps[c] ? (heavy ? "crOK2" : "crOK1") : (heavy ? "crNotOK2" : "crNotOK1");
-            auto* cell = new QTableWidgetItem(ResStr(mark));
+            auto* cell = new QTableWidgetItem(ShownMark(ResStr(mark), info_->font()));
             cell->setTextAlignment(Qt::AlignCenter);
             info_->setItem(r, c + 1, cell);
         }

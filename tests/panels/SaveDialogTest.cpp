@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -178,9 +179,17 @@ TEST(SaveDialog, GridRowsFollowTheDocument)
     d.Init(f.Path("a.svg"), true, true, 800, 600);
     ASSERT_EQ(d.Info()->rowCount(), 4);
     EXPECT_EQ(d.Info()->item(2, 0)->text(), ResStr("crSaveInfo3"));
-    EXPECT_EQ(d.Info()->item(2, 2)->text(), ResStr("crNotOK2"));
+    // The heavy cross is drawn as written where a font holds it, else as the
+    // dingbat cross; either way no mark is an empty box.
+    const QFontMetrics metrics(d.Info()->font());
+    const QString heavyCross = ResStr("crNotOK2");
+    EXPECT_EQ(d.Info()->item(2, 2)->text(),
+              metrics.inFontUcs4(heavyCross.toUcs4().value(0)) ? heavyCross : QString(QChar(0x2716)));
     EXPECT_EQ(d.Info()->item(3, 0)->text(), ResStr("crSaveInfo4"));
     EXPECT_EQ(d.Info()->item(3, 2)->text(), ResStr("crOK2"));
+    for (int r = 0; r < d.Info()->rowCount(); ++r)
+        for (int c = 1; c < d.Info()->columnCount(); ++c)
+            EXPECT_TRUE(metrics.inFontUcs4(d.Info()->item(r, c)->text().toUcs4().value(0))) << r << "," << c;
     // The frame stands over the chosen column.
     const QRect column = d.Info()->visualItemRect(d.Info()->item(0, 2));
     const int left = d.Info()->viewport()->mapTo(&d, column.topLeft()).x();
