@@ -19,6 +19,7 @@
 #include "panels/kit/NumberBox.h"
 #include "panels/objectformat/ObjectFormatPanel.h"
 #include "panels/objectformat/TextFormatControls.h"
+#include "panels/themes/ThemeDelegates.h"
 
 #include "editing/KRVSelection.h"
 #include "editing/KRVUndoStack.h"
@@ -81,7 +82,7 @@ struct TRoad {
     TKRVText* text = nullptr;
     std::vector<TKRVStepCallout*> steps;
     QString saved;
-    QImage beforeClose;
+    QString chosenTheme;
 
     TRoad()
     {
@@ -417,15 +418,36 @@ TEST(AnnotatorRoad, AScreenshotIsAnnotatedSavedExportedCopiedAndLeft)
         auto* themeButton = panel->Widget()->findChild<QToolButton*>(QStringLiteral("themeButton"));
         ASSERT_TRUE(themeButton) << "the object format panel has no theme button (widget \"themeButton\")";
         ASSERT_GE(tiles->count(), 42 + 1 + 6);
+        // Another colour theme from the list the theme button opens.
+        const QString themeBefore = r.w->Services().panes->ColorTheme();
+        QTest::mouseClick(themeButton, Qt::LeftButton);
+        QListWidget* themes = nullptr;
+        ASSERT_TRUE(WaitFor([&] {
+            themes = QApplication::activePopupWidget()
+                ? QApplication::activePopupWidget()->findChild<QListWidget*>(QStringLiteral("lbPalette"))
+                : nullptr;
+            return themes && themes->isVisible();
+        })) << "the theme list did not open";
+        QListWidgetItem* other = nullptr;
+        for (int i = 0; i < themes->count() && !other; ++i)
+            if (!themes->item(i)->data(kThemeHeaderRole).toBool() && !themes->item(i)->isSelected())
+                other = themes->item(i);
+        ASSERT_TRUE(other) << "the theme list offers no other theme";
+        themes->scrollToItem(other);
+        QTest::mouseClick(themes->viewport(), Qt::LeftButton, {}, themes->visualItemRect(other).center());
+        ASSERT_TRUE(WaitFor([&] { return !themes->isVisible(); }));
+        r.chosenTheme = r.w->Services().panes->ColorTheme();
+        EXPECT_NE(r.chosenTheme, themeBefore) << "the theme did not change";
         const int before = r.UndoSteps();
         const TAlphaColor stroke = r.rectangle->Stroke().Color();
         // Row 2, column 3 of the colour tiles.
         QTest::mouseClick(tiles->viewport(), Qt::LeftButton, {}, tiles->visualItemRect(tiles->item(2 * 6 + 3)).center());
         EXPECT_EQ(r.UndoSteps(), before + 1);
         EXPECT_NE(r.rectangle->Stroke().Color(), stroke) << "the colour tile changed nothing";
-        // The first shadow preset (after the colours and the header).
+        // The second shadow preset (the first, after the colours and the
+        // header, is "no shadow").
         EXPECT_FALSE(r.rectangle->Shadow());
-        QTest::mouseClick(tiles->viewport(), Qt::LeftButton, {}, tiles->visualItemRect(tiles->item(43)).center());
+        QTest::mouseClick(tiles->viewport(), Qt::LeftButton, {}, tiles->visualItemRect(tiles->item(44)).center());
         EXPECT_TRUE(r.rectangle->Shadow()) << "the shadow preset gave no shadow";
         EXPECT_EQ(r.UndoSteps(), before + 2);
     });
@@ -469,7 +491,6 @@ TEST(AnnotatorRoad, AScreenshotIsAnnotatedSavedExportedCopiedAndLeft)
         EXPECT_EQ(r.steps[0]->Value() + r.steps[1]->Value(), 3);
         EXPECT_EQ(r.text->GetHTML(), html);
         EXPECT_FLOAT_EQ(r.rectangle->Stroke().Thickness(), 3);
-        r.beforeClose = before;
     });
 
     steps.Run(7, "export-png-and-svg", [&] {
@@ -575,5 +596,8 @@ TEST(AnnotatorRoad, AScreenshotIsAnnotatedSavedExportedCopiedAndLeft)
         EXPECT_TRUE(stored.GetWindowPlacement(r.w->objectName(), bounds, maximized) && bounds.isValid())
             << "no window placement was stored";
         EXPECT_EQ(stored.ColorTheme(), theme);
+        if (!r.chosenTheme.isEmpty()) {
+            EXPECT_EQ(stored.ColorTheme(), r.chosenTheme);
+        }
     });
 }
