@@ -111,6 +111,22 @@ struct TRoad {
     }
 
     TfrmVIEW* View() const { return w ? w->CurrentView() : nullptr; }
+    // The annotations of a document read from a file.
+    void FindObjects()
+    {
+        arrow = nullptr, rectangle = nullptr, blur = nullptr, text = nullptr;
+        steps.clear();
+        for (TControl* c : Slide()->Controls()) {
+            if (auto* line = dynamic_cast<TKRVLine*>(c))
+                arrow = line;
+            else if (auto* step = dynamic_cast<TKRVStepCallout*>(c))
+                steps.push_back(step);
+            else if (auto* t = dynamic_cast<TKRVText*>(c))
+                text = t;
+            else if (auto* shape = dynamic_cast<TKRVShape*>(c))
+                (shape->FillType() == TFillType::EffectBlur ? blur : rectangle) = shape;
+        }
+    }
     TKRVSelection* Selection() const { return View() ? static_cast<TKRVSelection*>(View()->Selector()) : nullptr; }
     QWidget* Area() const { return View()->ViewArea(); }
     TKRVObject* Slide() const { return View()->CNV()->Frames().front(); }
@@ -476,22 +492,18 @@ TEST(AnnotatorRoad, AScreenshotIsAnnotatedSavedExportedCopiedAndLeft)
         EXPECT_EQ(int(r.Slide()->Controls().size()), objects);
         const QImage after = RenderSlide(r.View());
         EXPECT_LE(DifferingShare(before, after), 0.002);
-        for (TControl* c : r.Slide()->Controls()) {
-            if (auto* line = dynamic_cast<TKRVLine*>(c))
-                r.arrow = line;
-            else if (auto* step = dynamic_cast<TKRVStepCallout*>(c))
-                r.steps.push_back(step);
-            else if (auto* text = dynamic_cast<TKRVText*>(c))
-                r.text = text;
-            else if (auto* shape = dynamic_cast<TKRVShape*>(c))
-                (shape->FillType() == TFillType::EffectBlur ? r.blur : r.rectangle) = shape;
-        }
+        r.FindObjects();
         ASSERT_TRUE(r.arrow && r.rectangle && r.blur && r.text) << "the reopened document lost objects";
         ASSERT_EQ(r.steps.size(), 2u);
         EXPECT_EQ(r.steps[0]->Value() + r.steps[1]->Value(), 3);
         EXPECT_EQ(r.text->GetHTML(), html);
         EXPECT_FLOAT_EQ(r.rectangle->Stroke().Thickness(), 3);
     });
+
+    // After a failed reopening the saved document is opened directly, so
+    // that the later steps can still be checked.
+    if (!r.View() && !r.saved.isEmpty() && QFileInfo::exists(r.saved) && r.w->OpenFile(r.saved))
+        r.FindObjects();
 
     steps.Run(7, "export-png-and-svg", [&] {
         ASSERT_TRUE(r.View() && r.text && r.blur && r.steps.size() == 2);
