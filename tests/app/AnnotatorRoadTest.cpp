@@ -45,6 +45,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
@@ -475,19 +476,27 @@ TEST(AnnotatorRoad, AScreenshotIsAnnotatedSavedExportedCopiedAndLeft)
         const QImage before = RenderSlide(r.View());
         const int objects = int(r.Slide()->Controls().size());
         const QString html = r.text ? r.text->GetHTML() : QString();
-        r.w->Actions()["actClose"]->trigger();
+        r.Area()->setFocus();
+        r.Keys(QKeySequence(QStringLiteral("Ctrl+W")));
         ASSERT_TRUE(WaitFor([&] { return r.w->Tabs()->count() == 0; })) << "the saved document did not close";
         r.arrow = nullptr, r.rectangle = nullptr, r.blur = nullptr, r.text = nullptr;
         r.steps.clear();
 
+        // File, Open Recent, the document: through the menu bar.
+        QMenu* file = r.w->Actions().Menu(QStringLiteral("mnuFile"));
         QMenu* recent = r.w->Actions().Menu(QStringLiteral("mnuFileOpenRecent"));
-        ASSERT_TRUE(recent);
+        ASSERT_TRUE(file && recent);
+        QMenuBar* bar = r.w->menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
+        ASSERT_TRUE(WaitFor([&] { return file->isVisible(); })) << "the File menu did not open";
+        QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(recent->menuAction()).center());
+        ASSERT_TRUE(WaitFor([&] { return recent->isVisible(); })) << "Open Recent did not open";
         QAction* entry = nullptr;
         for (QAction* a : recent->actions())
             if (a->text().contains(QStringLiteral("annotated")) || a->data().toString() == r.saved)
                 entry = a;
         ASSERT_TRUE(entry) << "Open Recent does not list the saved document";
-        entry->trigger();
+        QTest::mouseClick(recent, Qt::LeftButton, {}, recent->actionGeometry(entry).center());
         ASSERT_TRUE(WaitFor([&] { return r.View() != nullptr; })) << "Open Recent opened nothing";
         EXPECT_EQ(int(r.Slide()->Controls().size()), objects);
         const QImage after = RenderSlide(r.View());
