@@ -234,13 +234,15 @@ void BM_DragFrameOverScreenshot(benchmark::State& state)
         state.SkipWithError("no screenshot tab or no gallery rectangle");
         return;
     }
-    TKRVObject* box = s.window->Insertion().InsertShape(templ, false, true, false, QPointF(0, 0));
+    // Near the top left of the shown part of the screenshot.
+    TKRVObject* box = s.window->Insertion().InsertShape(templ, false, true, false, QPointF(150, 150));
     if (!box) {
         state.SkipWithError("the rectangle was not inserted");
         return;
     }
     QWidget* area = view->ViewArea();
     const QPointF grip = box->LocalToAbsolute(box->LocalRect().center());
+    const QPointF start = box->Position();
     SendMouse(area, QEvent::MouseButtonPress, grip);
     // Across the visible part of the screenshot and back, 8 pixels a frame.
     const double span = std::max(100, area->width() - 200);
@@ -253,8 +255,11 @@ void BM_DragFrameOverScreenshot(benchmark::State& state)
         SendMouse(area, QEvent::MouseMove, grip + QPointF(x, x / 4));
         area->repaint();
     }
+    const QPointF dragged = box->Position();
     SendMouse(area, QEvent::MouseButtonRelease, grip + QPointF(x, x / 4));
     state.counters["area_px"] = double(area->width()) * area->height();
+    if (x != 0 && dragged == start)
+        state.SkipWithError("the object did not follow the mouse");
 }
 BENCHMARK(BM_DragFrameOverScreenshot)->Unit(benchmark::kMillisecond)->Iterations(200)->Repetitions(3)->ReportAggregatesOnly(true);
 
