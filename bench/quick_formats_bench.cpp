@@ -6,6 +6,7 @@
 #include "BenchMain.h"
 #include "editing/KRVSelection.h"
 #include "editing/View.h"
+#include "model/KRVCanvas.h"
 #include "model/KRVFrame.h"
 #include "model/KRVShape.h"
 #include "model/ShapeControls.h"
@@ -89,6 +90,7 @@ void BM_InitAndPaintTiles(benchmark::State& state)
     state.counters["tiles"] = double(q->TileCount());
 }
 BENCHMARK(BM_InitAndPaintTiles)->Unit(benchmark::kMillisecond);
+
 
 void BM_BuildPaletteList(benchmark::State& state)
 {

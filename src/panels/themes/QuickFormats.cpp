@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -132,6 +133,7 @@ TQuickFormats::TQuickFormats(const TPanelContext& context, QWidget* area, QToolB
     lbPalette_->setItemDelegate(new TPaletteDelegate(lbPalette_));
     lbPalette_->setSelectionMode(QAbstractItemView::SingleSelection);
     lbPalette_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lbPalette_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     lbPalette_->setFixedWidth(220);
     column->addWidget(lbPalette_, 1);
     btnCustomTheme_ = new QPushButton(Tr("Edit Themes"), panel);
@@ -434,13 +436,26 @@ void TQuickFormats::ShowThemeList()
             selected = lbPalette_->item(k);
     lbPalette_->clearSelection();
     lbPalette_->setCurrentItem(selected);
-    if (selected) {
+    if (selected)
         selected->setSelected(true);
-        lbPalette_->scrollToItem(selected, QAbstractItemView::PositionAtCenter);
-    } else {
+    else
         lbPalette_->setCurrentRow(-1);
-    }
     Popup()->ShowPopup(themeButton_, pnlPalette_, true);
+    // Laid out in the popup: from the top, with the current theme in sight.
+    lbPalette_->doItemsLayout();
+    lbPalette_->scrollToTop();
+    if (selected)
+        lbPalette_->scrollToItem(selected, QAbstractItemView::EnsureVisible);
+    // The button sits at the window's right edge: the list stays on the screen.
+    if (QWidget* frame = Popup()->PopupControl(); frame && frame->screen()) {
+        const QRect screen = frame->screen()->availableGeometry();
+        QRect placed = frame->geometry();
+        if (placed.right() > screen.right())
+            placed.moveRight(screen.right());
+        if (placed.left() < screen.left())
+            placed.moveLeft(screen.left());
+        frame->move(placed.topLeft());
+    }
 }
 
 void TQuickFormats::PaletteItemClick(QListWidgetItem* item)
