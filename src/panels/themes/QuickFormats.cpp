@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QPushButton>
@@ -90,6 +91,13 @@ void TQuickformatList::resizeEvent(QResizeEvent* event)
     Relayout();
 }
 
+void TQuickformatList::mouseMoveEvent(QMouseEvent* event)
+{
+    TFwhListbox::mouseMoveEvent(event);
+    if (OnHover)
+        OnHover(itemAt(event->position().toPoint()));
+}
+
 void TQuickformatList::leaveEvent(QEvent* event)
 {
     clearSelection();
@@ -109,7 +117,7 @@ TQuickFormats::TQuickFormats(const TPanelContext& context, QWidget* area, QToolB
         area->layout()->addWidget(lbQuickformat_);
     shape_.path.addRect(QRectF(4, 4, 32, 32));
     shape_.textRect = QRectF(4, 4, 32, 32);
-    QObject::connect(lbQuickformat_, &QListWidget::itemEntered, this, [this](QListWidgetItem* i) { Hovered(i); });
+    lbQuickformat_->OnHover = [this](QListWidgetItem* i) { Hovered(i); };
     QObject::connect(lbQuickformat_, &QListWidget::itemClicked, this,
                      [this](QListWidgetItem* i) { TileClicked(i); });
 
@@ -235,7 +243,40 @@ void TQuickFormats::BuildPaletteList()
         shownThemes = 1;
     }
 
-    // 1. and 2. The theme list.
+    // 1. and 2. The theme list (gone only with the gallery's popup form at
+    // the end of the run).
+    if (pnlPalette_)
+        FillThemeList(custom, shownThemes);
+
+    // 3. The gallery.
+    lbQuickformat_->setUpdatesEnabled(false);
+    lbQuickformat_->clear();
+    tiles_.clear();
+    for (int k = 0; k < kColorTiles; ++k)
+        AddTile(std::make_unique<TKRVQuickformat>(TKRVQuickformat::TKind::Color));
+    AddTile(std::make_unique<TKRVQuickformat>(TKRVQuickformat::TKind::Header), Tr("Apply Shadow"));
+    for (int preset = -1; preset < 5; ++preset) {
+        auto tile = std::make_unique<TKRVQuickformat>(TKRVQuickformat::TKind::Shadow);
+        tile->ShadowPreset = preset;
+        tile->Hint = preset < 0 ? Tr("No shadow") : Tr("Shadow Preset %1").arg(preset + 1);
+        AddTile(std::move(tile));
+    }
+    AddTile(std::make_unique<TKRVQuickformat>(TKRVQuickformat::TKind::Header), Tr("Change Shape"));
+    AddShapeTiles();
+
+    // 4. The current theme stays; without one the first theme is taken.
+    QString theme = current_;
+    if (theme.isEmpty() && pnlPalette_ && lbPalette_->count() > 1)
+        theme = lbPalette_->item(1)->data(kThemeTextRole).toString();
+    RebuildQuickformat(theme);
+
+    // 5.
+    RelayoutNow();
+    lbQuickformat_->setUpdatesEnabled(true);
+}
+
+void TQuickFormats::FillThemeList(const QStringList& custom, int shownThemes)
+{
     lbPalette_->clear();
     auto addHeader = [this](const QString& text) {
         auto* item = new QListWidgetItem(text, lbPalette_);
@@ -263,32 +304,6 @@ void TQuickFormats::BuildPaletteList()
         for (const TThemeColors& theme : BuiltInThemes(group))
             addTheme(ThemeText(theme));
     }
-
-    // 3. The gallery.
-    lbQuickformat_->setUpdatesEnabled(false);
-    lbQuickformat_->clear();
-    tiles_.clear();
-    for (int k = 0; k < kColorTiles; ++k)
-        AddTile(std::make_unique<TKRVQuickformat>(TKRVQuickformat::TKind::Color));
-    AddTile(std::make_unique<TKRVQuickformat>(TKRVQuickformat::TKind::Header), Tr("Apply Shadow"));
-    for (int preset = -1; preset < 5; ++preset) {
-        auto tile = std::make_unique<TKRVQuickformat>(TKRVQuickformat::TKind::Shadow);
-        tile->ShadowPreset = preset;
-        tile->Hint = preset < 0 ? Tr("No shadow") : Tr("Shadow Preset %1").arg(preset + 1);
-        AddTile(std::move(tile));
-    }
-    AddTile(std::make_unique<TKRVQuickformat>(TKRVQuickformat::TKind::Header), Tr("Change Shape"));
-    AddShapeTiles();
-
-    // 4. The current theme stays; without one the first theme is taken.
-    QString theme = current_;
-    if (theme.isEmpty() && lbPalette_->count() > 1)
-        theme = lbPalette_->item(1)->data(kThemeTextRole).toString();
-    RebuildQuickformat(theme);
-
-    // 5.
-    RelayoutNow();
-    lbQuickformat_->setUpdatesEnabled(true);
 }
 
 void TQuickFormats::RebuildQuickformat(const QString& themeText)
@@ -408,7 +423,11 @@ void TQuickFormats::Hovered(QListWidgetItem* item)
         lbQuickformat_->clearSelection();
         return;
     }
-    lbQuickformat_->setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
+    // Highlighted without becoming current: the list does not scroll to it.
+    if (!item->isSelected()) {
+        lbQuickformat_->clearSelection();
+        item->setSelected(true);
+    }
 }
 
 void TQuickFormats::TileClicked(QListWidgetItem* item)

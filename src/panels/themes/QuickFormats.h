@@ -35,9 +35,12 @@ public:
     explicit TQuickformatList(QWidget* parent);
     // Places the items again (after adding items or a new item size).
     void Relayout();
+    // The item under the moving mouse (null: none).
+    std::function<void(QListWidgetItem*)> OnHover;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
 };
 
@@ -97,6 +100,7 @@ protected:
 private:
     void AddTile(std::unique_ptr<TKRVQuickformat> tile, const QString& text = QString());
     void AddShapeTiles();
+    void FillThemeList(const QStringList& custom, int shownThemes);
     void TileClicked(QListWidgetItem* item);
     void Hovered(QListWidgetItem* item);
 

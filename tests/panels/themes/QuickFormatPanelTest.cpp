@@ -23,7 +23,9 @@
 #include "shell/ShellServices.h"
 #include "shell/Userdata.h"
 
+#include <QApplication>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
@@ -134,6 +136,20 @@ TEST_F(QuickFormat, GalleryHoldsTheTilesInOrder)
     // The first theme of the list with the default settings; hints in web form.
     EXPECT_EQ(q()->CurrentTheme(), QStringLiteral("-15511953,-22494,-4467506,-4259840,-2894893"));
     EXPECT_EQ(list->item(1 * 6 + 1)->toolTip(), QStringLiteral("Colored fill: #134E6F, darker outline"));
+
+    // The tile under the mouse is highlighted; a header never is.
+    auto moveTo = [&](int index) {
+        list->scrollToItem(list->item(index));
+        const QPoint at = list->visualItemRect(list->item(index)).center();
+        QMouseEvent move(QEvent::MouseMove, at, list->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &move);
+    };
+    moveTo(8);
+    EXPECT_TRUE(list->item(8)->isSelected());
+    EXPECT_EQ(list->selectedItems().size(), 1);
+    moveTo(kColorTiles);
+    EXPECT_TRUE(list->selectedItems().isEmpty());
 }
 
 TEST_F(QuickFormat, ColourTilesApplyAsOneStep)
