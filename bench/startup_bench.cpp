@@ -1,13 +1,19 @@
 // Start-up to first paint: the benchmark starts this program again as a
 // child that runs Pictova's start-up on an empty settings folder and ends at
 // the main window's first paint; each iteration is one child, from spawn to
-// its exit after that paint. Reported as the median of the repetitions.
+// its exit after that paint. With a screenshot on the child's command line
+// the child ends at the first paint of that document's view instead.
+// Reported as the median of the repetitions.
 #include "BenchMain.h"
 
-#include "panels/PanelServices.h"
-#include "shell/StartUp.h"
+#include "app/Pictova.h"
+
+#include "editing/View.h"
+#include "shell/MainWindow.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstring>
@@ -16,7 +22,19 @@ namespace {
 
 const char* const kChildFlag = "--startup-child";
 
-void BM_StartupToFirstPaint(benchmark::State& state)
+// Ends the event loop at the first paint of a view's area.
+class TQuitAtPaint : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        return false;
+    }
+};
+
+// One child per iteration; Arguments follow the child flag.
+void RunChildren(benchmark::State& state, const QStringList& arguments)
 {
     const QString self = QCoreApplication::applicationFilePath();
     for (auto _ : state) {
@@ -30,14 +48,39 @@ void BM_StartupToFirstPaint(benchmark::State& state)
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedChannels);
         state.ResumeTiming();
-        child.start(self, {QString::fromLatin1(kChildFlag)});
+        child.start(self, QStringList{QString::fromLatin1(kChildFlag)} + arguments);
         if (!child.waitForFinished(60000) || child.exitCode() != 0) {
             state.SkipWithError("the start-up child failed");
             break;
         }
     }
 }
+
+void BM_StartupToFirstPaint(benchmark::State& state) { RunChildren(state, {}); }
 BENCHMARK(BM_StartupToFirstPaint)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
+
+// A 1920 x 1080 screenshot of a program window.
+void BM_StartupWithScreenshotToFirstPaint(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString shot = dir.filePath(QStringLiteral("screenshot.png"));
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    image.fill(QColor(0xF4, 0xF5, 0xF7));
+    QPainter p(&image);
+    p.fillRect(QRect(0, 0, 1920, 60), QColor(0x2B, 0x57, 0x9A));
+    p.fillRect(QRect(0, 60, 300, 1020), QColor(0xE1, 0xE5, 0xEB));
+    for (int i = 0; i < 30; ++i)
+        p.fillRect(QRect(360, 100 + i * 30, 500 + (i * 137) % 900, 12), QColor(0x60, 0x66, 0x70));
+    p.end();
+    image.save(shot);
+    RunChildren(state, {shot});
+}
+BENCHMARK(BM_StartupWithScreenshotToFirstPaint)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->Repetitions(5)
@@ -53,8 +96,18 @@ int main(int argc, char** argv)
             qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication app(argc, argv);
         TStartOptions options;
-        options.quitAtFirstPaint = true;
-        return RunPictova(app, InstallPanelServices, options);
+        if (argc < 3) {
+            options.quitAtFirstPaint = true;
+            return RunPictova(app, options);
+        }
+        // The program's own command line: the document after the program.
+        options.arguments = {QString::fromLocal8Bit(argv[0]), QString::fromLocal8Bit(argv[2])};
+        TPictova pictova(app, options);
+        TQuitAtPaint quit;
+        if (TfrmMAIN* window = pictova.Window())
+            QObject::connect(window, &TfrmMAIN::viewCreated, &quit,
+                             [&quit](TfrmVIEW* view) { view->ViewArea()->installEventFilter(&quit); });
+        return pictova.Exec();
     }
     return RunBenchmarks(argc, argv);
 }

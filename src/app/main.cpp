@@ -1,12 +1,10 @@
-// Pictova's entry: the application object, then the start-up with the
-// panels' dialogs and message boxes installed into the shell.
-#include "panels/PanelServices.h"
-#include "shell/StartUp.h"
+// Pictova's entry: the application object, then the program's start.
+#include "app/Pictova.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    return RunPictova(app, InstallPanelServices);
+    return RunPictova(app);
 }

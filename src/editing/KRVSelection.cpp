@@ -786,13 +786,16 @@ void TKRVSelection::ResizeStep(THandlePos pos, float px, float py)
         case hpBottomRight: edge([&] { t = QRectF(QPointF(0, 0), QPointF(x, y)); }, false); break;
         case hpBottom: edge([&] { t.setBottom(y); }, false); break;
         case hpLeft: edge([&] { t.setLeft(x); }, true); break;
+        // The other two corners move one edge after the other. The first
+        // step has shifted t to keep its opposite edge on the screen, so the
+        // second moves its edge by the drag from where t is now.
         case hpTopRight:
             edge([&] { t.setTop(y); }, true);
-            edge([&] { t.setRight(x); }, false);
+            edge([&] { t.setRight(t.left() + x); }, false);
             break;
         case hpBottomLeft:
             edge([&] { t.setBottom(y); }, false);
-            edge([&] { t.setLeft(x); }, true);
+            edge([&] { t.setLeft(t.left() + x); }, true);
             break;
         default: break;
         }

@@ -210,10 +210,15 @@ QByteArray TKRVUndoStack::BuildRecord(TUndoStepType kind, const std::vector<TKRV
         entries(Expanded(objects), before, before);
         break;
     case uGroup:
-    case uUngroup:
+    case uUngroup: {
         // The class tells the groups that applying the record makes again.
-        entries(Expanded(objects), true, true);
+        // In tree order, so that the snapshots applied one after another
+        // give each object its place in the stacking order back.
+        TObjects ordered = WithoutNull(objects);
+        SortInTreeOrder(ordered);
+        entries(Expanded(ordered), true, true);
         break;
+    }
     case uCanvasSized:
         w.Double(canvas->Width());
         w.Double(canvas->Height());
@@ -395,6 +400,7 @@ void TKRVUndoStack::ApplyRecord(const TRecord& record, bool isUndo)
             const bool makesGroups = (kind == uGroup) != isUndo;
             std::vector<TKRVGroup*> emptied;
             TObjects entries;
+            std::vector<QByteArray> snapshots;
             for (int32_t n = r.Count(12); n > 0; --n) {
                 const QString name = r.Str();
                 const QString className = r.Str();
@@ -409,20 +415,34 @@ void TKRVUndoStack::ApplyRecord(const TRecord& record, bool isUndo)
                         emptied.push_back(g);
                 applySnapshot(o, snapshot);
                 entries.push_back(o);
+                snapshots.push_back(snapshot);
             }
             restored = entries;
             topLevelOnly = true;
             const std::unordered_set<const TFmxObject*> kept(entries.begin(), entries.end());
+            bool freed = false;
             for (TKRVGroup* g : emptied) {
                 if (kept.count(g))
                     continue;
                 bool empty = true;
                 for (TFmxObject* c : g->Children())
                     empty = empty && !dynamic_cast<TKRVObject*>(c);
-                if (empty)
+                if (empty) {
                     freeObject(g);
-                else if (!resizeGroup)
+                    freed = true;
+                } else if (!resizeGroup) {
                     resizeGroup = g;
+                }
+            }
+            // The emptied groups held places in the stacking order while the
+            // members came out; with them gone, the members are put back in
+            // tree order once more, which gives each its old place exactly.
+            if (freed) {
+                const qsizetype reported = problems.size();
+                for (size_t i = 0; i < entries.size(); ++i)
+                    applySnapshot(entries[i], snapshots[i]);
+                while (problems.size() > reported)
+                    problems.removeLast();
             }
             break;
         }

@@ -258,20 +258,20 @@ void TKRVExporter::WritePrimitives(QIODevice& body, TKRVObject& obj, TSvgDocumen
                  .arg(fill, stroke, name, PathDataToSvgText(spot->Current())));
         return;
     }
+    // A shape without an outline of its own is drawn as its rectangle (the
+    // gallery's effect regions are such shapes).
     const TShape* inner = shape->Shape();
-    if (!inner)
-        return;
-    if (dynamic_cast<const TEllipse*>(inner)) {
+    auto* r = dynamic_cast<const TRectangle*>(inner);
+    if (!inner || (r && r->XRadius() == 0 && r->YRadius() == 0)) {
+        line(QStringLiteral("<rect %1 fill-rule=\"evenodd\" %2 x=\"%3\" y=\"%3\" width=\"%4\" height=\"%5\"></rect>")
+                 .arg(fill, stroke, F2(bw / 2), F2(w - bw), F2(h - bw)));
+    } else if (dynamic_cast<const TEllipse*>(inner)) {
         line(QStringLiteral("<ellipse %1 fill-rule=\"evenodd\" %2 cx=\"%3\" cy=\"%4\" rx=\"%5\" ry=\"%6\"></ellipse>")
                  .arg(fill, stroke, F2(w / 2), F2(h / 2), F2((w - bw) / 2), F2((h - bw) / 2)));
-    } else if (auto* r = dynamic_cast<const TRectangle*>(inner)) {
-        if (r->XRadius() == 0 && r->YRadius() == 0)
-            line(QStringLiteral("<rect %1 fill-rule=\"evenodd\" %2 x=\"%3\" y=\"%3\" width=\"%4\" height=\"%5\"></rect>")
-                     .arg(fill, stroke, F2(bw / 2), F2(w - bw), F2(h - bw)));
-        else
-            line(QStringLiteral("<rect %1 fill-rule=\"evenodd\" %2 x=\"%3\" y=\"%3\" rx=\"%4\" ry=\"%5\" width=\"%6\" "
-                                "height=\"%7\"></rect>")
-                     .arg(fill, stroke, F2(bw / 2), F2(r->XRadius()), F2(r->YRadius()), F2(w - bw), F2(h - bw)));
+    } else if (r) {
+        line(QStringLiteral("<rect %1 fill-rule=\"evenodd\" %2 x=\"%3\" y=\"%3\" rx=\"%4\" ry=\"%5\" width=\"%6\" "
+                            "height=\"%7\"></rect>")
+                 .arg(fill, stroke, F2(bw / 2), F2(r->XRadius()), F2(r->YRadius()), F2(w - bw), F2(h - bw)));
     } else if (std::unique_ptr<TPathData> path = shape->PathDataCombined()) {
         line(QStringLiteral("<path %1 fill-rule=\"evenodd\" %2 d=\"%3\"></path>").arg(fill, stroke, PathDataToSvgText(*path)));
     }

@@ -13,7 +13,9 @@
 
 #include <QBuffer>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 bool AllZero(const QRectF& r) { return r.left() == 0 && r.top() == 0 && r.right() == 0 && r.bottom() == 0; }
@@ -266,9 +268,30 @@ void TKRVCustomShape::ApplyFillFromBrush(const TKRVFillBrush& brush)
 
 // ------------------------------------------------------------- effect fills
 
-void TKRVCustomShape::UpdateFillEffect(const TCanvas& canvas)
+namespace {
+// The shapes whose effect picture is being made (the document lives on the
+// main thread).
+std::vector<const TKRVCustomShape*> fillEffectsInProgress;
+
+bool PaintingFillEffect(const TKRVCustomShape* shape)
 {
-    if (canvas.Context().PaintingToOther || !HasFillEffect())
+    return std::find(fillEffectsInProgress.begin(), fillEffectsInProgress.end(), shape) != fillEffectsInProgress.end();
+}
+
+struct TFillEffectScope {
+    explicit TFillEffectScope(const TKRVCustomShape* shape) { fillEffectsInProgress.push_back(shape); }
+    ~TFillEffectScope() { fillEffectsInProgress.pop_back(); }
+    TFillEffectScope(const TFillEffectScope&) = delete;
+    TFillEffectScope& operator=(const TFillEffectScope&) = delete;
+};
+} // namespace
+
+void TKRVCustomShape::UpdateFillEffect(const TCanvas& /*canvas*/)
+{
+    // Also a render of its own (a picture of the slide, an export) makes the
+    // picture when it is missing or stale: the object may never have been
+    // painted in a view, being out of sight or in a document never shown.
+    if (!HasFillEffect() || PaintingFillEffect(this))
         return;
     TKRVCanvas* document = Base();
     const QTransform placement = document ? AbsoluteMatrix() * document->AbsoluteMatrix().inverted() : LocalMatrix();
@@ -281,8 +304,11 @@ void TKRVCustomShape::UpdateFillEffect(const TCanvas& canvas)
 
 void TKRVCustomShape::PaintFillEffect()
 {
-    if (IsUpdating())
+    if (IsUpdating() || PaintingFillEffect(this))
         return;
+    // What lies below never includes the object itself; the guard holds
+    // should a container's own drawing come back here.
+    const TFillEffectScope painting(this);
     TKRVCanvas* canvas = Base();
     const QTransform canvasInverse = canvas ? canvas->AbsoluteMatrix().inverted() : QTransform();
     // From local coordinates to the canvas's; the picture is the object's

@@ -26,6 +26,9 @@ public:
     virtual int QuickFormatHeight() const = 0;
     virtual int AniDetailsHeight() const = 0;
     virtual QString ColorTheme() const = 0;
+    // After the light or dark look changed (the insert gallery's pictures
+    // were reloaded first).
+    virtual void AppearanceChanged(bool /*dark*/) {}
     // --- commands ------------------------------------------------------------
     // The text-format shortcuts (tag 1 bold, 2 italic, 3 underline): only
     // while the object panel shows with its text formats enabled, the

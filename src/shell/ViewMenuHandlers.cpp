@@ -36,8 +36,13 @@ void TViewMenuHandlers::ThemeChosen(int tag)
                                      : TSystemThemeKind::Unspecified);
     ApplyTheme();
     const bool dark = settings.CurrentThemeDarkmode();
-    if (dark != wasDark && window_.Services().gallery)
+    if (dark == wasDark)
+        return;
+    // The gallery's pictures first: the side panels' quick formats show them.
+    if (window_.Services().gallery)
         window_.Services().gallery->LoadResources(dark);
+    if (window_.Services().panes)
+        window_.Services().panes->AppearanceChanged(dark);
 }
 
 void TViewMenuHandlers::ApplyToolbarTextMode()

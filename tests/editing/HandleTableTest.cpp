@@ -114,10 +114,7 @@ TEST(HandleTable, EveryHandleEveryModifierEveryPlace)
                 const QPointF centre = f.OnCanvas(QPointF(size.width() / 2, size.height() / 2));
                 // The box's coordinates are measured in units of the group's scale.
                 const double unit = place == TPlace::InScaledGroup ? 1.5 : 1;
-                // The two-step corners of a turned box correct the drift of each step on its
-                // own, so with Shift (the height derived from the width) they land a few units off.
-                const bool twoStep = h == hpTopRight || h == hpBottomLeft;
-                const double slack = place == TPlace::Turned && twoStep && mods.testFlag(Qt::ShiftModifier) ? 5 : 1.6;
+                const double slack = 1.6;
                 const double tolerance = slack / unit;
 
                 if (h == hpRotate) {

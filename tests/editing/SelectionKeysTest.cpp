@@ -47,6 +47,20 @@ TEST(SelectionKeys, AHeldArrowIsOneStep)
     EXPECT_EQ(f.BeforeRecords(uMove, false), 2) << "other modifiers start a new step";
 }
 
+TEST(SelectionKeys, EachArrowMovesItsWayAndControlMovesFiveUnits)
+{
+    const std::pair<Qt::Key, QPointF> arrows[] = {
+        {Qt::Key_Left, {-1, 0}}, {Qt::Key_Right, {1, 0}}, {Qt::Key_Up, {0, -1}}, {Qt::Key_Down, {0, 1}}};
+    for (const auto& [key, step] : arrows)
+        for (const int unit : {1, 5}) {
+            SCOPED_TRACE(std::to_string(key) + (unit == 5 ? " with Ctrl" : ""));
+            TKeyFixture f;
+            QTest::keyClick(f.view.get(), key, unit == 5 ? Qt::ControlModifier : Qt::NoModifier);
+            EXPECT_TRUE(Near(f.box->Position(), QPointF(100, 100) + step * unit))
+                << f.box->Position().x() << "," << f.box->Position().y();
+        }
+}
+
 TEST(SelectionKeys, AStepIsOneUnitAtAnyZoom)
 {
     TKeyFixture f;

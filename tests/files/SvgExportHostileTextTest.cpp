@@ -81,10 +81,19 @@ TEST(SvgExportHostileText, EveryFieldStaysTextInAWellFormedFile)
         auto* picture = doc.Add<TKRVImage>(QStringLiteral("Shot"), QRectF(10, 200, 40, 40));
         ASSERT_TRUE(picture->LoadFromData(Png(), hostile + QStringLiteral(".png")));
         picture->SetBoundsRect(QRectF(10, 200, 40, 40));
+        auto* filled = doc.Add<TKRVShape>(QStringLiteral("Filled"), QRectF(60, 200, 40, 40));
+        filled->SetShape(new TRectangle(filled));
+        filled->LoadFillBitmapFromData(Png(), hostile + QStringLiteral(".png"));
+        filled->SetFillType(TFillType::Bitmap);
 
-        for (bool editable : {true, false}) {
-            SCOPED_TRACE(editable ? "editable" : "plain");
-            doc.Export([editable](TKRVExporter& e) { e.SetExportKRVAttributes(editable); });
+        // Editable with pictures embedded, plain with pictures embedded, and
+        // plain with pictures named by their files.
+        for (const auto& [editable, embedded] : {std::pair{true, true}, std::pair{false, true}, std::pair{false, false}}) {
+            SCOPED_TRACE(editable ? "editable" : embedded ? "plain" : "plain, pictures by name");
+            doc.Export([editable, embedded](TKRVExporter& e) {
+                e.SetExportKRVAttributes(editable);
+                e.SetExportImagesBase64(embedded);
+            });
             ASSERT_EQ(XmlLint(doc.bytes), 0);
             pugi::xml_document xml;
             ASSERT_TRUE(xml.load_buffer(doc.bytes.constData(), size_t(doc.bytes.size())));

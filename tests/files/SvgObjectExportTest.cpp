@@ -155,6 +155,20 @@ TEST(SvgObjectExport, FillsAndStrokes)
         ASSERT_EQ(body.size(), 1);
         EXPECT_EQ(body[0], QString::fromLatin1(c.rect));
     }
+    // A shape without an outline of its own (as the gallery's effect
+    // regions) is drawn as its rectangle, as our renderer draws it.
+    {
+        TSvgSlide s;
+        auto* region = s.Add<TKRVShape>(QStringLiteral("Region"), QRectF(0, 0, 100, 50));
+        ASSERT_EQ(region->Shape(), nullptr);
+        region->SetFillType(TFillType::Color);
+        region->SetFillColor(0xFF00FF00);
+        region->Stroke().SetKind(TBrushKind::None);
+        const QStringList body = GroupBody(s.Export(), QStringLiteral("Region"));
+        ASSERT_EQ(body.size(), 1);
+        EXPECT_EQ(body[0], QStringLiteral("<rect fill=\"#00FF00\" fill-rule=\"evenodd\" stroke=\"none\" x=\"0\" y=\"0\" "
+                                          "width=\"100\" height=\"50\"></rect>"));
+    }
 
     // Gradients go to the definitions, under the object's name; a radial
     // one starts at the centre, which shows the second colour.

@@ -2,6 +2,7 @@
 // panels' services installed is walked through the states a user meets, and
 // each command of the command table must be enabled in at least one of them.
 #include "../shell/DocumentTabsSupport.h"
+#include "GallerySupport.h"
 
 #include "panels/PanelServices.h"
 
@@ -24,11 +25,7 @@ namespace {
 // Commands whose dialog, panel or gallery is not part of the program yet.
 // Each leaves this list when its part lands; the test fails for a listed
 // command that has become reachable, so the list cannot go stale.
-const QStringList kAwaitingParts = {
-    // managing favourites needs a favourites document with an object in it,
-    // which none of the walked states has
-    QStringLiteral("mnuFileManageFavorites"),
-};
+const QStringList kAwaitingParts = {};
 
 struct DataFolderScope {
     explicit DataFolderScope(const QString& folder) { SetDataFolder(folder); }
@@ -48,6 +45,13 @@ struct TReachFixture : TWindowFixture {
         for (const char* code : {"de", "fr"})
             WriteBytes(data.filePath(QStringLiteral("translations/pictova_%1.qm").arg(QLatin1String(code))), "qm");
         dataScope = std::make_unique<DataFolderScope>(data.path());
+        // A stored favourite, which Manage Favorites needs.
+        EXPECT_TRUE(WriteDocument(dir.filePath(QStringLiteral("config/Favorites.pictx")), false,
+                                  [](TKRVCanvas& canvas, TKRVObject*) {
+                                      auto* s = new TKRVShape(&canvas);
+                                      s->SetName(QStringLiteral("Kept"));
+                                      s->SetBoundsRect(QRectF(0, 0, 60, 40));
+                                  }));
         InstallPanelServices(services);
         // Messages go to the list instead of message boxes.
         auto p = std::make_unique<TScriptedPrompts>();

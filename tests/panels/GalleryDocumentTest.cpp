@@ -86,6 +86,7 @@ QByteArray Bytes(const QString& fileName)
 TEST_F(TGalleryDocument, HoldsEveryFamilyOnOneSlide)
 {
     EXPECT_EQ(canvas.Frames().front()->Name(), QStringLiteral("SHAPES"));
+    EXPECT_EQ(canvas.Frames().front()->FrameTitleRaw(), QStringLiteral("SHAPES")) << "the slide's title is stored";
     using M = std::map<QString, int>;
     using L = TGalleryListId;
     EXPECT_EQ(Classes(Routed(L::ShapeBasic)), (M{{"TKRVShape", 12}}));
@@ -135,10 +136,15 @@ TEST_F(TGalleryDocument, StepTemplatesFollowTheIconOrder)
             text = text || dynamic_cast<TKRVText*>(c);
         EXPECT_EQ(text, i >= 12) << i;
     }
-    // One icon for each, as the gallery will look for them.
+    // One icon for each, as the gallery will look for them, and no two
+    // alike: every form shows its number (black on the white eye).
+    std::vector<QImage> icons;
     for (const QString& name : GalleryStepIconNames()) {
         const QImage icon(QDir(GalleryDataDir()).filePath(GalleryStepIconFolder() + QLatin1Char('/') + name + QStringLiteral(".png")));
         EXPECT_EQ(icon.size(), QSize(256, 256)) << name.toStdString();
+        for (size_t j = 0; j < icons.size(); ++j)
+            EXPECT_NE(icon, icons[j]) << name.toStdString() << " looks like icon " << j;
+        icons.push_back(icon);
     }
 }
 

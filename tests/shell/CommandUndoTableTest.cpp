@@ -158,6 +158,21 @@ TEST(CommandUndoTable, EveryDocumentCommandIsUndoneAndRedoneToTheByte)
         {"actCenterObjects", {"Line"}, none, moved("Line", QPointF(300, 400))},
         {"actGroupObjects", {"Words", "Line"}, none,
          [](TDocumentFixture& f) { EXPECT_NE(dynamic_cast<TKRVGroup*>(f.Find("Words")->Parent()), nullptr); }},
+        // Objects apart in the stacking order, with others between them.
+        {"actGroupObjects", {"Grid", "Turned", "Picture"}, none,
+         [](TDocumentFixture& f) {
+             auto* group = dynamic_cast<TKRVGroup*>(f.Find("Turned")->Parent());
+             ASSERT_NE(group, nullptr);
+             EXPECT_EQ(f.Find("Grid")->Parent(), group);
+             EXPECT_EQ(f.Find("Picture")->Parent(), group);
+             // The members keep their stacking among themselves.
+             std::vector<QString> members;
+             for (TControl* c : group->Controls())
+                 if (auto* o = dynamic_cast<TKRVObject*>(c))
+                     members.push_back(o->Name());
+             EXPECT_EQ(members, (std::vector<QString>{QStringLiteral("Turned"), QStringLiteral("Picture"),
+                                                      QStringLiteral("Grid")}));
+         }},
         {"actUngroupObjects", {"Group"}, none,
          [](TDocumentFixture& f) { EXPECT_EQ(f.Find("GroupA")->Parent(), f.slide); }},
         {"actFlipHorz", {"Group"}, none, moved("GroupA", QPointF(0, 0))},

@@ -55,6 +55,10 @@ TEST(WebExportHostileText, EveryFieldStaysTextOnThePage)
                           .arg(hostile.toHtmlEscaped()));
         doc.AddPicture(QStringLiteral("Shot"), PngBytes(8, 8, Qt::green), hostile + QStringLiteral(".png"),
                        QRectF(10, 200, 40, 40));
+        // A shape filled with a picture: the fill picture's name reaches the page's pattern.
+        TKRVShape* filled = doc.AddRect(QStringLiteral("Filled"), QRectF(60, 200, 40, 40));
+        filled->LoadFillBitmapFromData(PngBytes(8, 8, Qt::red), hostile + QStringLiteral(".png"));
+        filled->SetFillType(TFillType::Bitmap);
 
         QTemporaryDir folder;
         const QString pages[] = {folder.filePath(QStringLiteral("show.html")), folder.filePath(QStringLiteral("one.html"))};

@@ -285,7 +285,8 @@ void Steps(TBuilder& b)
         f.FontName = QStringLiteral("Arial");
         f.FontSize = 24;
         f.bold = 1;
-        f.Color = 0xFFFFFFFF;
+        // The eye is white: its number is black, as on an inserted copy.
+        f.Color = forms[form] == TStepType::StepDropEye ? 0xFF000000 : 0xFFFFFFFF;
         s->SetPlainTextFormat(f);
         s->Changed(s);
         return s;
@@ -349,8 +350,10 @@ void BuildGalleryDocument(TKRVCanvas& canvas)
 {
     auto* slide = new TKRVFrame(&canvas);
     slide->SetName(QStringLiteral("SHAPES"));
-    slide->SetFrameTitle(QStringLiteral("SHAPES"));
+    // A slide's title equal to what it shows without one is not kept, and
+    // before it is a slide that is its name: the title goes on last.
     slide->SetIsFrame(true);
+    slide->SetFrameTitle(QStringLiteral("SHAPES"));
     const int rows = 19;
     slide->SetBoundsRect(QRectF(0, 0, 40 + kColumns * kCell, 40 + rows * kCell));
     canvas.SetSize(slide->Width(), slide->Height());

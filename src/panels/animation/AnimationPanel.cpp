@@ -7,6 +7,7 @@
 #include "panels/kit/FormatPanel.h"
 #include "panels/kit/NumberBox.h"
 #include "panels/kit/PanelPictures.h"
+#include "panels/kit/PanelSections.h"
 #include "panels/kit/PicturePopup.h"
 
 #include "editing/View.h"
@@ -88,6 +89,8 @@ QLabel* BoldLabel(const QString& text, QWidget* parent)
     f.setBold(true);
     f.setPointSize(13);
     label->setFont(f);
+    // Wider than the pane, a title wraps.
+    label->setWordWrap(true);
     return label;
 }
 
@@ -195,6 +198,7 @@ void TfrmFormatAni::BuildFrame()
     details->setAlignment(Qt::AlignTop);
     details->addWidget(BuildCommonSection());
     pnlAniDetails_->setWidget(detailsBody_);
+    FitContentToWidth(pnlAniDetails_);
     splitter_->addWidget(lbAnimations_);
     splitter_->addWidget(pnlAniDetails_);
     splitter_->setStretchFactor(0, 1);
@@ -203,7 +207,7 @@ void TfrmFormatAni::BuildFrame()
     wantedDetailsHeight_ = kDetailsHeight;
     column->addWidget(splitter_, 1);
     sbFormat_->setWidget(pnlAnilist);
-    sbFormat_->installEventFilter(this);
+    FitContentToWidth(sbFormat_);
     splitter_->installEventFilter(this);
 
     // The context menu.
@@ -920,7 +924,9 @@ bool TfrmFormatAni::eventFilter(QObject* watched, QEvent* event)
             lbAnimations_->viewport()->setToolTip(row && row->header ? row->text : QString());
         }
     }
-    if ((watched == sbFormat_ || watched == splitter_) && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+    // The splitter's own resize comes after the scroll box's has been laid
+    // out: only then are the heights below consistent.
+    if (watched == splitter_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
         ApplyDetailsHeight();
         SettingsAreaFitsList();
     }
@@ -937,11 +943,17 @@ void TfrmFormatAni::resizeEvent(QResizeEvent* event)
 void TfrmFormatAni::SettingsAreaFitsList()
 {
     // A list squeezed below 40 pixels gives the settings area what is left.
-    if (!lbAnimations_ || lbAnimations_->height() >= 40)
+    // Once: this height is no wanted height that later resizes keep, so the
+    // list takes the room the panel gains afterwards.
+    if (!lbAnimations_ || lbAnimations_->height() >= 40 || !splitter_->isVisible())
         return;
-    const int h = sbFormat_->height() - splitter_->y() - lbAnimations_->height() - splitter_->handleWidth();
-    if (h > 0)
-        SetDetailsHeight(h);
+    const int total = splitter_->height() - splitter_->handleWidth();
+    const int h = sbFormat_->viewport()->height() - splitter_->y() - lbAnimations_->height() - splitter_->handleWidth();
+    if (h > 0 && total > 0) {
+        const int details = std::min(h, total - lbAnimations_->height());
+        if (details >= 1 && details != pnlAniDetails_->height())
+            splitter_->setSizes({total - details, details});
+    }
 }
 
 void TfrmFormatAni::RowDoubleClicked()

@@ -3,12 +3,14 @@
 #include "shell/ColorPicker.h"
 #include "shell/Helpers.h"
 
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
+
 TColorButton::TColorButton(QWidget* parent) : QToolButton(parent), swatch_(new TColorSwatch(this))
 {
     setText(QStringLiteral("\u25BC"));
     setToolButtonStyle(Qt::ToolButtonTextOnly);
     setMinimumSize(52, 22);
-    setStyleSheet(QStringLiteral("QToolButton { text-align: right; padding-left: 30px; padding-right: 3px; }"));
     swatch_->SetColor(QColor::fromRgba(0xFF000000));
     connect(this, &QToolButton::clicked, this, [this] { OpenPicker(); });
     PlaceSwatch();
@@ -41,6 +43,23 @@ void TColorButton::OpenPicker()
         if (self)
             self->Pick(color);
     });
+}
+
+void TColorButton::paintEvent(QPaintEvent*)
+{
+    // The button without its text, then the arrow right of the swatch (the
+    // style would centre the text under the swatch).
+    QStylePainter painter(this);
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    painter.drawComplexControl(QStyle::CC_ToolButton, option);
+    const QRect arrow(swatch_->geometry().right() + 1, 0, width() - swatch_->geometry().right() - 4, height());
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    QFont f = font();
+    f.setPointSizeF(f.pointSizeF() * 0.7);
+    painter.setFont(f);
+    painter.drawText(arrow, Qt::AlignCenter, text());
 }
 
 void TColorButton::resizeEvent(QResizeEvent* event)

@@ -36,6 +36,7 @@ Q_SIGNALS:
     void colorPicked(TAlphaColor color);
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -49,6 +49,8 @@ public:
     virtual std::optional<int> QuickFormatHeight() const { return std::nullopt; }
     virtual std::optional<int> AniDetailsHeight() const { return std::nullopt; }
     virtual std::optional<QString> ColorTheme() const { return std::nullopt; }
+    // After the light or dark look changed.
+    virtual void AppearanceChanged(bool /*dark*/) {}
 };
 
 // One kind of panel and how it is made. The widget's parent is the tools

@@ -109,6 +109,12 @@ QString TFormatPanesHost::ColorTheme() const
     return settings_ ? settings_->ColorTheme() : QString();
 }
 
+void TFormatPanesHost::AppearanceChanged(bool dark)
+{
+    for (const auto& [k, panel] : panels_)
+        panel->AppearanceChanged(dark);
+}
+
 bool TFormatPanesHost::ToggleTextFormat(int tag)
 {
     TFormatPanel* panel = ShownPanel();

@@ -26,6 +26,7 @@ public:
     int QuickFormatHeight() const override;
     int AniDetailsHeight() const override;
     QString ColorTheme() const override;
+    void AppearanceChanged(bool dark) override;
     bool ToggleTextFormat(int tag) override;
 
     // The panel of a kind (null when none is built or created).

@@ -6,6 +6,16 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+void FitContentToWidth(QScrollArea* area)
+{
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The area sizes a resizable content to the viewport, widened to the
+    // content's minimum unless the content ignores its width hints.
+    if (QWidget* content = area->widget())
+        content->setSizePolicy(QSizePolicy::Ignored, content->sizePolicy().verticalPolicy());
+}
+
 TSectionHeader::TSectionHeader(const QString& caption, QWidget* parent)
     : QLabel(QStringLiteral("\u25B6 ") + caption, parent)
 {
@@ -13,6 +23,7 @@ TSectionHeader::TSectionHeader(const QString& caption, QWidget* parent)
     f.setBold(true);
     f.setPointSize(13);
     setFont(f);
+    setWordWrap(true);
     setCursor(Qt::PointingHandCursor);
     ToggleSectionHeader(this, false);
 }
@@ -48,6 +59,7 @@ TSectionStack::TSectionStack(QWidget* parent) : QScrollArea(parent), content_(ne
     stack_->setSpacing(4);
     stack_->addStretch(1);
     setWidget(content_);
+    FitContentToWidth(this);
 }
 
 void TSectionStack::AddWidget(QWidget* widget)

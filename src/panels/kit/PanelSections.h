@@ -12,10 +12,17 @@
 
 class QVBoxLayout;
 
+// Makes a scroll area's content as wide as the area's viewport, never
+// wider: a side panel fits the tools pane at any width the user gives it,
+// its rows narrowing instead of running out at the right. Call it after
+// setWidget.
+void FitContentToWidth(QScrollArea* area);
+
 class TSectionHeader : public QLabel {
     Q_OBJECT
 public:
-    // Caption without the arrow; the header starts collapsed.
+    // Caption without the arrow; the header starts collapsed. A caption
+    // wider than the panel wraps.
     TSectionHeader(const QString& caption, QWidget* parent);
     bool Expanded() const;
     void SetExpanded(bool expanded);

@@ -7,6 +7,7 @@
 #include "panels/kit/PanelPictures.h"
 #include "panels/kit/PicturePopup.h"
 #include "panels/objectformat/LinkValues.h"
+#include "panels/themes/QuickFormatApply.h"
 
 #include "editing/KRVSelection.h"
 #include "editing/View.h"
@@ -158,11 +159,29 @@ void TfrmFormatObject::ApplyToObject(const QObject* sender, TFormatScope scope)
         ApplyLink(sender);
         break;
     case TFormatScope::fsQuick:
+        if (const auto* tile = dynamic_cast<const TKRVQuickformat*>(sender)) {
+            ApplyQuick(*tile);
+            break;
+        }
+        [[fallthrough]];
     case TFormatScope::fsData:
         ApplyStep(sender, scope == TFormatScope::fsQuick ? uChanged : uMetaChanged,
                   Selection()->SelectedObjects(), [] {});
         break;
     }
+}
+
+void TfrmFormatObject::ApplyQuick(const TKRVQuickformat& tile)
+{
+    const std::array<QString, 5> presets = quickFormats_->ShadowPresets();
+    const bool preferTextBlack = quickFormats_->PreferTextBlack();
+    ApplyStep(&tile, uChanged, Selection()->SelectedObjects(), [&] {
+        for (TKRVObject* o : Selection()->SelectedObjects()) {
+            ApplyQuickFormat(tile, *o, *Selection(), preferTextBlack, presets);
+            o->Changed(nullptr);
+            o->Repaint();
+        }
+    });
 }
 
 bool TfrmFormatObject::ApplyPictureFill(const QByteArray& data, const QString& fileName)

@@ -221,8 +221,6 @@ void TfrmFormatObject::BuildControls(QWidget* root)
     btnTheme_ = new QToolButton(headerRow);
     btnTheme_->setObjectName(QStringLiteral("btnTheme"));
     btnTheme_->setText(Tr(" Theme"));
-    // The theme list comes with the quick formats; until then it is not offered.
-    btnTheme_->hide();
     header->addWidget(lbQuickFormat_, 1);
     header->addWidget(btnTheme_);
     column->addWidget(headerRow);
@@ -258,6 +256,17 @@ void TfrmFormatObject::BuildControls(QWidget* root)
                      [this](QAbstractButton* anchor, int) { CapChosen(anchor); });
 
     textControls_ = std::make_unique<TTextFormatControls>(*this, text_);
+    quickFormats_ = std::make_unique<TQuickFormats>(Context(), pnlQuickFormat_, btnTheme_, root, headerRow);
+    quickFormats_->OnApply = [this](const TKRVQuickformat& tile) {
+        // An open editor ends first, keeping what was typed (a step of its own).
+        if (TKRVSelection* selection = Selection(); selection && selection->IsEditing())
+            selection->EndEdit(true);
+        ApplyToObject(&tile, TFormatScope::fsQuick);
+    };
+    quickFormats_->OnRelayout = [this] {
+        if (View())
+            Init(View());
+    };
     BuildFill();
     BuildOutline();
     BuildShadow();
@@ -481,6 +490,7 @@ void TfrmFormatObject::Init(TfrmVIEW* view)
         TKRVSelection* selection = Selection();
         const bool any = selection && !selection->Objects().empty();
         lbQuickFormat_->setEnabled(any);
+        quickFormats_->LoadSelection(any ? selection : nullptr);
         for (const TPanelSection* s : {&text_, &fill_, &outline_, &shadow_, &link_})
             s->header->setEnabled(any);
         if (any) {
@@ -514,6 +524,16 @@ std::optional<int> TfrmFormatObject::QuickFormatHeight() const
     if (!pnlQuickFormat_ || !pnlQuickFormat_->isVisible() || pnlQuickFormat_->height() <= 0)
         return std::nullopt;
     return pnlQuickFormat_->height();
+}
+
+std::optional<QString> TfrmFormatObject::ColorTheme() const
+{
+    return quickFormats_->CurrentTheme();
+}
+
+void TfrmFormatObject::AppearanceChanged(bool /*dark*/)
+{
+    quickFormats_->BuildPaletteList();
 }
 
 void TfrmFormatObject::ReloadFill()

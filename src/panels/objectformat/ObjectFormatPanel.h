@@ -8,6 +8,7 @@
 #include "panels/kit/PanelBase.h"
 #include "panels/kit/PanelSections.h"
 #include "panels/objectformat/TextFormatControls.h"
+#include "panels/themes/QuickFormats.h"
 
 #include <QByteArray>
 #include <memory>
@@ -42,6 +43,10 @@ public:
     void Refresh() override;
     bool ToggleTextFormat(int tag) override;
     std::optional<int> QuickFormatHeight() const override;
+    // The current colour theme's text (kept between runs).
+    std::optional<QString> ColorTheme() const override;
+    // The gallery's pictures changed with the look: the quick formats anew.
+    void AppearanceChanged(bool dark) override;
 
     // Shows, hides and enables the sections for the selection and the
     // controls' states.
@@ -68,6 +73,7 @@ public:
     const TPanelSection& ShadowSection() const { return shadow_; }
     const TPanelSection& LinkSection() const { return link_; }
     TTextFormatControls* Text() const { return textControls_.get(); }
+    TQuickFormats* QuickFormats() const { return quickFormats_.get(); }
 
     QRadioButton *rbNoFill, *rbFillSolid, *rbFillGradient, *rbFillPicture;
     QWidget *pnlFillColor, *pnlFillGradient, *pnlFillPicture;
@@ -131,6 +137,7 @@ private:
     void ApplyStroke(const QObject* sender);
     void ApplyShadow(const QObject* sender);
     void ApplyLink(const QObject* sender);
+    void ApplyQuick(const TKRVQuickformat& tile);
 
     bool initializing_ = false;
     QLabel* lbQuickFormat_ = nullptr;
@@ -143,6 +150,7 @@ private:
     TPicturePopup* popDirection_ = nullptr;
     TPicturePopup* popCaps_ = nullptr;
     std::unique_ptr<TTextFormatControls> textControls_;
+    std::unique_ptr<TQuickFormats> quickFormats_;
     // The quick-format area was laid out (its height then is the user's).
     bool quickFormatShown_ = false;
 };

@@ -2,7 +2,8 @@
 // Where the picture panel's crop-shape list takes its shapes from: the
 // insert gallery's basic shapes, paper edges and symbols, in this order,
 // each with its preview and its template. Without a gallery the list is
-// empty.
+// empty. Asks the gallery for its pictures, which it paints on first need:
+// call it when the list is first shown.
 #include <QImage>
 #include <vector>
 

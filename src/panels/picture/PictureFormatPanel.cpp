@@ -8,8 +8,10 @@
 #include "model/KRVCustomImage.h"
 #include "model/KRVShape.h"
 #include "model/ShapeControls.h"
+#include "panels/gallery/GalleryList.h"
 #include "panels/kit/ColorButton.h"
 #include "panels/kit/NumberBox.h"
+#include "panels/kit/PanelSections.h"
 #include "panels/picture/CropShapeMath.h"
 #include "panels/picture/EffectEdits.h"
 #include "panels/picture/PictureIcons.h"
@@ -84,17 +86,15 @@ public:
         if (option.state & (QStyle::State_Selected | QStyle::State_MouseOver))
             painter->fillRect(option.rect, option.palette.highlight().color().lighter(160));
         const QImage preview = index.data(kPreviewRole).value<QImage>();
-        const QRect into = option.rect.adjusted(3, 3, -3, -3);
         if (!preview.isNull()) {
-            painter->setRenderHint(QPainter::SmoothPixmapTransform);
-            painter->drawImage(into, preview);
+            ListBoxItemPaint(*painter, option.rect, preview);
         } else {
             const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
-            icon.paint(painter, into);
+            icon.paint(painter, option.rect.adjusted(3, 3, -3, -3));
         }
         painter->restore();
     }
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return QSize(38, 38); }
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return QSize(32, 32); }
 };
 
 // A skew preset: its preview at (12, 4)-(52, 44) of the 64-pixel item and
@@ -257,19 +257,19 @@ TFrmFormatImage::TFrmFormatImage(const TPanelContext& context, QWidget* parent) 
     pages_[PageCrop] = BuildCropPage();
     pages_[PageEffect] = BuildEffectPage();
     pages_[PageSkew] = BuildSkewPage();
+    // The shown page takes the pane's height; its list grows with it.
     for (QWidget* page : pages_) {
         page->setParent(content);
-        stack->addWidget(page);
+        stack->addWidget(page, 1);
     }
-    stack->addStretch(1);
     root_->setWidget(content);
+    FitContentToWidth(root_);
     // The effect page's introduction shows only while the panel is tall enough.
     root_->viewport()->installEventFilter(new TEventFilterObject(root_, [this](QObject*, QEvent* e) {
         if (e->type() == QEvent::Resize)
             lbEffectInfo_->setVisible(root_->viewport()->height() >= 530);
         return false;
     }));
-    AddCropShapes(GalleryCropShapes(context));
     SetPage(PageCrop);
 }
 
@@ -321,7 +321,7 @@ QWidget* TFrmFormatImage::BuildCropPage()
     });
 
     rows->addWidget(SectionCaption(ResStr("crCropShapes"), page));
-    lbCropShapes_ = IconList("lbCropShapes", QSize(40, 40), new TCropShapeDelegate(), page);
+    lbCropShapes_ = IconList("lbCropShapes", QSize(34, 34), new TCropShapeDelegate(), page);
     lbCropShapes_->setIconSize(QSize(32, 32));
     lbCropShapes_->setMinimumHeight(96);
     auto* remove = new QListWidgetItem(RemoveShapeIcon(), QString(), lbCropShapes_);
@@ -523,6 +523,16 @@ void TFrmFormatImage::AddCropShapes(const std::vector<TCropShapeItem>& shapes)
     }
 }
 
+TKRVObject* TFrmFormatImage::CropShapeTemplate(const QListWidgetItem* item)
+{
+    return item ? reinterpret_cast<TKRVObject*>(item->data(kTemplateRole).value<quintptr>()) : nullptr;
+}
+
+QImage TFrmFormatImage::CropShapePreview(const QListWidgetItem* item)
+{
+    return item ? item->data(kPreviewRole).value<QImage>() : QImage();
+}
+
 QAction* TFrmFormatImage::EffectTypeAction(int tag) const
 {
     for (QAction* a : popEffectType_->actions())
@@ -593,6 +603,11 @@ void TFrmFormatImage::Init(TfrmVIEW* view)
 {
     if (UpdatingControls())
         return;
+    // The gallery's shapes join the list when the panel is first shown.
+    if (!galleryShapesAdded_) {
+        galleryShapesAdded_ = true;
+        AddCropShapes(GalleryCropShapes(Context()));
+    }
     SetView(view);
     TKRVSelection* selection = Selection();
     if (view && selection && !selection->Objects().empty()) {
@@ -675,8 +690,7 @@ void TFrmFormatImage::CropShapeClick(QObject* sender, QListWidgetItem* item)
             editor->SetBorderRadius(0);
             tbRadius_->setValue(0);
             tbTrim_->setValue(0);
-            auto* templ = reinterpret_cast<TKRVObject*>(item->data(kTemplateRole).value<quintptr>());
-            if (auto* shape = dynamic_cast<TKRVShape*>(templ)) {
+            if (auto* shape = dynamic_cast<TKRVShape*>(CropShapeTemplate(item))) {
                 if (auto* pathControl = dynamic_cast<TPath*>(shape->Shape()))
                     path = std::make_unique<TPathData>(pathControl->Data());
                 else if (shape->Shape())

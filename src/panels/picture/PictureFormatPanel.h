@@ -66,6 +66,9 @@ public:
     QLineEdit* RadiusText() const { return edRadius_; }
     QLineEdit* TrimText() const { return edTrim_; }
     QListWidget* CropShapeList() const { return lbCropShapes_; }
+    // A crop-shape item's template (null for the remove item) and picture.
+    static TKRVObject* CropShapeTemplate(const QListWidgetItem* item);
+    static QImage CropShapePreview(const QListWidgetItem* item);
     QPushButton* PermanentCropButton() const { return btnPermanentCrop_; }
     TNumberBox* BrightnessBox() const { return edBrightness_; }
     TNumberBox* ContrastBox() const { return edContrast_; }
@@ -132,6 +135,7 @@ private:
     QLineEdit* edRadius_ = nullptr;
     QLineEdit* edTrim_ = nullptr;
     QListWidget* lbCropShapes_ = nullptr;
+    bool galleryShapesAdded_ = false;
     QPushButton* btnPermanentCrop_ = nullptr;
     // Effect page.
     QLabel* lbEffectInfo_ = nullptr;

@@ -9,7 +9,10 @@
 
 #include "model/KRVShape.h"
 #include "model/ShapeControls.h"
+#include "panels/gallery/FrmPopup.h"
+#include "panels/gallery/GalleryList.h"
 #include "panels/kit/ColorButton.h"
+#include "shell/DataPaths.h"
 #include "panels/kit/NumberBox.h"
 
 #include <QAction>
@@ -134,6 +137,35 @@ TEST(PicturePanelCrop, CropShapesAndTheRemoveItem)
     EXPECT_TRUE(e->GetClipShape().IsEmpty());
     EXPECT_TRUE(IsNoCrop(e->GetClipRect())) << "the remove item shows the whole picture";
     EXPECT_FALSE(f.panel->PermanentCropButton()->isEnabled());
+}
+
+TEST(PicturePanelCrop, TheGallerysShapesAreOfferedAndAClickedOneIsApplied)
+{
+    SetDataFolder(QStringLiteral(PICTOVA_DATA_DIR));
+    TPicturePanelFixture f;
+    auto gallery = std::make_unique<TFrmPopup>();
+    gallery->LoadResources(false);
+    std::vector<TKRVObject*> expected;
+    for (TGalleryListId id : {TGalleryListId::ShapeBasic, TGalleryListId::ShapePaper, TGalleryListId::ShapeArrows})
+        for (int i = 0; i < gallery->List(id)->count(); ++i)
+            expected.push_back(TGalleryList::TemplateOf(gallery->List(id)->item(i)));
+    ASSERT_GT(expected.size(), 12u) << "the build's gallery document is read";
+    f.services.gallery = std::move(gallery);
+    TKRVImageEditor* e = f.Edit();
+    QListWidget* shapes = f.panel->CropShapeList();
+    ASSERT_EQ(size_t(shapes->count()), 1 + expected.size()) << "the remove item, then basic, paper and arrow shapes";
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const QListWidgetItem* item = shapes->item(int(i) + 1);
+        EXPECT_EQ(TFrmFormatImage::CropShapeTemplate(item), expected[i]) << i;
+        EXPECT_FALSE(TFrmFormatImage::CropShapePreview(item).isNull()) << "the gallery's picture " << i;
+    }
+    // A click on a shape cuts the picture to its outline.
+    QListWidgetItem* shape = shapes->item(1);
+    shapes->scrollToItem(shape);
+    QTest::mouseClick(shapes->viewport(), Qt::LeftButton, {}, shapes->visualItemRect(shape).center());
+    EXPECT_FALSE(e->GetClipShape().IsEmpty());
+    EXPECT_TRUE(f.panel->PermanentCropButton()->isEnabled());
+    SetDataFolder(QString());
 }
 
 TEST(PicturePanelCrop, PermanentCropIsOneUndo)

@@ -54,6 +54,36 @@ TEST(HtmlEditorEdit, TypingGoesIntoTheCaretsTextAndStyle)
     EXPECT_EQ(t.ed.CaretPos(), 4);
 }
 
+TEST(HtmlEditorEdit, ShiftWithACaretKeySelectsWhatTheCaretPassesOver)
+{
+    // Each key with Shift from a caret in "hello world", then a typed X replaces the selection.
+    struct TCase {
+        int key;
+        Qt::KeyboardModifiers mods;
+        int from;
+        int presses;
+        const char* after;
+    };
+    const TCase cases[] = {
+        {Qt::Key_Right, Qt::ShiftModifier, 0, 5, "<p>X world</p>"},
+        {Qt::Key_Left, Qt::ShiftModifier, 11, 5, "<p>hello X</p>"},
+        // A word to the right ends at the next word.
+        {Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier, 0, 1, "<p>Xworld</p>"},
+        {Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier, 11, 1, "<p>hello X</p>"},
+        {Qt::Key_End, Qt::ShiftModifier, 6, 1, "<p>hello X</p>"},
+        {Qt::Key_Home, Qt::ShiftModifier, 5, 1, "<p>X world</p>"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.key) + " from " + std::to_string(c.from));
+        TEditor t(QStringLiteral("<p>hello world</p>"));
+        t.Caret(QStringLiteral("hello world"), c.from);
+        for (int i = 0; i < c.presses; ++i)
+            t.Key(c.key, c.mods);
+        t.Type(QStringLiteral("X"));
+        EXPECT_EQ(QString(t.Body()).replace(QChar(0xA0), u' '), QLatin1String(c.after));
+    }
+}
+
 TEST(HtmlEditorEdit, BlanksStayVisibleAndTypedTextIsNeverReformatted)
 {
     TEditor t(QStringLiteral("<p>x</p>"));
