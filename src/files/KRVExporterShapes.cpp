@@ -230,6 +230,9 @@ void TKRVExporter::WritePrimitives(QIODevice& body, TKRVObject& obj, TSvgDocumen
         || dynamic_cast<TKRVMarker*>(&obj);
     if (!shape || !drawn)
         return;
+    // An effect region stores the picture it shows: made now when no paint
+    // has made it yet, or the region would come out unblurred.
+    shape->UpdateFillEffect();
     const QString fill = FillText(*shape, parts);
     const QString stroke = StrokeText(obj);
     const double bw = obj.BorderWidth();

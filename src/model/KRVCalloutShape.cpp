@@ -216,7 +216,7 @@ std::unique_ptr<TPathData> TKRVCalloutShape::PathDataCombined() const { return P
 
 void TKRVCalloutShape::DrawObject(TCanvas& canvas)
 {
-    UpdateFillEffect(canvas);
+    UpdateFillEffect();
     const TKRVFillBrush* fill = GetFill();
     const TKRVOutlineBrush* stroke = GetStroke();
     if (fill->IsVisible() || stroke->IsVisible()) {

@@ -111,7 +111,7 @@ double TKRVCustomShape::CalculatePathLength()
 
 void TKRVCustomShape::DrawObject(TCanvas& canvas)
 {
-    UpdateFillEffect(canvas);
+    UpdateFillEffect();
     const TKRVFillBrush* fill = GetFill();
     const TStrokeBrush* stroke = GetStroke();
     if (!shape_) {

@@ -63,6 +63,11 @@ public:
     bool FillEffectNeedsUpdate() const { return fillEffectNeedsUpdate_; }
     void SetFillEffectNeedsUpdate(bool v) { fillEffectNeedsUpdate_ = v; }
     bool HasFillEffect() const { return IsEffectFill(fillType_); }
+    // Renders the effect picture when it is wanted and out of date: every
+    // paint calls it, and so does a writer that stores the picture (an
+    // object never painted, out of sight or in a document never shown, has
+    // none yet).
+    void UpdateFillEffect();
     // An effect fill shows the objects below it (picture cache of the view).
     bool DrawsWhatLiesBelow() const override { return HasFillEffect(); }
     static bool IsEffectFill(TFillType t)
@@ -116,8 +121,6 @@ protected:
 
     // Renders the effect picture from what lies below the object.
     void PaintFillEffect();
-    // Renders the effect picture when it is wanted and out of date.
-    void UpdateFillEffect(const TCanvas& canvas);
     // Paints the outline with an inner shape present (step 2 of DrawObject).
     virtual void DrawShapeOutline(TCanvas& canvas);
     // The dashed outline that marks an inner shape with nothing visible.

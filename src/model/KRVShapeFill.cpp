@@ -286,7 +286,7 @@ struct TFillEffectScope {
 };
 } // namespace
 
-void TKRVCustomShape::UpdateFillEffect(const TCanvas& /*canvas*/)
+void TKRVCustomShape::UpdateFillEffect()
 {
     // Also a render of its own (a picture of the slide, an export) makes the
     // picture when it is missing or stale: the object may never have been

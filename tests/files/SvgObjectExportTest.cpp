@@ -169,6 +169,24 @@ TEST(SvgObjectExport, FillsAndStrokes)
         EXPECT_EQ(body[0], QStringLiteral("<rect fill=\"#00FF00\" fill-rule=\"evenodd\" stroke=\"none\" x=\"0\" y=\"0\" "
                                           "width=\"100\" height=\"50\"></rect>"));
     }
+    // A blur region that was never painted (out of sight, or a document
+    // exported without being shown) still stores the blurred picture of what
+    // lies below it, not a transparent fill that would leave it readable.
+    {
+        TSvgSlide s;
+        auto* below = s.Add<TKRVShape>(QStringLiteral("Below"), QRectF(0, 0, 100, 50));
+        below->SetFillType(TFillType::Color);
+        below->SetFillColor(0xFFFF0000);
+        auto* region = s.Add<TKRVShape>(QStringLiteral("Region"), QRectF(10, 10, 60, 30));
+        region->SetFillType(TFillType::EffectBlur);
+        region->SetFillEffectSize(8);
+        region->Stroke().SetKind(TBrushKind::None);
+        const QString svg = s.Export();
+        const QStringList body = GroupBody(svg, QStringLiteral("Region"));
+        ASSERT_EQ(body.size(), 1);
+        EXPECT_TRUE(body[0].contains(QStringLiteral("fill=\"url(#Region:pattern)\""))) << body[0].toStdString();
+        EXPECT_TRUE(svg.contains(QStringLiteral("<pattern id=\"Region:pattern\""))) << svg.toStdString();
+    }
 
     // Gradients go to the definitions, under the object's name; a radial
     // one starts at the centre, which shows the second colour.
