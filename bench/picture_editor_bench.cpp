@@ -13,6 +13,7 @@
 #include "model/KRVImage.h"
 
 #include "BenchMain.h"
+#include "BenchPictures.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -20,20 +21,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray MakePicture()
-{
-    QImage img(3000, 2000, QImage::Format_RGB32);
-    for (int y = 0; y < img.height(); ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x)
-            line[x] = qRgb((x / 7) % 256, (y / 5) % 256, ((x ^ y) & 0x3F) + 100);
-    }
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "png");
-    return buffer.data();
-}
 
 struct TEditorBench {
     std::unique_ptr<TfrmVIEW> view;
@@ -51,7 +38,7 @@ struct TEditorBench {
         slide->SetBounds(0, 0, 1920, 1080);
         auto* image = new TKRVImage(view->CNV());
         image->SetParent(slide);
-        if (!image->LoadFromData(MakePicture(), QStringLiteral("screenshot.png")))
+        if (!image->LoadFromData(StripedPicturePng(3000, 2000), QStringLiteral("screenshot.png")))
             throw std::runtime_error("picture not loaded");
         image->SetBounds(100, 100, 1500, 1000);
         using Kind = TKRVImageEffect::TEffectKind;

@@ -18,6 +18,7 @@
 #include "shell/Userdata.h"
 
 #include "BenchMain.h"
+#include "BenchPictures.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -29,20 +30,6 @@
 
 namespace {
 using Kind = TKRVImageEffect::TEffectKind;
-
-QByteArray MakePicture(int w, int h)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < img.height(); ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x)
-            line[x] = qRgb((x / 7) % 256, (y / 5) % 256, ((x ^ y) & 0x3F) + 100);
-    }
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "png");
-    return buffer.data();
-}
 
 struct TPanelBench {
     TUserdata settings;
@@ -63,7 +50,7 @@ struct TPanelBench {
         image = new TKRVImage(view->CNV());
         image->SetParent(slide);
         const QSize size = effects > 3 ? QSize(800, 600) : QSize(4000, 3000);
-        if (!image->LoadFromData(MakePicture(size.width(), size.height()), QStringLiteral("screenshot.png")))
+        if (!image->LoadFromData(StripedPicturePng(size.width(), size.height()), QStringLiteral("screenshot.png")))
             throw std::runtime_error("picture not loaded");
         image->SetBounds(100, 100, 1600, 1200 * size.height() / size.width() * 4 / 3);
         auto& list = image->ImageEffects();
