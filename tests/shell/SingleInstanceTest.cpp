@@ -4,6 +4,7 @@
 #include "shell/SingleInstance.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <vector>
@@ -92,16 +94,19 @@ struct TProgramFixture {
 
     // Waits until a started program listens; answers whether it acknowledged
     // a raise request.
+    // The whole budget is shared by the connection and the answer: a
+    // program that listens early may answer late on a loaded machine.
     static bool Raise(int timeoutMs)
     {
-        for (int waited = 0; waited < timeoutMs; waited += 100) {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!deadline.hasExpired()) {
             QLocalSocket socket;
             socket.connectToServer(TSingleInstance::SocketPath());
             if (socket.waitForConnected(500)) {
                 socket.write(EncodeInstanceMessage({}));
                 socket.waitForBytesWritten(2000);
                 while (socket.bytesAvailable() < 1)
-                    if (!socket.waitForReadyRead(5000))
+                    if (!socket.waitForReadyRead(std::max<qint64>(1, deadline.remainingTime())))
                         return false;
                 return socket.read(1) == QByteArray(1, kInstanceAck);
             }
