@@ -2,11 +2,14 @@
 // around the body (declaration, root, title, desc, defs, style, script).
 #include "files/KRVExporter.h"
 
+#include "files/CoveredPictures.h"
 #include "files/DocumentXml.h"
 #include "files/SafeFileWriter.h"
 #include "files/SvgStyleSheet.h"
 #include "files/XmlHelpers.h"
 #include "model/KRVCanvas.h"
+#include "model/KRVCustomImage.h"
+#include "model/KRVCustomShape.h"
 #include "model/KRVObject.h"
 #include "model/KRVTextShape.h"
 #include "model/ValueHelpers.h"
@@ -105,7 +108,56 @@ const TBitmap* TKRVExporter::KeepBitmap(std::unique_ptr<TBitmap> bitmap)
     return nonSharedImages_.back().Bitmap.get();
 }
 
-void TKRVExporter::FreeNonSharedImages() { nonSharedImages_.clear(); }
+void TKRVExporter::FreeNonSharedImages()
+{
+    covered_.clear();
+    nonSharedImages_.clear();
+}
+
+namespace {
+// The kinds of covered pictures, as keys of the exporter's store.
+enum class TCoveredKind { Displayed, Stored, Fill, EffectFill };
+} // namespace
+
+TSvgResource TKRVExporter::Covered(const TKRVObject& obj, int kind, const std::function<TSvgResource()>& make)
+{
+    const auto key = std::make_pair(&obj, kind);
+    if (auto it = covered_.find(key); it != covered_.end())
+        return it->second;
+    return covered_[key] = make();
+}
+
+const TBitmap* TKRVExporter::CoveredBitmapOf(const TKRVCustomImage& picture)
+{
+    return Covered(picture, int(TCoveredKind::Displayed), [&] {
+        const std::optional<TBitmap> made = CoveredDisplayedBitmap(picture);
+        return TSvgResource{nullptr, made ? KeepBitmap(std::make_unique<TBitmap>(*made)) : nullptr};
+    }).Bitmap;
+}
+
+const QByteArray* TKRVExporter::CoveredDataOf(const TKRVCustomImage& picture)
+{
+    return Covered(picture, int(TCoveredKind::Stored), [&] {
+        const std::optional<QByteArray> made = CoveredPictureData(picture);
+        return TSvgResource{made ? KeepStream(*made) : nullptr, nullptr};
+    }).Data;
+}
+
+const QByteArray* TKRVExporter::CoveredFillDataOf(const TKRVCustomShape& shape)
+{
+    return Covered(shape, int(TCoveredKind::Fill), [&] {
+        const std::optional<QByteArray> made = CoveredFillData(shape);
+        return TSvgResource{made ? KeepStream(*made) : nullptr, nullptr};
+    }).Data;
+}
+
+const TBitmap* TKRVExporter::CoveredEffectFillOf(const TKRVCustomShape& shape)
+{
+    return Covered(shape, int(TCoveredKind::EffectFill), [&] {
+        const std::optional<TBitmap> made = CoveredEffectFill(shape);
+        return TSvgResource{nullptr, made ? KeepBitmap(std::make_unique<TBitmap>(*made)) : nullptr};
+    }).Bitmap;
+}
 
 // --- writing helpers -------------------------------------------------------------
 
@@ -201,6 +253,7 @@ bool TKRVExporter::SaveToSVG(QIODevice& stream, int frameIndex, bool writeBOMHea
     const auto& frames = canvas_->Frames();
     if (frameIndex < 0 || frameIndex >= int(frames.size()))
         throw std::out_of_range(QStringLiteral("List index out of bounds (%1)").arg(frameIndex).toStdString());
+    ForgetCoveredPictures();
     WriteFrame(stream, *frames[size_t(frameIndex)], writeBOMHeader);
     return true;
 }

@@ -24,6 +24,8 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -36,6 +38,7 @@ class TKRVObject;
 class TPathData;
 struct TKRVAnimationItem;
 class TKRVCustomImage;
+class TKRVCustomShape;
 class TKRVSvgImage;
 class TKRVWebFrame;
 class TKRVTextShape;
@@ -59,6 +62,14 @@ struct TSvgResource {
 struct TSvgSharedPicture {
     QString Key;
     TSvgResource Source;
+};
+
+// The displayed bitmap and the stored picture of a picture object as they
+// leave the program (with the regions that cover it burnt in; null when
+// none does), asked for only when a writer takes them.
+struct TSvgPictureSources {
+    std::function<const TBitmap*()> Displayed;
+    std::function<const QByteArray*()> Stored;
 };
 
 // The toggle map: under "<name>.onhover" and "<name>.onclick" (names compared
@@ -256,6 +267,23 @@ protected:
     const TBitmap* KeepBitmap(std::unique_ptr<TBitmap> bitmap);
     void FreeNonSharedImages();
 
+    // --- pictures as they leave the program ----------------------------------
+    // An object's pictures with the blur and pixelate regions that cover it
+    // burnt in (CoveredPictures.h), made once per export and kept by the
+    // exporter; null when no region covers the object. Every picture a
+    // writer puts into its output comes through these.
+    // The displayed bitmap and the stored picture of a picture object:
+    const TBitmap* CoveredBitmapOf(const TKRVCustomImage& picture);
+    const QByteArray* CoveredDataOf(const TKRVCustomImage& picture);
+    // The stored picture of a picture fill, and an effect fill's picture:
+    const QByteArray* CoveredFillDataOf(const TKRVCustomShape& shape);
+    const TBitmap* CoveredEffectFillOf(const TKRVCustomShape& shape);
+    TSvgPictureSources PictureSources(const TKRVCustomImage& obj);
+    // Forgets them (a new export: the document may have changed).
+    void ForgetCoveredPictures() { covered_.clear(); }
+    // The store's entry of Obj and Kind, made by Make the first time.
+    TSvgResource Covered(const TKRVObject& obj, int kind, const std::function<TSvgResource()>& make);
+
     // --- state shared with the web player export ----------------------------
     TKRVCanvas* canvas_ = nullptr;
     QString outputFile_;
@@ -279,6 +307,9 @@ protected:
         std::unique_ptr<TBitmap> Bitmap;
     };
     std::vector<TOwnedPicture> nonSharedImages_;
+    // By object and kind of picture (0 to 3, in the order of the functions
+    // above); a null resource when no region covers it.
+    std::map<std::pair<const TKRVObject*, int>, TSvgResource> covered_;
     QStringList exportMedia_;
     // name=value rows: a font name and the CSS font-family list for it.
     QStringList fontAlternatives_;

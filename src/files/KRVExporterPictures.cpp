@@ -69,7 +69,7 @@ struct TPicturePlan {
     bool Embed = false;
 };
 
-TPicturePlan PlanPicture(const TKRVCustomImage& obj, bool base64)
+TPicturePlan PlanPicture(const TKRVCustomImage& obj, bool base64, const TSvgPictureSources& sources)
 {
     TPicturePlan plan;
     const bool skewed = !obj.SkewZero();
@@ -82,12 +82,18 @@ TPicturePlan PlanPicture(const TKRVCustomImage& obj, bool base64)
         // Effects and skew are burnt into the displayed bitmap only.
         if (obj.Bitmap().IsEmpty())
             return plan;
+        if (const TBitmap* covered = sources.Displayed())
+            plan.Bitmap = covered;
         plan.X = plan.Y = QRectF(0, 0, obj.Bitmap().Width(), obj.Bitmap().Height());
         plan.Shown = shown;
         plan.ForcePNG = skewed;
         plan.Embed = true;
     } else {
         plan.Stream = obj.ImageData();
+        if (const QByteArray* covered = sources.Stored()) {
+            plan.Stream = covered;
+            plan.FileName = NameForBytes(obj.ImageName(), covered);
+        }
         plan.X = RectFFromLTRB(obj.OrgBitmapRect());
         plan.Y = RectIsEmpty(obj.ImageCliprect()) ? plan.X : obj.ImageCliprect();
         if (RectIsEmpty(plan.X) || RectIsEmpty(plan.Y))
@@ -140,6 +146,11 @@ QRect WholeRect(const QRectF& r) { return QRect(0, 0, RoundEven(r.width()), Roun
 
 } // namespace
 
+TSvgPictureSources TKRVExporter::PictureSources(const TKRVCustomImage& obj)
+{
+    return TSvgPictureSources{[this, &obj] { return CoveredBitmapOf(obj); }, [this, &obj] { return CoveredDataOf(obj); }};
+}
+
 QString TKRVExporter::PictureFileType(const QByteArray& data)
 {
     if (data.startsWith("\x89PNG\r\n\x1a\n"))
@@ -166,7 +177,7 @@ void TKRVExporter::CollectPictureSizes(const TKRVObject& slide)
             if (!obj || !obj->Visible() || dynamic_cast<const TKRVAudio*>(obj))
                 continue;
             if (auto* picture = dynamic_cast<const TKRVCustomImage*>(obj)) {
-                const TPicturePlan plan = PlanPicture(*picture, exportImagesBase64_);
+                const TPicturePlan plan = PlanPicture(*picture, exportImagesBase64_, PictureSources(*picture));
                 if (plan.Valid && plan.Embed) {
                     const QString key
                         = PictureKey(EmbeddedName(plan.FileName, plan.ForcePNG, convertPNGtoJPEG_), WholeRect(plan.X));
@@ -264,7 +275,7 @@ QString TKRVExporter::EmbedSVGImage(const QString& fileName, const TBitmap* bitm
 
 void TKRVExporter::WriteSVGPicture(QIODevice& body, const TKRVCustomImage& obj, TSvgDocumentParts& parts)
 {
-    const TPicturePlan plan = PlanPicture(obj, exportImagesBase64_);
+    const TPicturePlan plan = PlanPicture(obj, exportImagesBase64_, PictureSources(obj));
     if (!plan.Valid)
         return;
     const QString name = obj.Name();

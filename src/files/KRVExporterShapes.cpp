@@ -44,7 +44,10 @@ QString PictureDataURI(const QByteArray& data)
 }
 
 // The fill attributes of a custom shape (empty when its fill is not stored).
-QString FillText(const TKRVCustomShape& shape, TSvgDocumentParts& parts)
+// CoveredFill and CoveredEffect, when not null, stand for the fill's
+// picture: with the regions above the shape burnt in.
+QString FillText(const TKRVCustomShape& shape, TSvgDocumentParts& parts, const QByteArray* coveredFill,
+                 const TBitmap* coveredEffect)
 {
     const TKRVFillBrush& brush = shape.Fill();
     if (!brush.IsStored)
@@ -86,7 +89,7 @@ QString FillText(const TKRVCustomShape& shape, TSvgDocumentParts& parts)
                           + stops(true) + QStringLiteral("</radialGradient>"));
         return QStringLiteral("fill=\"url(#%1:gradient)\"").arg(name);
     case TFillType::Bitmap:
-        picture = PictureDataURI(shape.FillImageData());
+        picture = PictureDataURI(coveredFill ? *coveredFill : shape.FillImageData());
         // The shape shows the picture's centre at the outline's proportions.
         stretch = false;
         break;
@@ -96,7 +99,7 @@ QString FillText(const TKRVCustomShape& shape, TSvgDocumentParts& parts)
         if (!brush.Bitmap().IsEmpty()) {
             QBuffer jpeg;
             jpeg.open(QIODevice::WriteOnly);
-            SaveBitmapToStream(brush.Bitmap(), jpeg, QStringLiteral("fill.jpg"), 70);
+            SaveBitmapToStream(coveredEffect ? *coveredEffect : brush.Bitmap(), jpeg, QStringLiteral("fill.jpg"), 70);
             picture = TKRVExporter::StreamToDataURI(jpeg.data(), TKRVExporter::GetMimeType(QStringLiteral("fill.jpg")));
         }
         break;
@@ -233,7 +236,8 @@ void TKRVExporter::WritePrimitives(QIODevice& body, TKRVObject& obj, TSvgDocumen
     // An effect region stores the picture it shows: made now when no paint
     // has made it yet, or the region would come out unblurred.
     shape->UpdateFillEffect();
-    const QString fill = FillText(*shape, parts);
+    const QString fill = FillText(*shape, parts, shape->FillType() == TFillType::Bitmap ? CoveredFillDataOf(*shape) : nullptr,
+                                  shape->HasFillEffect() ? CoveredEffectFillOf(*shape) : nullptr);
     const QString stroke = StrokeText(obj);
     const double bw = obj.BorderWidth();
 

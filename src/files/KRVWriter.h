@@ -61,6 +61,12 @@ public:
     // which never looks at them: it saves the rendering.
     bool WritePreviews() const { return writePreviews_; }
     void SetWritePreviews(bool v) { writePreviews_ = v; }
+    // For a document that leaves the program (the share paste format):
+    // pictures and picture fills are written with the blur and pixelate
+    // regions that cover them burnt in (CoveredPictures.h). Off by default:
+    // the document file keeps its pictures as they are.
+    bool CoverPicturesUnderRegions() const { return coverPicturesUnderRegions_; }
+    void SetCoverPicturesUnderRegions(bool v) { coverPicturesUnderRegions_ = v; }
     QString ErrorString() const { return error_; }
     // What the last save left out while it still succeeded (data attributes
     // whose names XML cannot hold, ...), one line each; empty when it left
@@ -78,6 +84,7 @@ private:
     TImageEntryRegistry imageEntries_;
     bool doInternalExport_ = false;
     bool writePreviews_ = true;
+    bool coverPicturesUnderRegions_ = false;
     QString error_;
     QStringList report_;
 };

@@ -1,5 +1,6 @@
 // Class data of pictures, cursors, SVG pictures and audio, and the loading
 // of their container entries.
+#include "files/CoveredPictures.h"
 #include "files/DocumentXml.h"
 #include "files/KRVWriter.h"
 #include "files/ObjectXml.h"
@@ -232,7 +233,10 @@ void WritePictureBlock(TKRVWriter& writer, TKRVObject* o, pugi::xml_node e)
     auto* image = dynamic_cast<TKRVCustomImage*>(o);
     if (!image)
         return;
-    WriteMediaSource(writer, e, "src", image->ImageName(), image->ImageData() ? *image->ImageData() : QByteArray());
+    const std::optional<QByteArray> covered
+        = writer.CoverPicturesUnderRegions() ? CoveredPictureData(*image) : std::nullopt;
+    WriteMediaSource(writer, e, "src", image->ImageName(),
+                     covered ? *covered : image->ImageData() ? *image->ImageData() : QByteArray());
     if (image->Bitmap().IsEmpty())
         return;
     const QRectF clip = image->ImageCliprect();

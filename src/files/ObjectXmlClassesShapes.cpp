@@ -1,4 +1,5 @@
 // Class data of lines, spotlights, shapes with a fill and text objects.
+#include "files/CoveredPictures.h"
 #include "files/DocumentXml.h"
 #include "files/KRVWriter.h"
 #include "files/ObjectXmlClasses.h"
@@ -251,8 +252,11 @@ void WriteFillBlock(TKRVWriter& writer, TKRVObject* o, pugi::xml_node e)
         WriteColor(e, "fill-color2", s->FillColor2());
     if (type == TFillType::GradientLinear)
         WriteInteger(e, "fill-gradient-direction", s->FillGradientDirection());
-    if (type == TFillType::Bitmap)
-        WriteMediaSource(writer, e, "fill-src", s->FillImageName(), s->FillImageData());
+    if (type == TFillType::Bitmap) {
+        const std::optional<QByteArray> covered
+            = writer.CoverPicturesUnderRegions() ? CoveredFillData(*s) : std::nullopt;
+        WriteMediaSource(writer, e, "fill-src", s->FillImageName(), covered ? *covered : s->FillImageData());
+    }
     if (type == TFillType::None || type == TFillType::Color || TKRVCustomShape::IsEffectFill(type))
         WriteNumber(e, "fill-effect-size", s->FillEffectSize());
 }

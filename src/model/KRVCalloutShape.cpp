@@ -234,6 +234,14 @@ void TKRVCalloutShape::DrawObject(TCanvas& canvas)
     }
 }
 
+QPainterPath TKRVCalloutShape::FillArea() const
+{
+    QPainterPath area = current_.ToPainterPath();
+    if (FillsLocalRect())
+        area.addRect(LocalRect());
+    return area;
+}
+
 // -------------------------------------------------------------- hit testing
 
 bool TKRVCalloutShape::PointInOutline(float AX, float AY) const

@@ -98,6 +98,8 @@ public:
     // The outline; beyond it, without an inner shape, the local rectangle.
     // The text does not count.
     bool PointInObjectLocal(float AX, float AY) const override;
+    // The outline with its pointers, and the rectangle when that is filled too.
+    QPainterPath FillArea() const override;
     QRectF HitTestBounds() const override;
     void DrawObject(TCanvas& canvas) override;
     QRectF PaintRect(float rotationAngle, bool includeEffects) const override;

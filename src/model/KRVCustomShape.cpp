@@ -100,6 +100,16 @@ std::unique_ptr<TPathData> TKRVCustomShape::PathDataCombined() const
     return PathDataFromShape(shape_.get(), true);
 }
 
+QPainterPath TKRVCustomShape::FillArea() const
+{
+    if (!shape_) {
+        QPainterPath area;
+        area.addRect(LocalRect());
+        return area;
+    }
+    return PathDataFromShape(shape_.get(), true)->ToPainterPath();
+}
+
 double TKRVCustomShape::CalculatePathLength()
 {
     if (!shape_)

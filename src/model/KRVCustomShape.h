@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QPainterPath>
 #include <QTransform>
 #include <memory>
 #include <vector>
@@ -74,6 +75,12 @@ public:
     {
         return t == TFillType::EffectBlur || t == TFillType::EffectPixelate || t == TFillType::EffectMagnify;
     }
+    // A blur or pixelate fill: what lies below the object is hidden by it
+    // (a magnified view hides nothing).
+    bool HidesWhatLiesBelow() const { return fillType_ == TFillType::EffectBlur || fillType_ == TFillType::EffectPixelate; }
+    // The area the fill covers, in local coordinates: the outline, or the
+    // whole rectangle without an inner shape.
+    virtual QPainterPath FillArea() const;
 
     virtual TFillType GetFillType() const { return fillType_; }
     virtual TAlphaColor GetFillColor() const { return fillColor_; }

@@ -110,6 +110,13 @@ void TKRVSpotlight::DrawShapeOutline(TCanvas& canvas)
     DrawStrokePath(canvas, GetStroke(), current_);
 }
 
+QPainterPath TKRVSpotlight::FillArea() const
+{
+    QPainterPath rect;
+    rect.addRect(LocalRect());
+    return current_.ToPainterPath().intersected(rect);
+}
+
 bool TKRVSpotlight::PointInObjectLocal(float x, float y) const
 {
     return TControl::PointInObjectLocal(x, y) && current_.ToPainterPath().contains(QPointF(x, y));

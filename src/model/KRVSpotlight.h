@@ -29,6 +29,8 @@ public:
     std::unique_ptr<TPathData> PathDataFromShape(TShape* shape, bool addCornerPoints) const override;
     std::unique_ptr<TPathData> PathDataCombined() const override;
     bool PointInObjectLocal(float x, float y) const override;
+    // The outline, cut to the rectangle as it is drawn.
+    QPainterPath FillArea() const override;
     QRectF PaintRect(float rotationAngle, bool includeEffects) const override;
     void CopyFrom(TKRVObject* source, TCopyAttributes attributes) override;
     void Changed(TComponent* sender) override;

@@ -220,6 +220,9 @@ bool WriteSharePasteXml(TKRVCanvas& canvas, const TShareOptions& options, QIODev
     document.open(QIODevice::WriteOnly);
     {
         TKRVWriter writer(&canvas);
+        // The document leaves the program: what a blur or pixelate region
+        // hides is not handed on beneath it.
+        writer.SetCoverPicturesUnderRegions(true);
         if (!writer.SaveToStream(document))
             return false;
     }

@@ -67,6 +67,7 @@ void TKRVWebExporter::ResetExportState()
 {
     pictures_.clear();
     media_.clear();
+    ForgetCoveredPictures();
     exportImages_.clear();
     exportMedia_.clear();
     hasStrokeAnimation_ = false;

@@ -97,18 +97,26 @@ TKRVWebExporter::TPaint TKRVWebExporter::PaintTexts(TKRVCustomShape& shape)
             break;
         case TFillType::Bitmap:
             picture = true;
-            if (!shape.FillImageData().isEmpty())
+            if (!shape.FillImageData().isEmpty()) {
+                const QByteArray* covered = CoveredFillDataOf(shape);
                 pictureName = AddExportImage(PlainFileName(shape.FillImageName(), QStringLiteral("picture")),
-                                             TSvgResource{KeepStream(shape.FillImageData()), nullptr}, &shape, false);
+                                             TSvgResource{covered ? covered : KeepStream(shape.FillImageData()), nullptr},
+                                             &shape, false);
+            }
             break;
         case TFillType::EffectBlur:
         case TFillType::EffectPixelate:
         case TFillType::EffectMagnify:
             picture = true;
-            if (!brush.Bitmap().IsEmpty())
-                pictureName = AddExportImage(shape.Name() + QStringLiteral("_patternimage.png"),
-                                             TSvgResource{nullptr, KeepBitmap(std::make_unique<TBitmap>(brush.Bitmap()))},
-                                             &shape, false);
+            // Made now when no paint has made it yet.
+            shape.UpdateFillEffect();
+            if (!brush.Bitmap().IsEmpty()) {
+                const TBitmap* covered = CoveredEffectFillOf(shape);
+                pictureName = AddExportImage(
+                    shape.Name() + QStringLiteral("_patternimage.png"),
+                    TSvgResource{nullptr, covered ? covered : KeepBitmap(std::make_unique<TBitmap>(brush.Bitmap()))}, &shape,
+                    false);
+            }
             break;
         }
     }

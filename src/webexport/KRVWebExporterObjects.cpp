@@ -240,8 +240,10 @@ void TKRVWebExporter::WriteHtmlObject(QIODevice& out, TKRVObject* obj)
     } else if (dynamic_cast<TKRVLine*>(obj)) {
         text = element(position + transform + opacity) + LineDrawing(*static_cast<TKRVLine*>(obj));
     } else if (auto* web = dynamic_cast<TKRVWebFrame*>(obj)) {
+        const QByteArray* covered = web->ImageData() ? CoveredDataOf(*web) : nullptr;
         const QString name = web->ImageData()
-            ? AddExportImage(FileNamePart(web->ImageName()), TSvgResource{web->ImageData(), nullptr}, web, true)
+            ? AddExportImage(FileNamePart(web->ImageName()), TSvgResource{covered ? covered : web->ImageData(), nullptr},
+                             web, !covered)
             : QString();
         text = element(fullStyle + QStringLiteral(";overflow:hidden"));
         if (!name.isEmpty()) {
@@ -281,7 +283,9 @@ void TKRVWebExporter::WriteHtmlObject(QIODevice& out, TKRVObject* obj)
                                .arg(ext.isEmpty() ? QString() : QLatin1Char('.') + QFileInfo(baseName).suffix());
             if (picture->RequirePNG())
                 fileName = QFileInfo(fileName).completeBaseName() + QStringLiteral(".png");
-            const TBitmap* copy = KeepBitmap(std::make_unique<TBitmap>(picture->Bitmap()));
+            const TBitmap* copy = CoveredBitmapOf(*picture);
+            if (!copy)
+                copy = KeepBitmap(std::make_unique<TBitmap>(picture->Bitmap()));
             name = AddExportImage(fileName, TSvgResource{nullptr, copy}, obj, false);
         } else {
             const bool big = maxImgSize_ > 0
@@ -290,9 +294,17 @@ void TKRVWebExporter::WriteHtmlObject(QIODevice& out, TKRVObject* obj)
             const QByteArray* fileData = picture->ImageData() && !picture->ImageData()->isEmpty() ? picture->ImageData()
                                                                                                    : nullptr;
             TSvgResource source{nullptr, &picture->Bitmap()};
-            if (fileData && (ext == QLatin1String("gif") || (!big && picture->ImageEffects().empty())))
-                source = TSvgResource{fileData, nullptr};
-            name = AddExportImage(baseName, source, obj, true);
+            // A covered picture is one of its own, made for this object.
+            bool own = false;
+            if (fileData && (ext == QLatin1String("gif") || (!big && picture->ImageEffects().empty()))) {
+                const QByteArray* covered = CoveredDataOf(*picture);
+                source = TSvgResource{covered ? covered : fileData, nullptr};
+                own = covered;
+            } else if (const TBitmap* covered = CoveredBitmapOf(*picture)) {
+                source = TSvgResource{nullptr, covered};
+                own = true;
+            }
+            name = AddExportImage(baseName, source, obj, !own);
         }
         if (name.isEmpty()) {
             text = element(position + transform + opacity);

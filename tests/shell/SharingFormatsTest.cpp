@@ -2,12 +2,16 @@
 // paste XML, byte for byte, and checked by independent tools (LibreOffice,
 // html5lib, xmllint, Info-ZIP) and our own reader.
 #include "HostileText.h"
+#include "SecretUnderRegion.h"
 #include "SharingSupport.h"
 
 #include "shell/SharingFormats.h"
 #include "shell/SharingSteps.h"
 
 #include "files/KRVReader.h"
+#include "files/KRVWriter.h"
+#include "model/KRVCustomImage.h"
+#include "model/KRVImageEffect.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -347,4 +351,58 @@ TEST(SharingFormats, LibreOfficeReadsTheRtf)
                                     QStringLiteral("21 Link {x} & <y>"),
                                     QString::fromUtf16(u"\U0001F150 \u20ac \uff21")})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " not in: " << text.toStdString();
+}
+
+// What a blur region hides does not travel beneath it in any shared text
+// format: no picture of the SVG, the HTML page or the paste XML's document
+// holds the clear pixels, neither below a blur region nor below a blur of
+// the picture's own, while the shared document still opens with the
+// picture and the region as objects and the document's own file keeps the
+// picture as it is.
+TEST(SharingFormats, NoSharedPictureHoldsWhatABlurHides)
+{
+    using namespace SecretTest;
+    for (const bool ownBlur : {false, true}) {
+        TSecretDocument doc;
+        if (ownBlur) {
+            delete doc.region;
+            doc.region = nullptr;
+            doc.picture->ImageEffects().push_back(std::make_unique<TKRVImageEffect>(
+                TKRVImageEffect::TEffectKind::Blur, SecretRect().adjusted(-20, -20, 20, 20), 40));
+            doc.picture->RebuildBitmap();
+        }
+        for (const int format : {int(sfSVG), int(sfHTML)}) {
+            TShareOptions options = Options(format == sfHTML, false);
+            options.forFile = true;
+            const TSecretCount found = CountSecret(DataUriPictures(Write(doc.canvas, format, options)));
+            EXPECT_GE(found.Pictures, ownBlur ? 1 : 2) << format << ownBlur;
+            EXPECT_EQ(found.Pixels, 0) << format << ownBlur;
+        }
+
+        const QByteArray xml = Write(doc.canvas, sfQD, Options(false, false, QStringLiteral("shot.pictx")));
+        const qsizetype start = xml.indexOf("<![CDATA[") + 9;
+        const QByteArray container = QByteArray::fromBase64(xml.mid(start, xml.indexOf("]]>") - start));
+        const TSecretCount found = CountSecret(ContainerPictures(container));
+        EXPECT_GE(found.Pictures, 2) << ownBlur; // the screenshot and the slide's preview
+        EXPECT_EQ(found.Pixels, 0) << ownBlur;
+        TKRVCanvas back;
+        QBuffer in;
+        in.setData(container);
+        in.open(QIODevice::ReadOnly);
+        TKRVReader reader(&back);
+        ASSERT_TRUE(reader.LoadFromStream(in));
+        auto* picture = dynamic_cast<TKRVCustomImage*>(back.FindComponent(QStringLiteral("Screenshot")));
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->ImageEffects().size(), ownBlur ? 1u : 0u);
+        auto* region = dynamic_cast<TKRVCustomShape*>(back.FindComponent(QStringLiteral("Region")));
+        EXPECT_EQ(region != nullptr, !ownBlur);
+        if (region)
+            EXPECT_EQ(region->FillType(), TFillType::EffectBlur);
+
+        TKRVWriter writer(&doc.canvas);
+        QBuffer saved;
+        saved.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(writer.SaveToStream(saved));
+        EXPECT_GT(CountSecret(ContainerPictures(saved.data())).Pixels, 1000) << ownBlur;
+    }
 }

@@ -1,0 +1,143 @@
+#pragma once
+// A screenshot with a secret under a blur region, for the tests of every
+// output that leaves the program: the secret is a one-pixel checker of pure
+// magenta and pure green that nothing else in the document holds, so any
+// blur or pixelation turns it grey and any picture that still shows it
+// holds the clear pixels. Helpers find the pictures of an output (data URIs
+// in a text, the entries of a container) and count the secret's pixels.
+#include "files/ZipReader.h"
+#include "model/KRVCanvas.h"
+#include "model/KRVFrame.h"
+#include "model/KRVImage.h"
+#include "model/KRVShape.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QRegularExpression>
+#include <vector>
+
+namespace SecretTest {
+
+// Where the secret lies in the screenshot's pixels.
+inline QRect SecretRect() { return QRect(150, 110, 100, 80); }
+
+// A 400 x 300 screenshot: a soft gradient with the checker in SecretRect.
+inline QImage SecretScreenshot()
+{
+    QImage image(400, 300, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(60 + x / 4, 90 + y / 5, 140));
+    const QRect s = SecretRect();
+    for (int y = s.top(); y <= s.bottom(); ++y)
+        for (int x = s.left(); x <= s.right(); ++x)
+            image.setPixel(x, y, (x + y) % 2 ? qRgb(255, 0, 255) : qRgb(0, 255, 0));
+    return image;
+}
+
+inline QByteArray Encoded(const QImage& image, const char* format)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return buffer.data();
+}
+
+// The pixels that show the secret in clear: close to pure magenta or pure
+// green, and opaque.
+inline int SecretPixels(const QImage& picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    int found = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int r = qRed(row[x]), g = qGreen(row[x]), b = qBlue(row[x]);
+            if (qAlpha(row[x]) < 200)
+                continue;
+            if ((r > 225 && g < 30 && b > 225) || (r < 30 && g > 225 && b < 30))
+                ++found;
+        }
+    }
+    return found;
+}
+
+// Every picture held in a text as a base64 data URI.
+inline std::vector<QImage> DataUriPictures(const QByteArray& text)
+{
+    std::vector<QImage> pictures;
+    static const QRegularExpression uri(QStringLiteral("data:image/[a-z+]+;base64,([A-Za-z0-9+/=]+)"));
+    auto it = uri.globalMatch(QString::fromLatin1(text));
+    while (it.hasNext())
+        pictures.push_back(QImage::fromData(QByteArray::fromBase64(it.next().captured(1).toLatin1())));
+    return pictures;
+}
+
+// Every picture entry of a document container.
+inline std::vector<QImage> ContainerPictures(const QByteArray& container)
+{
+    std::vector<QImage> pictures;
+    TZipReader zip;
+    if (!zip.Open(container))
+        return pictures;
+    for (const QString& name : zip.EntryNames()) {
+        QImage image = QImage::fromData(zip.Extract(name).Data);
+        if (!image.isNull())
+            pictures.push_back(image);
+    }
+    return pictures;
+}
+
+// The sum of SecretPixels over the pictures, and how many pictures there are.
+struct TSecretCount {
+    int Pictures = 0;
+    int Pixels = 0;
+};
+inline TSecretCount CountSecret(const std::vector<QImage>& pictures)
+{
+    TSecretCount count;
+    for (const QImage& p : pictures) {
+        if (p.isNull())
+            continue;
+        ++count.Pictures;
+        count.Pixels += SecretPixels(p);
+    }
+    return count;
+}
+
+// An 800 x 600 document of one slide: the screenshot as a picture at
+// (50, 50) at its own size, and a blur region over the secret with a
+// margin of 30 pixels.
+class TSecretDocument {
+public:
+    TSecretDocument()
+    {
+        canvas.SetSize(800, 600);
+        slide = new TKRVFrame(&canvas);
+        slide->SetParent(&canvas);
+        slide->SetName(QStringLiteral("Slide1"));
+        slide->SetBoundsRect(QRectF(0, 0, 800, 600));
+        slide->SetIsFrame(true);
+        canvas.AddFrame(slide);
+        picture = new TKRVImage(&canvas);
+        picture->SetParent(slide);
+        picture->SetName(QStringLiteral("Screenshot"));
+        picture->LoadFromData(Encoded(SecretScreenshot(), "PNG"), QStringLiteral("screenshot.png"));
+        picture->SetBoundsRect(QRectF(50, 50, 400, 300));
+        region = new TKRVShape(&canvas);
+        region->SetParent(slide);
+        region->SetName(QStringLiteral("Region"));
+        region->SetBoundsRect(QRectF(QPointF(50, 50) + QPointF(SecretRect().topLeft()), QSizeF(SecretRect().size()))
+                                  .adjusted(-30, -30, 30, 30));
+        region->Stroke().SetKind(TBrushKind::None);
+        region->SetFillType(TFillType::EffectBlur);
+        region->SetFillEffectSize(20);
+    }
+
+    TKRVCanvas canvas;
+    TKRVFrame* slide = nullptr;
+    TKRVImage* picture = nullptr;
+    TKRVShape* region = nullptr;
+};
+
+} // namespace SecretTest
