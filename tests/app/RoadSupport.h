@@ -41,14 +41,20 @@ inline QPoint AreaPoint(const TKRVObject* slide, QPointF slidePoint)
 }
 
 // A point of the view's area where a click hits the object of the slide (a
-// line or an outline is hit only on its stroke), the nearest to a share of
-// its width and height; a failure when there is none.
+// line or an outline is hit only on its stroke; a group on one of its
+// members), the nearest to a share of its width and height; a failure when
+// there is none.
 inline QPoint PointOnObject(const TfrmVIEW* view, TKRVObject* slide, const TKRVObject* o, QPointF share = QPointF(0.3, 0.3))
 {
     const QRectF area = o->BoundsRect();
     const QPoint aim = AreaPoint(slide, area.topLeft() + QPointF(area.width() * share.x(), area.height() * share.y()));
     const int reach = qRound(std::max(area.width(), area.height()) * view->GetZoom()) + 2;
-    auto hits = [&](QPoint p) { return view->FindObject(slide, QPointF(p)) == o; };
+    auto hits = [&](QPoint p) {
+        for (const TControl* c = view->FindObject(slide, QPointF(p)); c && c != slide; c = c->ParentControl())
+            if (c == o)
+                return true;
+        return false;
+    };
     for (int d = 0; d <= reach; ++d)
         for (int i = -d; i <= d; ++i)
             for (QPoint p : {aim + QPoint(i, -d), aim + QPoint(i, d), aim + QPoint(-d, i), aim + QPoint(d, i)})

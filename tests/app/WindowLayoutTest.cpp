@@ -5,6 +5,7 @@
 // may hold: the window opens inside the screen, and a click on one object of
 // every kind, and a selection of all of them, leaves it responsive.
 #include "RoadSupport.h"
+#include "XvfbRun.h"
 
 #include "app/Pictova.h"
 
@@ -111,9 +112,7 @@ QByteArray PngBytes(const QImage& image)
     return bytes;
 }
 
-} // namespace
-
-TEST(WindowLayout, EveryKindIsSelectedInWindowsOfEverySizeFromTheSettings)
+void SelectEveryKindInEveryLayout()
 {
     const TStoredLayout layouts[] = {
         {"fresh settings", QString(), QString()},
@@ -198,4 +197,23 @@ TEST(WindowLayout, EveryKindIsSelectedInWindowsOfEverySizeFromTheSettings)
         EXPECT_GE(s.Selection()->ObjectCount(), int(objects.size()));
         ASSERT_TRUE(Responsive()) << "selecting every kind at once left the window unresponsive";
     }
+}
+
+} // namespace
+
+TEST(WindowLayout, EveryKindIsSelectedInWindowsOfEverySizeFromTheSettings) { SelectEveryKindInEveryLayout(); }
+
+// The same on an X server of 1280 x 1024 without a window manager, as
+// xvfb-run gives.
+TEST(WindowLayout, EveryKindIsSelectedOnAnXServer)
+{
+    qputenv("GTEST_ALSO_RUN_DISABLED_TESTS", "1");
+    RunUnderXvfb(QStringLiteral("WindowLayoutOnX.*"));
+    qunsetenv("GTEST_ALSO_RUN_DISABLED_TESTS");
+}
+
+TEST(WindowLayoutOnX, DISABLED_EveryKindIsSelected)
+{
+    ASSERT_TRUE(RunningOnX11());
+    SelectEveryKindInEveryLayout();
 }
