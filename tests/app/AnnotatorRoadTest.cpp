@@ -58,18 +58,6 @@ constexpr int kShotWidth = 1400;
 constexpr int kShotHeight = 900;
 constexpr TAlphaColor kRed = 0xFFFF0000u;
 
-// QTest moves carry no buttons: a drag's moves are sent with the left one.
-void Drag(QWidget* w, QPoint from, QPoint to, int steps = 6)
-{
-    QTest::mousePress(w, Qt::LeftButton, {}, from);
-    for (int i = 1; i <= steps; ++i) {
-        const QPointF p = from + (to - from) * i / steps;
-        QMouseEvent move(QEvent::MouseMove, p, w->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &move);
-    }
-    QTest::mouseRelease(w, Qt::LeftButton, {}, to);
-}
-
 struct TRoad {
     TPrivateHome home;
     QString shot = home.Path("Pictures/settings-dialog.png");

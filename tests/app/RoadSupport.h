@@ -33,6 +33,18 @@ inline bool WaitFor(const std::function<bool()>& condition, int ms = 10000)
     return condition();
 }
 
+// QTest moves carry no buttons: a drag's moves are sent with the left one.
+inline void Drag(QWidget* w, QPoint from, QPoint to, int steps = 6)
+{
+    QTest::mousePress(w, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= steps; ++i) {
+        const QPointF p = from + (to - from) * i / steps;
+        QMouseEvent move(QEvent::MouseMove, p, w->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &move);
+    }
+    QTest::mouseRelease(w, Qt::LeftButton, {}, to);
+}
+
 // Where a point of a slide shows in its view's area.
 inline QPoint AreaPoint(const TKRVObject* slide, QPointF slidePoint)
 {

@@ -20,14 +20,17 @@
 #include "model/KRVLine.h"
 #include "model/KRVStepCallout.h"
 #include "model/KRVTable.h"
+#include "shell/MainToolbar.h"
 #include "shell/MainWindow.h"
 #include "shell/ObjectInsertion.h"
 #include "shell/ShellServices.h"
 #include "shell/ToolsPane.h"
 
+#include <QAction>
 #include <QBuffer>
 #include <QScreen>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace {
 
@@ -84,6 +87,27 @@ public:
     TKRVObject* Selected() const
     {
         return Selection()->ObjectCount() == 1 ? Selection()->Objects().front() : nullptr;
+    }
+    // Clicks the toolbar's Shape button, then the gallery item, and draws
+    // the object on the slide, as a user inserts one.
+    TKRVObject* Draw(TGalleryListId id, const char* name, QPointF from, QPointF to)
+    {
+        auto* gallery = dynamic_cast<TFrmPopup*>(w->Services().gallery.get());
+        auto* button = qobject_cast<QToolButton*>(w->Toolbar()->widgetForAction(w->Actions()["btnInsertShape"]));
+        if (!gallery || !button)
+            return nullptr;
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(WaitFor([&] { return gallery->PopupVisible(); })) << "the shape gallery did not open";
+        TGalleryList* list = gallery->List(id);
+        for (int i = 0; i < list->count(); ++i)
+            if (TKRVObject* t = TGalleryList::TemplateOf(list->item(i)); t && t->Name() == QLatin1String(name)) {
+                list->scrollToItem(list->item(i));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(i)).center());
+                break;
+            }
+        EXPECT_TRUE(WaitFor([&] { return !gallery->PopupVisible(); }));
+        Drag(View()->ViewArea(), AreaPoint(Slide(), from), AreaPoint(Slide(), to));
+        return Selected();
     }
     // A gallery template by its list and name (the list's first one without a name).
     TKRVObject* Template(TGalleryListId id, const char* name = nullptr) const
@@ -152,6 +176,10 @@ void SelectEveryKindInEveryLayout()
             o->SetPosition(QPointF(60 + (slot % 4) * 340, 60 + (slot / 4) * 280));
             objects.push_back(o);
         };
+        // A step drawn as a user draws it, in a corner of its own.
+        TKRVObject* drawn = s.Draw(TGalleryListId::StepCallouts, "Step01", QPointF(1320, 820), QPointF(1360, 860));
+        ASSERT_TRUE(dynamic_cast<TKRVStepCallout*>(drawn)) << "no step was drawn";
+        ASSERT_TRUE(Responsive()) << "drawing a step left the window unresponsive";
         TObjectInsertion& insertion = s.w->Insertion();
         for (auto [id, name] : {std::pair{TGalleryListId::Callouts, (const char*)nullptr},
                                 {TGalleryListId::StepCallouts, "Step01"},
@@ -193,7 +221,7 @@ void SelectEveryKindInEveryLayout()
             EXPECT_EQ(s.Selected(), o) << "a click did not select " << o->Name().toStdString();
             ASSERT_TRUE(Responsive()) << "selecting " << o->Name().toStdString() << " left the window unresponsive";
         }
-        QTest::keySequence(area, QKeySequence::SelectAll);
+        s.w->Actions()["actSelectAll"]->trigger();
         EXPECT_GE(s.Selection()->ObjectCount(), int(objects.size()));
         ASSERT_TRUE(Responsive()) << "selecting every kind at once left the window unresponsive";
     }
