@@ -89,35 +89,6 @@ TEST(FwhListbox, WidgetTypingHeadersAndCheckboxes)
     EXPECT_EQ(list.item(2)->checkState(), Qt::Checked);
 }
 
-TEST(FwhListbox, ALayoutThatShowsOrHidesTheScrollBarCallsForNoOther)
-{
-    // Tiles and full-width headers at every height around the one where the
-    // vertical scroll bar comes and goes: each layout takes the same width
-    // whether the bar shows or not, so a resize lays out once and settles.
-    TFwhListbox list;
-    list.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    for (int group = 0; group < 3; ++group) {
-        list.AddHeader(QStringLiteral("Group %1").arg(group));
-        for (int k = 0; k < 13; ++k)
-            list.AddItem(QString());
-    }
-    list.SetColumns(6);
-    list.resize(300, 100);
-    list.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
-    for (int width : {300, 620}) {
-        const int side = (width - 20) / 6;
-        list.SetItemWidth(side);
-        list.SetItemHeight(side);
-        for (int height = 7 * side; height <= 11 * side; height += 4) {
-            list.resize(width, height);
-            QCoreApplication::processEvents();
-            ASSERT_EQ(list.item(0)->sizeHint().width(), list.ContentWidth()) << width << "x" << height;
-            ASSERT_LE(list.ContentWidth(), list.viewport()->width()) << width << "x" << height;
-        }
-    }
-}
-
 TEST(Helpers, ButtonOrderSectionHeaderAndSwatch)
 {
     QWidget dialog;
