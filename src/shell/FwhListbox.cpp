@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <algorithm>
 
 int FwhKeyTarget(int key, const TFwhKeyState& s)
@@ -150,9 +151,27 @@ void TFwhListbox::SetShowCheckboxes(bool show)
     }
 }
 
+int TFwhListbox::ContentWidth() const
+{
+    // The room QListView itself wraps its rows in.
+    int width = maximumViewportSize().width();
+    if (verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded) {
+        width -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+        if (style()->styleHint(QStyle::SH_ScrollView_FrameOnlyAroundContents, nullptr, this))
+            width -= style()->pixelMetric(QStyle::PM_ScrollView_ScrollBarSpacing, nullptr, this)
+                     + 2 * frameWidth();
+    }
+    return std::max(1, width - 1);
+}
+
+int TFwhListbox::DefaultItemHeight() const { return itemHeight_ > 0 ? itemHeight_ : fontMetrics().height() + 8; }
+
+int TFwhListbox::HeaderHeight() const { return DefaultItemHeight(); }
+
 void TFwhListbox::DoCalcContentBounds()
 {
-    const int contentWidth = std::max(1, viewport()->width() - 1);
+    const int contentWidth = ContentWidth();
+    laidOutWidth_ = contentWidth;
     int columnWidth;
     if (itemWidth_ > 0) {
         effectiveColumns_ = std::max(1, contentWidth / itemWidth_);
@@ -161,18 +180,22 @@ void TFwhListbox::DoCalcContentBounds()
         effectiveColumns_ = columns_;
         columnWidth = contentWidth / columns_;
     }
-    const int defaultHeight = itemHeight_ > 0 ? itemHeight_ : fontMetrics().height() + 8;
+    const int itemHeight = DefaultItemHeight();
+    const int headerHeight = HeaderHeight();
     for (int k = 0; k < count(); ++k) {
-        const int width = IsHeader(k) ? contentWidth : columnWidth;
-        item(k)->setSizeHint(QSize(std::max(1, width), defaultHeight));
+        const bool header = IsHeader(k);
+        item(k)->setSizeHint(QSize(std::max(1, header ? contentWidth : columnWidth), header ? headerHeight : itemHeight));
     }
     doItemsLayout();
 }
 
 void TFwhListbox::resizeEvent(QResizeEvent* event)
 {
+    // Also called when only the viewport changes, as it does when a layout
+    // shows or hides the scroll bar: the items stay where they are then.
     QListWidget::resizeEvent(event);
-    DoCalcContentBounds();
+    if (ContentWidth() != laidOutWidth_)
+        DoCalcContentBounds();
 }
 
 void TFwhListbox::MoveTo(int target, Qt::KeyboardModifiers modifiers)

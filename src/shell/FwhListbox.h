@@ -45,17 +45,25 @@ public:
 
     // Places the items: cells of the column width, headers on rows of their own.
     void DoCalcContentBounds();
+    // The width the items are placed in: the list's inside less the room of
+    // its vertical scroll bar whether that shows or not, so that showing or
+    // hiding the bar (which a layout causes) never calls for another layout.
+    int ContentWidth() const;
 
 protected:
+    // The height of a header's row (the item height by default).
+    virtual int HeaderHeight() const;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void MoveTo(int target, Qt::KeyboardModifiers modifiers);
+    int DefaultItemHeight() const;
 
     int columns_ = 1;
     int effectiveColumns_ = 1;
     int itemWidth_ = 0;
     int itemHeight_ = 0;
+    int laidOutWidth_ = -1; // ContentWidth at the last layout
     bool showCheckboxes_ = false;
 };

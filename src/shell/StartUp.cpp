@@ -7,6 +7,7 @@
 #include "shell/SignalQuit.h"
 #include "shell/SingleInstance.h"
 #include "shell/Userdata.h"
+#include "shell/WindowsOnScreen.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -38,6 +39,7 @@ struct TStartUp::TParts {
     bool loaded = false;
     TLanguageModules languages;
     TShellServices services;
+    TWindowsOnScreen windowsOnScreen;
     std::unique_ptr<TfrmMAIN> window;
     std::unique_ptr<TSignalQuit> signalQuit;
     bool shown = false;

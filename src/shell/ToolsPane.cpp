@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TToolsPane::TToolsPane(QMenu* zoomMenu, QWidget* parent) : QSplitter(Qt::Horizontal, parent)
 {
@@ -80,6 +81,9 @@ void TToolsPane::SetPaneWidth(int width)
 {
     if (width <= 0)
         width = kDesignedWidth;
+    // The document tabs keep their least width beside the pane in the window.
+    const int room = window()->width() - tabWorkarea_->minimumWidth() - handleWidth();
+    width = std::clamp(width, kDesignedWidth, std::max(kDesignedWidth, room));
     const int total = std::max(sizes().value(0) + sizes().value(1), width + 400);
     setSizes({total - width, width});
 }

@@ -27,7 +27,9 @@ public:
     // The pane's width, 0 when folded; while the pane is hidden (no document
     // open), the width it comes back with.
     int PaneWidth() const;
-    // A width of 0 or less keeps the designed width.
+    // A width of 0 or less keeps the designed width; the pane is never
+    // narrower than that, nor so wide that the document tabs lose their
+    // least width in the window.
     void SetPaneWidth(int width);
     bool IsFolded() const { return PaneWidth() == 0; }
     // Hides the pane with its splitter, or shows it again at the width it had.

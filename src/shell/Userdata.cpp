@@ -1,4 +1,5 @@
 #include "shell/Userdata.h"
+#include "shell/WindowsOnScreen.h"
 
 #include "files/SafeFileWriter.h"
 
@@ -8,6 +9,7 @@
 #include <QStandardPaths>
 #include <QStringConverter>
 #include <QStringDecoder>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -237,7 +239,13 @@ const std::vector<TUserdata::TKey>& TUserdata::Keys()
         k.push_back(key("LastOpenFolder", text(&TUserdata::lastOpenFolder_)));
         k.push_back(key("LastSaveFolder", text(&TUserdata::lastSaveFolder_)));
         k.push_back(key("LastPictureFolder", text(&TUserdata::lastPictureFolder_)));
-        k.push_back(key("ToolsPanelWidth", decimal(&TUserdata::toolsPanelWidth_, 0)));
+        // No wider than a window can be (0: the designed width).
+        k.push_back(TKey{QStringLiteral("ToolsPanelWidth"),
+                         [](TUserdata& u, const QString& v) {
+                             int32_t n;
+                             u.toolsPanelWidth_ = ParseSettingsInt(v, n) ? std::clamp(n, 0, WidestWindow()) : 0;
+                         },
+                         decimal(&TUserdata::toolsPanelWidth_, 0).second});
         k.push_back(key("QuickFormatHeight", decimal(&TUserdata::quickFormatHeight_, 0)));
         k.push_back(key("AniDetailsHeight", decimal(&TUserdata::aniDetailsHeight_, 0)));
         k.push_back(key("CanvasAutosizeOnSave", exactlyOne(&TUserdata::canvasAutosizeOnSave_)));

@@ -1,30 +1,20 @@
 // Window placements of the settings: "[Windows]" entries of the form
 // name=left,top,right,bottom,maximised.
 #include "shell/Userdata.h"
+#include "shell/WindowsOnScreen.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
-QScreen* ScreenOf(const QRect& rect)
-{
-    if (QScreen* s = QGuiApplication::screenAt(rect.center()))
-        return s;
-    QScreen* best = QGuiApplication::primaryScreen();
-    int bestArea = 0;
-    for (QScreen* s : QGuiApplication::screens()) {
-        const QRect overlap = s->geometry().intersected(rect);
-        const int area = overlap.isEmpty() ? 0 : overlap.width() * overlap.height();
-        if (area > bestArea) {
-            bestArea = area;
-            best = s;
-        }
-    }
-    return best;
-}
+// The farthest from the origin an edge of a window can be (Qt's largest
+// widget size): farther placements come from elsewhere.
+constexpr int64_t kFarthestEdge = QWIDGETSIZE_MAX;
 
 QString EntryName(const QString& entry)
 {
@@ -43,12 +33,17 @@ bool TUserdata::GetWindowPlacement(const QString& name, QRect& bounds, bool& max
             continue;
         const QStringList parts = entry.mid(entry.indexOf(QLatin1Char('=')) + 1).split(QLatin1Char(','));
         if (parts.size() >= 4) {
-            int32_t v[4];
-            for (int i = 0; i < 4; ++i)
-                if (!ParseSettingsInt(parts[i], v[i]))
-                    v[i] = 0;
+            int64_t v[4];
+            for (int i = 0; i < 4; ++i) {
+                int32_t n;
+                v[i] = ParseSettingsInt(parts[i], n) ? n : 0;
+            }
             // Kept as the edges were written: right and bottom are exclusive.
-            bounds = QRect(QPoint(v[0], v[1]), QPoint(v[2] - 1, v[3] - 1));
+            // Edges no window can have are dropped; the rest is fitted into a
+            // screen by RestoreWindow.
+            const bool possible = std::all_of(v, v + 4, [](int64_t e) { return std::abs(e) <= kFarthestEdge; });
+            if (possible && v[2] > v[0] && v[3] > v[1])
+                bounds = QRect(int(v[0]), int(v[1]), int(v[2] - v[0]), int(v[3] - v[1]));
         }
         maximized = parts.size() >= 5 && parts[4] == QLatin1String("1");
         return true;
@@ -118,7 +113,8 @@ void TUserdata::RestoreWindow(QWidget& form) const
         workArea = workAreaOf_(recorded);
     else if (QScreen* screen = ScreenOf(recorded))
         workArea = screen->availableGeometry();
-    const QRectF fitted = FitPlacement(recorded, workArea);
+    // The placement is the window's inside: its frame must fit too.
+    const QRectF fitted = FitPlacement(recorded, workArea.marginsRemoved(WindowFrameOf(form)));
     const int width = int(std::nearbyint(fitted.width()));
     const int height = int(std::nearbyint(fitted.height()));
     // Wayland gives windows no say over their place: only the size comes back.

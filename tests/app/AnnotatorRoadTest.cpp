@@ -58,18 +58,6 @@ constexpr int kShotWidth = 1400;
 constexpr int kShotHeight = 900;
 constexpr TAlphaColor kRed = 0xFFFF0000u;
 
-// QTest moves carry no buttons: a drag's moves are sent with the left one.
-void Drag(QWidget* w, QPoint from, QPoint to, int steps = 6)
-{
-    QTest::mousePress(w, Qt::LeftButton, {}, from);
-    for (int i = 1; i <= steps; ++i) {
-        const QPointF p = from + (to - from) * i / steps;
-        QMouseEvent move(QEvent::MouseMove, p, w->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &move);
-    }
-    QTest::mouseRelease(w, Qt::LeftButton, {}, to);
-}
-
 struct TRoad {
     TPrivateHome home;
     QString shot = home.Path("Pictures/settings-dialog.png");
@@ -132,11 +120,7 @@ struct TRoad {
     QWidget* Area() const { return View()->ViewArea(); }
     TKRVObject* Slide() const { return View()->CNV()->Frames().front(); }
     // Where a point of the slide shows in the view's area.
-    QPoint At(QPointF slidePoint) const
-    {
-        const QPointF p = Slide()->LocalToAbsolute(slidePoint);
-        return QPoint(qRound(p.x()), qRound(p.y()));
-    }
+    QPoint At(QPointF slidePoint) const { return AreaPoint(Slide(), slidePoint); }
     QToolButton* ToolButton(const char* action) const
     {
         return qobject_cast<QToolButton*>(w->Toolbar()->widgetForAction(w->Actions()[action]));
@@ -193,22 +177,11 @@ struct TRoad {
         EXPECT_FALSE(Selection()->IsInserting());
         return Selected();
     }
-    // A point of the area where a click hits the object (a line or an
-    // outline is hit only on its stroke), the nearest to a share of its
-    // width and height (away from a line's middle handle and its ends).
+    // A point of the area where a click hits the object, the nearest to a
+    // share of its width and height (away from a line's middle handle and its ends).
     QPoint OnObject(const TKRVObject* o, QPointF share = QPointF(0.3, 0.3)) const
     {
-        const QRectF area = o->BoundsRect();
-        const QPoint aim = At(area.topLeft() + QPointF(area.width() * share.x(), area.height() * share.y()));
-        const int reach = qRound(std::max(area.width(), area.height()) * View()->GetZoom()) + 2;
-        auto hits = [&](QPoint p) { return View()->FindObject(Slide(), QPointF(p)) == o; };
-        for (int d = 0; d <= reach; ++d)
-            for (int i = -d; i <= d; ++i)
-                for (QPoint p : {aim + QPoint(i, -d), aim + QPoint(i, d), aim + QPoint(-d, i), aim + QPoint(d, i)})
-                    if (hits(p))
-                        return p;
-        ADD_FAILURE() << "no point of the area hits " << o->Name().toStdString();
-        return aim;
+        return PointOnObject(View(), Slide(), o, share);
     }
     void ClickBesideTheSlide() { QTest::mouseClick(Area(), Qt::LeftButton, {}, At(QPointF(-30, -30))); }
     // Opens a section of a side panel as a user does, by its header.

@@ -4,6 +4,9 @@
 // that a user would annotate, answers to the modal dialogs the program opens,
 // pictures compared within the tolerance of the SVG fidelity test, and a
 // picture of the window for every failed step.
+#include "editing/View.h"
+#include "model/KRVObject.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -28,6 +31,49 @@ inline bool WaitFor(const std::function<bool()>& condition, int ms = 10000)
     while (!condition() && timer.elapsed() < ms)
         QTest::qWait(10);
     return condition();
+}
+
+// QTest moves carry no buttons: a drag's moves are sent with the left one.
+inline void Drag(QWidget* w, QPoint from, QPoint to, int steps = 6)
+{
+    QTest::mousePress(w, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= steps; ++i) {
+        const QPointF p = from + (to - from) * i / steps;
+        QMouseEvent move(QEvent::MouseMove, p, w->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &move);
+    }
+    QTest::mouseRelease(w, Qt::LeftButton, {}, to);
+}
+
+// Where a point of a slide shows in its view's area.
+inline QPoint AreaPoint(const TKRVObject* slide, QPointF slidePoint)
+{
+    const QPointF p = slide->LocalToAbsolute(slidePoint);
+    return QPoint(qRound(p.x()), qRound(p.y()));
+}
+
+// A point of the view's area where a click hits the object of the slide (a
+// line or an outline is hit only on its stroke; a group on one of its
+// members), the nearest to a share of its width and height; a failure when
+// there is none.
+inline QPoint PointOnObject(const TfrmVIEW* view, TKRVObject* slide, const TKRVObject* o, QPointF share = QPointF(0.3, 0.3))
+{
+    const QRectF area = o->BoundsRect();
+    const QPoint aim = AreaPoint(slide, area.topLeft() + QPointF(area.width() * share.x(), area.height() * share.y()));
+    const int reach = qRound(std::max(area.width(), area.height()) * view->GetZoom()) + 2;
+    auto hits = [&](QPoint p) {
+        for (const TControl* c = view->FindObject(slide, QPointF(p)); c && c != slide; c = c->ParentControl())
+            if (c == o)
+                return true;
+        return false;
+    };
+    for (int d = 0; d <= reach; ++d)
+        for (int i = -d; i <= d; ++i)
+            for (QPoint p : {aim + QPoint(i, -d), aim + QPoint(i, d), aim + QPoint(-d, i), aim + QPoint(d, i)})
+                if (hits(p))
+                    return p;
+    ADD_FAILURE() << "no point of the area hits " << o->Name().toStdString();
+    return aim;
 }
 
 // HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME and XDG_RUNTIME_DIR in

@@ -25,6 +25,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
+#include <QScreen>
 #include <QTabWidget>
 
 namespace {
@@ -333,4 +335,27 @@ TEST(FindWindow, FollowsTheTabsAndClosesWithTheLastViewAndBeforeAPreview)
     while (!f.w->Views().empty())
         f.w->CloseViewNoSave(0);
     EXPECT_FALSE(f.dialogs->FindWindow());
+}
+
+TEST(FindWindow, ClosesOnEscapeAndOpensAgainInsideTheScreen)
+{
+    TFindFixture f;
+    QPointer<TFrmFind> find = f.Open();
+    ASSERT_TRUE(find);
+    QTest::keyClick(find->findChild<QListWidget*>(QStringLiteral("lbObjects")), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(find.isNull()) << "Escape did not close the find window";
+
+    // A placement stored reaching above and below the screen comes back
+    // inside it, title bar and all.
+    const QRect screen = f.w->screen()->availableGeometry();
+    f.settings.Windows() = QStringList{QStringLiteral("frmFind=%1,%2,%3,%4,0")
+                                           .arg(screen.left() + 10)
+                                           .arg(screen.top() - 200)
+                                           .arg(screen.left() + 395)
+                                           .arg(screen.bottom() + 300)};
+    find = f.Open();
+    ASSERT_TRUE(find);
+    EXPECT_TRUE(screen.contains(find->frameGeometry()))
+        << find->frameGeometry().y() << " " << find->frameGeometry().height() << " on " << screen.height();
 }

@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <limits>
 #include <set>
 
 TEST(MainWindow, EveryCommandExistsDisabledUntilConnectedAndNoShortcutTwice)
@@ -99,6 +100,13 @@ TEST(MainWindow, ToolsPaneWidthFromSettingsFoldsAndRestoresAt205)
     TWindowFixture g;
     g.settings.SetToolsPanelWidth(300);
     EXPECT_EQ(g.Shown(1000, 600).ToolsPane()->PaneWidth(), 300);
+
+    // A width beyond the window leaves the document tabs their least width.
+    TWindowFixture h;
+    h.settings.SetToolsPanelWidth(std::numeric_limits<int>::max());
+    TfrmMAIN& wide = h.Shown(700, 600);
+    EXPECT_LE(wide.ToolsPane()->PaneWidth(), 700 - 200 - wide.ToolsPane()->handleWidth());
+    EXPECT_GE(wide.ToolsPane()->Tabs()->width(), 200);
 }
 
 TEST(MainWindow, StoredMaximisedAppliesOnFirstShowOnly)

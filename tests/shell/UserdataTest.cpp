@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -242,8 +244,53 @@ TEST(Userdata, PlacementsStoreAndRead)
     ASSERT_TRUE(u.GetWindowPlacement(QStringLiteral("A"), r, maximized));
     EXPECT_FALSE(r.isValid());
     ASSERT_TRUE(u.GetWindowPlacement(QStringLiteral("B"), r, maximized));
-    EXPECT_EQ(r, QRect(QPoint(1, 2), QPoint(-1, 39)));
+    EXPECT_FALSE(r.isValid());
     EXPECT_FALSE(maximized);
+}
+
+TEST(Userdata, PlacementsBeyondAnyScreenAreDroppedAndOthersFitted)
+{
+    const QRect workArea(0, 0, 1000, 800);
+    const struct {
+        const char* entry;
+        QRect restored; // null: the form keeps its place
+    } cases[] = {
+        {"frmMAIN=-2147483648,-2147483648,2147483647,2147483647,0", QRect()},
+        {"frmMAIN=-2147483648,0,100,100,0", QRect()},
+        {"frmMAIN=0,0,2147483647,500,0", QRect()},
+        {"frmMAIN=2147483647,2147483647,-2147483648,-2147483648,1", QRect()},
+        {"frmMAIN=100,100,100,400,0", QRect()},
+        // Far off, but edges a window can have: brought into the work area.
+        {"frmMAIN=-100000,50,-99600,350,0", QRect(0, 25, 1000, 750)},
+        {"frmMAIN=100,100,500,400,0", QRect(100, 100, 400, 300)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        TUserdata u;
+        u.SetWorkAreaOf([&](const QRect&) { return workArea; });
+        u.Windows() = QStringList{QString::fromLatin1(c.entry)};
+        QWidget form;
+        form.setObjectName(QStringLiteral("frmMAIN"));
+        form.setGeometry(50, 60, 300, 200);
+        u.RestoreWindow(form);
+        EXPECT_EQ(form.geometry(), c.restored.isNull() ? QRect(50, 60, 300, 200) : c.restored);
+    }
+}
+
+TEST(Userdata, ToolsPanelWidthIsReadWithinTheWidestScreen)
+{
+    const int widest = QGuiApplication::primaryScreen()->availableGeometry().width();
+    const struct {
+        const char* line;
+        int width;
+    } cases[] = {{"ToolsPanelWidth=300", 300},        {"ToolsPanelWidth=2147483647", widest},
+                 {"ToolsPanelWidth=-2147483648", 0},  {"ToolsPanelWidth=x", 0},
+                 {"ToolsPanelWidth=99999999999", 0}};
+    for (const auto& c : cases) {
+        TUserdata u;
+        u.LoadConfigStrings(Lines((QByteArray("[UI]\n") + c.line + "\n").constData()));
+        EXPECT_EQ(u.ToolsPanelWidth(), c.width) << c.line;
+    }
 }
 
 TEST(Userdata, RestoreScalesIntoTheWorkAreaAndCentres)

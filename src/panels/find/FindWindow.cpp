@@ -387,6 +387,10 @@ bool TFrmFind::HandleKey(int key)
         }
         return false;
     }
+    if (key == Qt::Key_Escape) {
+        close();
+        return true;
+    }
     if (key == Qt::Key_F2) {
         StartEdit();
         return true;

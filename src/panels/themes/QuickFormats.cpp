@@ -75,21 +75,7 @@ TQuickformatList::TQuickformatList(QWidget* parent) : TFwhListbox(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
-void TQuickformatList::Relayout()
-{
-    DoCalcContentBounds();
-    const int headerHeight = fontMetrics().height() + 8;
-    for (int k = 0; k < count(); ++k)
-        if (IsHeader(k))
-            item(k)->setSizeHint(QSize(item(k)->sizeHint().width(), headerHeight));
-    doItemsLayout();
-}
-
-void TQuickformatList::resizeEvent(QResizeEvent* event)
-{
-    TFwhListbox::resizeEvent(event);
-    Relayout();
-}
+int TQuickformatList::HeaderHeight() const { return fontMetrics().height() + 8; }
 
 void TQuickformatList::mouseMoveEvent(QMouseEvent* event)
 {
@@ -339,7 +325,7 @@ void TQuickFormats::RelayoutNow()
     const int side = std::max(1, (lbQuickformat_->width() - 20) / kColorTileColumns);
     lbQuickformat_->SetItemWidth(side);
     lbQuickformat_->SetItemHeight(side);
-    lbQuickformat_->Relayout();
+    lbQuickformat_->DoCalcContentBounds();
     lbQuickformat_->setUpdatesEnabled(updates);
     if (OnRelayout)
         OnRelayout();

@@ -33,13 +33,11 @@ class TKRVSelection;
 class TQuickformatList : public TFwhListbox {
 public:
     explicit TQuickformatList(QWidget* parent);
-    // Places the items again (after adding items or a new item size).
-    void Relayout();
     // The item under the moving mouse (null: none).
     std::function<void(QListWidgetItem*)> OnHover;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    int HeaderHeight() const override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
 };
