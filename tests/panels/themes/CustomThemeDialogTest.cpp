@@ -168,7 +168,7 @@ TEST(CustomThemeDialog, ShadowPresets)
     d.SaveConfiguration(f.settings);
     EXPECT_EQ(f.settings.ShadowPresets()[0], QStringLiteral("45,5,$FF112233,7"));
     EXPECT_EQ(f.settings.ShadowPresets()[1], QStringLiteral("45,3,$FF000000,0"));
-    EXPECT_EQ(f.settings.ShadowPresets()[2], QStringLiteral("720,3,$FF000000,3"));
+    EXPECT_EQ(f.settings.ShadowPresets()[2], QStringLiteral("0,3,$FF000000,3"));
 }
 
 TEST(CustomThemeDialog, HelpTopicPerTab)
