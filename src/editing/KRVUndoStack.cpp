@@ -45,9 +45,9 @@ TKRVCanvas* TKRVUndoStack::Canvas() const
     return selector_ ? selector_->Base() : nullptr;
 }
 
-QString TKRVUndoStack::FileName() const
+QString TKRVUndoStack::Folder() const
 {
-    return store_ ? store_->FileName() : QString();
+    return store_ ? store_->Folder() : QString();
 }
 
 // ------------------------------------------------------------------ writing

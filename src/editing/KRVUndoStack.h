@@ -3,8 +3,8 @@
 // by a before-record (the state of the affected objects or canvas settings
 // before the change) and an after-record (the state after it); Undo applies
 // before-records, Redo after-records. The records live in a temporary file
-// of the user's temporary folder that only this run can read (created
-// exclusively, mode 0600, deleted with the log); memory holds the list of
+// without a name in a folder of the user's own (TUndoTempFile): only this
+// run can read it, and it goes with the process; memory holds the list of
 // steps with their records' offsets and lengths.
 //
 // Record layout (little-endian, no padding): int32 group, int32 kind, then
@@ -59,17 +59,17 @@ public:
     virtual void Truncate(int64_t size) = 0;
     // Why the last write failed, for the user.
     virtual QString ErrorString() const = 0;
-    // The file behind the store, or empty.
-    virtual QString FileName() const { return {}; }
+    // The folder of the file behind the store, or empty.
+    virtual QString Folder() const { return {}; }
 };
 
-// A new file of this run only: created with O_CREAT | O_EXCL | O_NOFOLLOW
-// and mode 0600, so an existing name (a planted file or symbolic link) is
-// refused; deleted when the object goes.
+// A file of this run only that no folder names: opened with O_TMPFILE in a
+// folder that only its user may enter (mode 0700), or, on a file system
+// without such files, created there exclusively (O_EXCL | O_NOFOLLOW, mode
+// 0600) and unlinked at once. Nothing of it stays on disk when the process
+// ends, however it ends.
 class TUndoTempFile : public TUndoStore {
 public:
-    // Raises EUndoFileError when the name exists or the file cannot be made.
-    explicit TUndoTempFile(const QString& fileName);
     ~TUndoTempFile() override;
     TUndoTempFile(const TUndoTempFile&) = delete;
     TUndoTempFile& operator=(const TUndoTempFile&) = delete;
@@ -78,18 +78,25 @@ public:
     QByteArray ReadAt(int64_t offset, int64_t length) override;
     void Truncate(int64_t size) override;
     QString ErrorString() const override { return error_; }
-    QString FileName() const override { return fileName_; }
+    QString Folder() const override { return folder_; }
 
-    // Takes a fresh name in the folder (the user's temporary folder when
-    // empty) and creates the file there; a name that exists is passed over
-    // and another taken. nameSource, when given, proposes the names (tests).
+    // Opens a file in folder (PrivateFolder() when empty), which is made
+    // with mode 0700 when missing. Raises EUndoFileError when the folder is
+    // not a folder of this user (a symbolic link, another's) or no file can
+    // be made. nameSource, when given, proposes the names of the named way
+    // (tests; random names otherwise), and a name that exists is passed
+    // over and another taken.
     static std::unique_ptr<TUndoTempFile> CreateFresh(const QString& folder = {},
                                                       const std::function<QString()>& nameSource = {});
+    // "pictova-<user id>" in the user's temporary folder.
+    static QString PrivateFolder();
     // The user's temporary folder (TMPDIR or /tmp).
     static QString DefaultFolder();
 
 private:
-    QString fileName_;
+    TUndoTempFile(int fd, const QString& folder) : folder_(folder), fd_(fd) {}
+
+    QString folder_;
     QString error_;
     int fd_ = -1;
 };
@@ -97,7 +104,8 @@ private:
 class TKRVUndoStack {
 public:
     // The log of the selection's canvas, over a fresh file in the user's
-    // temporary folder. Raises EUndoFileError when no file can be made.
+    // own folder of the temporary folder. Raises EUndoFileError when no file
+    // can be made.
     explicit TKRVUndoStack(TKRVSelection* selector);
     // The log over a store of the caller's.
     TKRVUndoStack(TKRVSelection* selector, std::unique_ptr<TUndoStore> store);
@@ -107,7 +115,8 @@ public:
 
     TKRVSelection* Selector() const { return selector_; }
     TKRVCanvas* Canvas() const;
-    QString FileName() const;
+    // The folder of the log's file (which has no name there), or empty.
+    QString Folder() const;
 
     // --- writing ------------------------------------------------------------------
     // Writes one record: before = true the before-record of a step, false

@@ -1,5 +1,6 @@
 #include "panels/PreferencesDialog.h"
 
+#include "shell/CanvasSides.h"
 #include "shell/Helpers.h"
 #include "shell/Userdata.h"
 
@@ -33,7 +34,7 @@ QSpinBox* SizeBox(QWidget* parent, const char* name)
 {
     auto* box = new QSpinBox(parent);
     box->setObjectName(QString::fromLatin1(name));
-    box->setRange(1, 10000);
+    box->setRange(MinCanvasSide, MaxCanvasSide);
     box->setSingleStep(10);
     return box;
 }

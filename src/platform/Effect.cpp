@@ -93,6 +93,9 @@ namespace {
 // The largest side of an offscreen shadow picture; beyond it the shadow is
 // rendered at a lower resolution and scaled up.
 constexpr double MaxShadowSide = 4096;
+// The farthest a shadow may lie from its content, in local units: no canvas
+// is that large, and beyond it device positions no longer fit whole pixels.
+constexpr double MaxShadowOffset = 1e6;
 
 // A clear picture for the content a shadow is made from, drawn in memory
 // this thread keeps from one shadow to the next (up to KeptBytes): shadow
@@ -301,6 +304,11 @@ bool TShadowEffect::MakePlan(const QTransform& m, const TControl& parent, TPlan&
 {
     if (opacity_ <= 0 || AlphaOf(shadowColor_) == 0)
         return false;
+    // An offset that is not a number or lies farther than any canvas draws
+    // no shadow.
+    const QPointF o = ShadowOffset();
+    if (!(std::fabs(o.x()) <= MaxShadowOffset && std::fabs(o.y()) <= MaxShadowOffset))
+        return false;
     const QRectF area = GetRect(parent.LocalRect());
     if (RectIsEmpty(area))
         return false;
@@ -316,7 +324,6 @@ bool TShadowEffect::MakePlan(const QTransform& m, const TControl& parent, TPlan&
     // matrix at the sub-pixel position where it lands, and blurred there.
     // Only a shadow too large for a picture of its own at the device scale is
     // made smaller in the object's own coordinates and drawn resampled.
-    const QPointF o = ShadowOffset();
     const int deviceMargin = Filters::ShadowMargin(float(softness_ * s));
     const bool moved = m.type() <= QTransform::TxTranslate && s == 1;
     const QRectF landing = m.mapRect(area.translated(o));

@@ -1,6 +1,7 @@
 #include "shell/ColorPicker.h"
 
 #include "shell/ColorPickerParts.h"
+#include "shell/ColorRow.h"
 #include "shell/Helpers.h"
 
 #include "model/ValueHelpers.h"
@@ -547,10 +548,7 @@ int TFMXColorSelection::SwatchCount() const
     return gridCustomColors_->Count() - 1;
 }
 
-int TFMXColorSelection::CustomColorCapacity() const
-{
-    return gridCustomColors_->Capacity() - 1;
-}
+int TFMXColorSelection::CustomColorCapacity() const { return CustomColorRowCapacity; }
 
 TCustomColorSwatch* TFMXColorSelection::Swatch(int index) const
 {
@@ -593,22 +591,16 @@ void TFMXColorSelection::InsertCustomColor(TAlphaColor color, int index)
 void TFMXColorSelection::AddCustomColor(TAlphaColor color, int index)
 {
     gridCustomColors_->BeginUpdate();
-    // A colour already in the row moves to the new place; only its copies
-    // before that place move the place back.
-    for (int i = SwatchCount() - 1; i >= 0; --i)
-        if (customColors_[size_t(i)] == color) {
+    // The swatches follow the row: those whose colour left it, and the one of
+    // the colour itself when it moves, go; the colour's swatch comes anew.
+    std::vector<TAlphaColor> row = customColors_;
+    const int at = AddToColorRow(row, color, index);
+    for (int i = SwatchCount() - 1; i >= 0; --i) {
+        const TAlphaColor c = customColors_[size_t(i)];
+        if (c == color || std::find(row.begin(), row.end(), c) == row.end())
             RemoveSwatch(i);
-            if (i < index)
-                --index;
-        }
-    // A full row drops its last colour, from the swatches and the list.
-    if (SwatchCount() >= CustomColorCapacity() && SwatchCount() > 0) {
-        const int last = SwatchCount() - 1;
-        RemoveSwatch(last);
-        if (index > last)
-            --index;
     }
-    InsertCustomColor(color, std::clamp(index, 0, SwatchCount()));
+    InsertCustomColor(color, at);
     gridCustomColors_->EndUpdate();
     RaiseCustomColorsChanged();
 }
@@ -638,8 +630,10 @@ void TFMXColorSelection::SetCustomColors(const std::vector<TAlphaColor>& colors)
     gridCustomColors_->BeginUpdate();
     for (int i = SwatchCount() - 1; i >= 0; --i)
         RemoveSwatch(i);
-    for (size_t i = 0; i < colors.size(); ++i)
-        AddCustomColor(colors[i], int(i));
+    // Only the colours the row keeps get swatches.
+    const std::vector<TAlphaColor> row = ColorRowOf(colors);
+    for (size_t i = 0; i < row.size(); ++i)
+        InsertCustomColor(row[i], int(i));
     gridCustomColors_->EndUpdate();
 }
 

@@ -1,6 +1,9 @@
 #include "shell/Userdata.h"
 #include "shell/WindowsOnScreen.h"
 
+#include "shell/CanvasSides.h"
+#include "shell/ColorRow.h"
+
 #include "files/SafeFileWriter.h"
 
 #include <QDir>
@@ -9,6 +12,7 @@
 #include <QStandardPaths>
 #include <QStringConverter>
 #include <QStringDecoder>
+#include <QStringTokenizer>
 #include <algorithm>
 #include <optional>
 
@@ -163,6 +167,16 @@ const std::vector<TUserdata::TKey>& TUserdata::Keys()
                 return true;
             }};
     };
+    // A canvas side: a decimal brought into MinCanvasSide..MaxCanvasSide (not
+    // a number: unchanged).
+    auto canvasSide = [decimal](int TUserdata::*m) {
+        std::pair<TKeyRead, TKeyWrite> rw = decimal(m, std::nullopt);
+        return std::pair<TKeyRead, TKeyWrite>{[m, read = std::move(rw.first)](TUserdata& u, const QString& v) {
+                                                  read(u, v);
+                                                  u.*m = std::clamp(u.*m, MinCanvasSide, MaxCanvasSide);
+                                              },
+                                              std::move(rw.second)};
+    };
     // "1"/"0"; read by Rule from the number (a value that is not a number
     // reads as 0 when NotANumberIsZero, else leaves the field unchanged).
     auto flag = [](bool TUserdata::*m, bool (*rule)(int32_t), bool notANumberIsZero) {
@@ -204,12 +218,16 @@ const std::vector<TUserdata::TKey>& TUserdata::Keys()
                          }});
         k.push_back(TKey{QStringLiteral("CustomColors"),
                          [](TUserdata& u, const QString& v) {
+                             // Only what the colour picker's row keeps is kept.
                              u.customColors_.clear();
                              if (v.isEmpty())
                                  return;
-                             for (const QString& item : v.split(QLatin1Char(','))) {
+                             int index = 0;
+                             for (QStringView item : QStringTokenizer(v, QLatin1Char(','))) {
                                  int32_t n;
-                                 u.customColors_.push_back(ParseSettingsInt(item, n) ? uint32_t(n) : 0xFF000000u);
+                                 const uint32_t color = ParseSettingsInt(item.toString(), n) ? uint32_t(n) : 0xFF000000u;
+                                 AddToColorRow(u.customColors_, color, index);
+                                 index = std::min(index + 1, CustomColorRowCapacity);
                              }
                          },
                          [](const TUserdata& u, QString& out) {
@@ -249,8 +267,9 @@ const std::vector<TUserdata::TKey>& TUserdata::Keys()
         k.push_back(key("QuickFormatHeight", decimal(&TUserdata::quickFormatHeight_, 0)));
         k.push_back(key("AniDetailsHeight", decimal(&TUserdata::aniDetailsHeight_, 0)));
         k.push_back(key("CanvasAutosizeOnSave", exactlyOne(&TUserdata::canvasAutosizeOnSave_)));
-        k.push_back(key("CanvasDefWidth", decimal(&TUserdata::canvasDefWidth_, std::nullopt)));
-        k.push_back(key("CanvasDefHeight", decimal(&TUserdata::canvasDefHeight_, std::nullopt)));
+        // The size of a new picture, brought into what the size boxes offer.
+        k.push_back(key("CanvasDefWidth", canvasSide(&TUserdata::canvasDefWidth_)));
+        k.push_back(key("CanvasDefHeight", canvasSide(&TUserdata::canvasDefHeight_)));
         k.push_back(key("CanvasLockAspectRatio", exactlyOne(&TUserdata::canvasLockAspectRatio_)));
         k.push_back(key("CanvasDefFontName", text(&TUserdata::canvasDefFontName_)));
         k.push_back(key("CanvasDefFontSize", decimal(&TUserdata::canvasDefFontSize_, std::nullopt)));

@@ -651,7 +651,75 @@ TEST(UndoStack, AChangedRecordHoldsEachSnapshotAsItsWriterWritesIt)
 
 // ---------------------------------------------------------------- the file
 
-TEST(UndoTempFile, APlantedNameIsRefusedAndAnotherTaken)
+namespace {
+
+// The files of this process that lie in folder and that no folder names any
+// more (link count 0): they go when the process ends, however it ends.
+int NamelessFilesIn(const QString& folder)
+{
+    int count = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& entry : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = QFile::symLinkTarget(fds.filePath(entry));
+        struct stat st {};
+        if (target.startsWith(folder + QLatin1Char('/')) && ::fstat(entry.toInt(), &st) == 0 && S_ISREG(st.st_mode)
+            && st.st_nlink == 0)
+            ++count;
+    }
+    return count;
+}
+
+QStringList EntriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+TEST(UndoTempFile, NoFolderNamesTheFileAndItsFolderIsTheUsersAlone)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // A folder of ours that others may enter is closed to them.
+    const QString folder = dir.filePath(QStringLiteral("undo"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+
+    std::unique_ptr<TUndoTempFile> file = TUndoTempFile::CreateFresh(folder);
+    EXPECT_EQ(file->Folder(), folder);
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(EntriesOf(folder), QStringList());
+    EXPECT_EQ(NamelessFilesIn(folder), 1);
+
+    EXPECT_TRUE(file->WriteAt(0, QByteArray("abcdef")));
+    EXPECT_EQ(file->ReadAt(2, 3), QByteArray("cde"));
+    file->Truncate(2);
+    EXPECT_EQ(file->ReadAt(0, 6), QByteArray("ab"));
+    file.reset();
+    EXPECT_EQ(NamelessFilesIn(folder), 0);
+
+    // A missing folder is made private; a symbolic link in the folder's
+    // place and a file in the way are refused.
+    const QString fresh = dir.filePath(QStringLiteral("fresh"));
+    file = TUndoTempFile::CreateFresh(fresh);
+    ASSERT_EQ(::lstat(QFile::encodeName(fresh).constData(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    const QString link = dir.filePath(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(fresh, link));
+    EXPECT_THROW(TUndoTempFile::CreateFresh(link), EUndoFileError);
+    QFile blocker(dir.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_THROW(TUndoTempFile::CreateFresh(blocker.fileName()), EUndoFileError);
+    EXPECT_THROW(TUndoTempFile::CreateFresh(blocker.fileName() + QStringLiteral("/undo")), EUndoFileError);
+}
+
+// The way of file systems without nameless files: a named file, unlinked as
+// soon as it is open.
+TEST(UndoTempFile, TheNamedWayRefusesPlantedNamesAndKeepsNoName)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -666,26 +734,18 @@ TEST(UndoTempFile, APlantedNameIsRefusedAndAnotherTaken)
     const QStringList names{QStringLiteral("planted.tmp"), QStringLiteral("link.tmp"), QStringLiteral("fresh.tmp")};
     int next = 0;
     std::unique_ptr<TUndoTempFile> file = TUndoTempFile::CreateFresh(dir.path(), [&] { return names[next++]; });
-    EXPECT_EQ(file->FileName(), dir.filePath(QStringLiteral("fresh.tmp")));
+    EXPECT_EQ(next, 3);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("fresh.tmp"))));
+    EXPECT_EQ(NamelessFilesIn(dir.path()), 1);
     EXPECT_FALSE(QFileInfo::exists(target));
     QFile plantedFile(planted);
     ASSERT_TRUE(plantedFile.open(QIODevice::ReadOnly));
     EXPECT_EQ(plantedFile.readAll(), QByteArray("mine"));
-    struct stat st {};
-    ASSERT_EQ(::lstat(QFile::encodeName(file->FileName()).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
 
     EXPECT_TRUE(file->WriteAt(0, QByteArray("abcdef")));
-    EXPECT_EQ(file->ReadAt(2, 3), QByteArray("cde"));
-    file->Truncate(2);
-    EXPECT_EQ(file->ReadAt(0, 6), QByteArray("ab"));
-    const QString path = file->FileName();
+    EXPECT_EQ(file->ReadAt(1, 2), QByteArray("bc"));
     file.reset();
-    EXPECT_FALSE(QFileInfo::exists(path));
-
-    // A name that exists is never opened, and an unusable folder is an error.
-    EXPECT_THROW(TUndoTempFile{planted}, EUndoFileError);
-    EXPECT_THROW(TUndoTempFile::CreateFresh(dir.filePath(QStringLiteral("missing"))), EUndoFileError);
+    EXPECT_EQ(NamelessFilesIn(dir.path()), 0);
 }
 
 TEST(UndoStack, AStoreThatRefusesWritesDropsTheStepAndKeepsTheLogUsable)
@@ -737,8 +797,6 @@ TEST(ViewUndo, ArrowKeysAndDragsReachTheViewsLog)
     ASSERT_NE(sel, nullptr);
     ASSERT_NE(view.UndoStack(), nullptr);
     EXPECT_EQ(sel->UndoStack(), view.UndoStack());
-    const QString file = view.UndoStack()->FileName();
-    EXPECT_TRUE(QFileInfo::exists(file));
     int stateChanges = 0;
     QObject::connect(&view, &TfrmVIEW::undoStateChanged, [&] { ++stateChanges; });
 
@@ -775,14 +833,20 @@ TEST(ViewUndo, ArrowKeysAndDragsReachTheViewsLog)
     EXPECT_TRUE(messages.messages.empty());
 }
 
-TEST(ViewUndo, ClosingTheViewDeletesItsFile)
+TEST(ViewUndo, TheViewsFileIsNamedNowhereAndGoesWithTheView)
 {
-    QString file;
+    const QString folder = TUndoTempFile::PrivateFolder();
     {
         TfrmVIEW view(1000, 800, 96);
         ASSERT_NE(view.UndoStack(), nullptr);
-        file = view.UndoStack()->FileName();
-        EXPECT_TRUE(QFileInfo::exists(file));
+        EXPECT_EQ(view.UndoStack()->Folder(), folder);
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        EXPECT_EQ(NamelessFilesIn(folder), 1);
+        for (const QString& entry : EntriesOf(folder))
+            EXPECT_FALSE(entry.startsWith(QStringLiteral("pictova-undo-"))) << entry.toStdString();
     }
-    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(NamelessFilesIn(folder), 0);
 }

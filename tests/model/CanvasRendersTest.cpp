@@ -601,6 +601,7 @@ TEST(Background, WithoutAPictureNothingIsComputed)
 }
 
 struct ParallaxCase {
+    const char* name;
     int distance;
     float canvasScale;
     QPointF canvasCenter;
@@ -629,16 +630,17 @@ INSTANTIATE_TEST_SUITE_P(
     Background, FillParallax,
     ::testing::Values(
         // Distance 40: d = 60; at the fitting zoom z = 1, m = 1.
-        ParallaxCase{40, 0.5f, QPointF(100, 50), 5.0f, QPointF(106, 53)},
+        ParallaxCase{"Distance40FittingZoom", 40, 0.5f, QPointF(100, 50), 5.0f, QPointF(106, 53)},
         // Zoom 1: z = 2, m = 1 + 0.6 = 1.6.
-        ParallaxCase{40, 1.0f, QPointF(0, 0), 8.0f, QPointF(100, 50)},
-        ParallaxCase{40, 0.25f, QPointF(-500, 0), 3.5f, QPointF(70, 50)},
+        ParallaxCase{"Distance40Zoom1", 40, 1.0f, QPointF(0, 0), 8.0f, QPointF(100, 50)},
+        ParallaxCase{"Distance40ZoomQuarterMoved", 40, 0.25f, QPointF(-500, 0), 3.5f, QPointF(70, 50)},
         // Distance 100: the background stays still (m = 1, centre P / 2).
-        ParallaxCase{100, 0.5f, QPointF(300, 200), 5.0f, QPointF(100, 50)},
-        ParallaxCase{100, 2.0f, QPointF(300, 200), 5.0f, QPointF(100, 50)},
+        ParallaxCase{"Distance100StaysStill", 100, 0.5f, QPointF(300, 200), 5.0f, QPointF(100, 50)},
+        ParallaxCase{"Distance100Zoom2StaysStill", 100, 2.0f, QPointF(300, 200), 5.0f, QPointF(100, 50)},
         // Distance 0: it zooms and moves with the canvas (scale = zoom x k).
-        ParallaxCase{0, 2.0f, QPointF(300, 200), 20.0f, QPointF(130, 70)},
-        ParallaxCase{0, 0.1f, QPointF(300, 200), 1.0f, QPointF(130, 70)}));
+        ParallaxCase{"Distance0Zoom2", 0, 2.0f, QPointF(300, 200), 20.0f, QPointF(130, 70)},
+        ParallaxCase{"Distance0ZoomTenth", 0, 0.1f, QPointF(300, 200), 1.0f, QPointF(130, 70)}),
+    [](const ::testing::TestParamInfo<ParallaxCase>& info) { return std::string(info.param.name); });
 
 TEST(Background, FillModeCoversTheCanvasWhateverThePictureShape)
 {

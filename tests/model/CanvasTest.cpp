@@ -104,6 +104,7 @@ TEST(Canvas, SlideListRefusesDuplicatesAndMoveFrameResizesCanvas)
 }
 
 struct AlignCase {
+    const char* name;
     TKRVFrameAlign align;
     int slides;
     std::vector<QPointF> positions; // top-left of each slide, in list order
@@ -130,11 +131,12 @@ INSTANTIATE_TEST_SUITE_P(
     Layouts, FrameAlign,
     ::testing::Values(
         // 5 slides: 2 columns, 3 rows, spacing 1.2; cell points x -60/60, y -60/0/60.
-        AlignCase{TKRVFrameAlign::fmGrid, 5, {{-110, -85}, {10, -85}, {-110, -25}, {10, -25}, {-110, 35}}},
-        AlignCase{TKRVFrameAlign::fmZigZag, 5, {{-110, -85}, {10, -85}, {10, -25}, {-110, -25}, {-110, 35}}},
-        AlignCase{TKRVFrameAlign::fmHorizontal, 3, {{-150, -25}, {-50, -25}, {50, -25}}},
-        AlignCase{TKRVFrameAlign::fmHorizontalSpaced, 3, {{-170, -25}, {-50, -25}, {70, -25}}},
-        AlignCase{TKRVFrameAlign::fmVerticalSpaced, 2, {{-50, -55}, {-50, 5}}}));
+        AlignCase{"Grid", TKRVFrameAlign::fmGrid, 5, {{-110, -85}, {10, -85}, {-110, -25}, {10, -25}, {-110, 35}}},
+        AlignCase{"ZigZag", TKRVFrameAlign::fmZigZag, 5, {{-110, -85}, {10, -85}, {10, -25}, {-110, -25}, {-110, 35}}},
+        AlignCase{"Horizontal", TKRVFrameAlign::fmHorizontal, 3, {{-150, -25}, {-50, -25}, {50, -25}}},
+        AlignCase{"HorizontalSpaced", TKRVFrameAlign::fmHorizontalSpaced, 3, {{-170, -25}, {-50, -25}, {70, -25}}},
+        AlignCase{"VerticalSpaced", TKRVFrameAlign::fmVerticalSpaced, 2, {{-50, -55}, {-50, 5}}}),
+    [](const ::testing::TestParamInfo<AlignCase>& info) { return std::string(info.param.name); });
 
 TEST(Canvas, SpiralLayoutsOnlyStackTheSlides)
 {

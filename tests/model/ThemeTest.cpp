@@ -294,7 +294,13 @@ INSTANTIATE_TEST_SUITE_P(Theme, StylesetByClass,
                                            StylesetCase{"TKRVShape", 0}, StylesetCase{"TKRVMarker", 0},
                                            StylesetCase{"TKRVTable", 0}, StylesetCase{"TKRVGroup", 0},
                                            StylesetCase{"TKRVFrame", 0}, StylesetCase{"tkrvline", 0},
-                                           StylesetCase{"", 0}));
+                                           StylesetCase{"", 0}),
+                         [](const ::testing::TestParamInfo<StylesetCase>& info) {
+                             // Names differ in case only for "tkrvline".
+                             const std::string name = info.param.className;
+                             return name.empty() ? std::string("NoName")
+                                                 : name == "tkrvline" ? std::string("LowerCaseTKRVLine") : name;
+                         });
 
 TEST(Theme, RestylingUsesTheObjectsOwnClassNotItsAncestor)
 {

@@ -44,7 +44,16 @@ INSTANTIATE_TEST_SUITE_P(Formats, FloatToSvgStrTable,
                              SvgNumberCase{1, 0.04f, "0"}, SvgNumberCase{1, -0.04f, "0"}, SvgNumberCase{1, -0.0f, "0"},
                              SvgNumberCase{6, 0.00006f, "0.0001"}, SvgNumberCase{6, 0.00005f, "0"}, SvgNumberCase{6, 1.0f / 3, "0.3333"},
                              SvgNumberCase{1, 1e10f, "10000000000"}, SvgNumberCase{2, -1234.5f, "-1234.5"},
-                             SvgNumberCase{2, 16777216.0f, "16777216"}));
+                             SvgNumberCase{2, 16777216.0f, "16777216"}),
+                         [](const ::testing::TestParamInfo<SvgNumberCase>& info) {
+                             // "Case07_1Decimals_Minus2_3": the place in the table, then what is expected.
+                             std::string text;
+                             for (const char* c = info.param.Text; *c; ++c)
+                                 text += *c == '-' ? std::string("Minus") : *c == '.' ? std::string("_") : std::string(1, *c);
+                             const std::string index = std::to_string(info.index);
+                             return "Case" + std::string(index.size() < 2 ? "0" : "") + index + "_"
+                                 + std::to_string(info.param.Decimals) + "Decimals_" + text;
+                         });
 
 TEST(FloatToSvgStr, NonFiniteValuesAreZero)
 {

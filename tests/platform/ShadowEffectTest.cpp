@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <gtest/gtest.h>
@@ -284,5 +285,41 @@ TEST(ShadowEffect, SetOnWholePixelsAsTheResampledShadowWas)
                     worst = std::max(worst, std::abs(int((drawn.pixel(x, y) >> shift) & 0xFF)
                                                      - int((resampled.pixel(x, y) >> shift) & 0xFF)));
         EXPECT_LE(worst, c.tolerance);
+    }
+}
+
+TEST(ShadowEffect, AnOffsetThatIsNotANumberOrFartherThanAnyCanvasDrawsNoShadow)
+{
+    const double nan = std::nan("");
+    const double inf = std::numeric_limits<double>::infinity();
+    // Moved only, and scaled and turned: the two ways a shadow is set.
+    QTransform turned;
+    turned.rotate(10);
+    for (const QTransform& device : {QTransform::fromTranslate(0.5, 0.25), turned * QTransform::fromScale(2, 2)}) {
+        TControl plain;
+        plain.SetSize(200, 150);
+        ShadowedBlock(&plain, QRectF(20, 20, 60, 40), 0.3f).second->SetOpacity(0);
+        const QImage without = Painted(plain, QSize(400, 300), device);
+        struct TCase {
+            double distance;
+            double direction;
+        } cases[] = {{nan, 0}, {inf, 45}, {-inf, 45}, {1e30, 45}, {3e6, 0}, {6, nan}, {6, inf}, {1e38, 1e38}};
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.distance << " " << c.direction);
+            TControl root;
+            root.SetSize(200, 150);
+            const auto [block, shadow] = ShadowedBlock(&root, QRectF(20, 20, 60, 40), 0.3f);
+            shadow->SetDistance(float(c.distance));
+            shadow->SetDirection(float(c.direction));
+            EXPECT_EQ(Painted(root, QSize(400, 300), device), without);
+            EXPECT_TRUE(shadow->CachedShadow().isNull());
+        }
+        // A far shadow is still made.
+        TControl root;
+        root.SetSize(200, 150);
+        const auto [block, shadow] = ShadowedBlock(&root, QRectF(20, 20, 60, 40), 0.3f);
+        shadow->SetDistance(1000);
+        (void)Painted(root, QSize(400, 300), device);
+        EXPECT_FALSE(shadow->CachedShadow().isNull());
     }
 }

@@ -244,6 +244,8 @@ TEST(ColorPicker, AddingToAFullRowReplacesTheLastColourInTheRowAndTheList)
     EXPECT_EQ(f.picker->GetCustomColors(), std::vector<TAlphaColor>(TFMXColorSelection::kDefaultCustomColors.begin(),
                                                                      TFMXColorSelection::kDefaultCustomColors.end()));
     EXPECT_EQ(f.picker->CustomColorCapacity(), 15);
+    // The grid has a cell for each and one for the "+" button.
+    EXPECT_EQ(f.picker->CustomColorGrid()->Capacity(), 16);
     const std::vector<TAlphaColor> fifteen = Colors(15, 0xFF102030);
     f.picker->SetCustomColors(fifteen);
     QSignalSpy changed(f.picker, &TFMXColorSelection::customColorsChanged);
@@ -309,6 +311,16 @@ TEST(ColorPicker, SetCustomColorsRaisesNoEventAndKeepsTheLastOfDuplicates)
     expected.push_back(twenty.back());
     EXPECT_EQ(f.picker->GetCustomColors(), expected);
     EXPECT_EQ(f.ShownRow(), expected);
+    // A long list makes swatches only for what the row keeps.
+    const std::vector<TAlphaColor> many = Colors(100000, 0xFF000000);
+    const qsizetype swatchesBefore = f.picker->findChildren<TCustomColorSwatch*>().size();
+    f.picker->SetCustomColors(many);
+    expected.assign(many.begin(), many.begin() + 14);
+    expected.push_back(many.back());
+    EXPECT_EQ(f.picker->GetCustomColors(), expected);
+    EXPECT_EQ(f.ShownRow(), expected);
+    // (Swatches that left the row go after the current event.)
+    EXPECT_EQ(f.picker->findChildren<TCustomColorSwatch*>().size() - swatchesBefore, 15);
     f.picker->SetCustomColors({});
     EXPECT_TRUE(f.picker->GetCustomColors().empty());
     EXPECT_EQ(f.picker->Swatch(0), nullptr);

@@ -1,5 +1,8 @@
 #include "shell/Userdata.h"
 
+#include "shell/CanvasSides.h"
+#include "shell/ColorRow.h"
+
 #include "TestSupport.h"
 
 #include <QDir>
@@ -94,6 +97,44 @@ TEST(Userdata, KeyTableFallbacks)
     u.LoadConfigStrings(Lines("[UI]\nUserTheme=auto\nCustomColors=\n"));
     EXPECT_EQ(u.UserTheme(), TSystemThemeKind::Dark);
     EXPECT_TRUE(u.CustomColors().empty());
+}
+
+TEST(Userdata, ValuesAreBoundedToWhatTheControlsCanSet)
+{
+    // The size of a new picture: into the size boxes' range.
+    struct SizeCase {
+        const char* text;
+        int width, height;
+    };
+    for (const SizeCase& c : {SizeCase{"CanvasDefWidth=2147483647\nCanvasDefHeight=-2147483648\n", MaxCanvasSide,
+                                       MinCanvasSide},
+                              SizeCase{"CanvasDefWidth=0\nCanvasDefHeight=$7FFFFFFF\n", MinCanvasSide, MaxCanvasSide},
+                              SizeCase{"CanvasDefWidth=10000\nCanvasDefHeight=1\n", 10000, 1},
+                              SizeCase{"CanvasDefWidth=1024\nCanvasDefHeight=x\n", 1024, 600}}) {
+        SCOPED_TRACE(c.text);
+        TUserdata u;
+        u.LoadConfigStrings(Lines((QByteArray("[UI]\n") + c.text).constData()));
+        EXPECT_EQ(u.CanvasDefWidth(), c.width);
+        EXPECT_EQ(u.CanvasDefHeight(), c.height);
+    }
+
+    // Custom colours: only the row the colour picker keeps, built as the
+    // picker builds it (of duplicates the last; a full row keeps its first
+    // fourteen and takes each later colour in the last place).
+    QStringList many;
+    std::vector<uint32_t> all;
+    for (uint32_t i = 0; i < 100000; ++i) {
+        all.push_back(0xFF000000u + i);
+        many << QStringLiteral("$%1").arg(0xFF000000u + i, 8, 16, QLatin1Char('0'));
+    }
+    TUserdata u;
+    u.LoadConfigStrings(QStringList{QStringLiteral("[UI]"), QStringLiteral("CustomColors=") + many.join(QLatin1Char(','))});
+    std::vector<uint32_t> kept(all.begin(), all.begin() + 14);
+    kept.push_back(all.back());
+    EXPECT_EQ(u.CustomColors(), kept);
+    EXPECT_EQ(ColorRowOf(all), kept);
+    u.LoadConfigStrings(Lines("[UI]\nCustomColors=$1,$2,$1,x,$2\n"));
+    EXPECT_EQ(u.CustomColors(), (std::vector<uint32_t>{1u, 0xFF000000u, 2u}));
 }
 
 TEST(Userdata, ShadowPresetsNeedLongValuesAndIndexesZeroToFour)

@@ -14,6 +14,7 @@
 #include "panels/slide/SlideIcons.h"
 #include "panels/slide/SlideSizes.h"
 #include "platform/ResourceStrings.h"
+#include "shell/CanvasSides.h"
 #include "shell/Helpers.h"
 #include "shell/MainActions.h"
 #include "shell/MainCommands.h"

@@ -23,10 +23,6 @@ int HeightForAspect(int tag, int width, int height);
 int LockedHeight(int width, int ratio, int height);
 int LockedWidth(int height, int ratio, int width);
 
-// The limits of the size boxes.
-constexpr int MinCanvasSide = 1;
-constexpr int MaxCanvasSide = 10000;
-
 struct TCommonSize {
     const char* caption; // a resource string name
     int width;

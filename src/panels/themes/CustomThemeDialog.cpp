@@ -42,18 +42,12 @@ const std::array<TShadowPreset, 5> kDesignedPresets = {{
 }};
 
 // The direction picture of a preset: 8 (all around) for distance 0, else
-// round(direction / 45) of the direction brought into 0..360.
+// round(direction / 45) (a preset's direction lies in 0..360).
 int PresetDirectionTag(const TShadowPreset& preset)
 {
     if (preset.distance == 0)
         return 8;
-    double direction = preset.direction;
-    if (direction < 0 || direction > 360) {
-        direction = std::fmod(direction, 360.0);
-        if (direction < 0)
-            direction += 360;
-    }
-    return RoundEven(direction / 45);
+    return RoundEven(double(preset.direction) / 45);
 }
 
 QPushButton* Button(const QString& caption, const char* name, QWidget* parent)
@@ -228,7 +222,7 @@ QWidget* TFrmCustomTheme::BuildShadowsPage()
     popDirection_ = TPicturePopup::MakeDirectionPopup(this);
     edDistance_ = new TNumberBox(gbPreset_);
     edDistance_->setObjectName(QStringLiteral("edDistance"));
-    edDistance_->SetRange(0, 20);
+    edDistance_->SetRange(0, MaxShadowPresetDistance);
     edDistance_->SetIncrement(1);
     btnShadowColor_ = new TColorButton(gbPreset_);
     btnShadowColor_->setObjectName(QStringLiteral("btnShadowColor"));
@@ -236,7 +230,7 @@ QWidget* TFrmCustomTheme::BuildShadowsPage()
     btnShadowColor_->SetAlphaEnabled(true);
     tbSoftness_ = new QSlider(Qt::Horizontal, gbPreset_);
     tbSoftness_->setObjectName(QStringLiteral("tbSoftness"));
-    tbSoftness_->setRange(0, 10);
+    tbSoftness_->setRange(0, MaxShadowPresetSoftness);
     tbSoftness_->setSingleStep(1);
     tbSoftness_->setPageStep(1);
     form->addWidget(new QLabel(tr("Direction"), gbPreset_), 0, 0);

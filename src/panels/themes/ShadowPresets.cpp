@@ -1,17 +1,29 @@
 #include "panels/themes/ShadowPresets.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-float Number(const QStringList& fields, int index, float fallback)
+double Number(const QStringList& fields, int index, double fallback)
 {
     if (index >= fields.size())
         return fallback;
     bool ok = false;
     const double v = fields.at(index).trimmed().toDouble(&ok);
-    return ok && std::isfinite(v) ? float(v) : fallback;
+    return ok && std::isfinite(v) ? v : fallback;
+}
+
+// A direction in degrees turned into 0..360 (360 itself stays).
+float Direction(double degrees)
+{
+    if (degrees < 0 || degrees > 360) {
+        degrees = std::fmod(degrees, 360.0);
+        if (degrees < 0)
+            degrees += 360;
+    }
+    return float(degrees);
 }
 
 TAlphaColor Color(const QStringList& fields, int index, TAlphaColor fallback)
@@ -34,10 +46,10 @@ TShadowPreset FromFields(const QStringList& fields)
 {
     const TShadowPreset defaults;
     TShadowPreset preset;
-    preset.direction = Number(fields, 0, defaults.direction);
-    preset.distance = Number(fields, 1, defaults.distance);
+    preset.direction = Direction(Number(fields, 0, defaults.direction));
+    preset.distance = float(std::clamp(Number(fields, 1, defaults.distance), 0.0, double(MaxShadowPresetDistance)));
     preset.color = Color(fields, 2, defaults.color);
-    preset.softness = Number(fields, 3, 3) / 10.0f;
+    preset.softness = float(std::clamp(Number(fields, 3, 3), 0.0, double(MaxShadowPresetSoftness))) / 10.0f;
     return preset;
 }
 

@@ -14,8 +14,15 @@ struct TShadowPreset {
     bool operator==(const TShadowPreset&) const = default;
 };
 
+// What the custom theme dialog's controls can set: a distance of 0 to 20
+// and a softness of 0 to 10 tenths; a direction lies in 0..360.
+constexpr int MaxShadowPresetDistance = 20;
+constexpr int MaxShadowPresetSoftness = 10;
+
 // A preset text; a field that is missing or not a number takes its default
-// (45, 3, $FF000000, 3 tenths).
+// (45, 3, $FF000000, 3 tenths). Numbers are brought into the dialog's
+// ranges: the distance and softness clamped, the direction turned into
+// 0..360.
 TShadowPreset ReadShadowPreset(const QString& text);
 // Only a text of exactly four fields gives a preset (each field that is not
 // a number its default); false for any other, leaving Preset alone.

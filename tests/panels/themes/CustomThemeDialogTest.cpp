@@ -22,7 +22,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
@@ -168,7 +170,7 @@ TEST(CustomThemeDialog, ShadowPresets)
     d.SaveConfiguration(f.settings);
     EXPECT_EQ(f.settings.ShadowPresets()[0], QStringLiteral("45,5,$FF112233,7"));
     EXPECT_EQ(f.settings.ShadowPresets()[1], QStringLiteral("45,3,$FF000000,0"));
-    EXPECT_EQ(f.settings.ShadowPresets()[2], QStringLiteral("720,3,$FF000000,3"));
+    EXPECT_EQ(f.settings.ShadowPresets()[2], QStringLiteral("0,3,$FF000000,3"));
 }
 
 TEST(CustomThemeDialog, HelpTopicPerTab)
@@ -254,4 +256,94 @@ TEST(CustomThemeWindow, EditThemesCancelKeepsSettingsButSharesCustomColours)
     EXPECT_LT(q->ThemeList()->count(), entries);
     EXPECT_EQ(q->CurrentTheme(), QStringLiteral("-65536,-65536,-65536,-65536,-16777216"));
     EXPECT_EQ(f.services.panes->ColorTheme(), q->CurrentTheme());
+}
+
+// What OK stores reaches the settings file when the program closes and comes
+// back into the dialog at the next start: all five shadow presets, every
+// theme and the custom colours.
+TEST(CustomThemeWindow, OkStoresEveryPresetThemeAndColourAcrossARestart)
+{
+    ThemeWindow f;
+    TfrmMAIN& w = f.Shown(1100, 750);
+    TfrmFormatObject* panel = f.ObjectPanel();
+    ASSERT_NE(panel, nullptr);
+    TQuickFormats* q = panel->QuickFormats();
+
+    // Each preset given its own direction, distance, colour and softness
+    // through the controls.
+    struct Preset {
+        int tag;
+        const char* distance;
+        TAlphaColor color;
+        int softness;
+    };
+    const Preset wanted[5] = {{2, "4", 0xFF102030, 1},
+                              {5, "12", 0x80405060, 9},
+                              {0, "20", 0xFFFF0000, 0},
+                              {7, "1", 0xFF00FF00, 10},
+                              {8, "0", 0xFF0000FF, 4}};
+    QStringList themes;
+    const std::vector<TAlphaColor> customColors{0xFF123456, 0xFF654321};
+    q->RunDialog = [&](TFrmCustomTheme& d) {
+        d.Tabs()->setCurrentIndex(1);
+        for (int k = 0; k < 5; ++k) {
+            QTest::mouseClick(d.PresetButton(k), Qt::LeftButton);
+            const Preset& p = wanted[k];
+            d.DirectionButton()->click();
+            d.DirectionPopup()->Choose(p.tag);
+            QLineEdit* distance = d.DistanceBox()->Edit();
+            distance->selectAll();
+            QTest::keyClicks(distance, QString::fromLatin1(p.distance));
+            QTest::keyClick(distance, Qt::Key_Return);
+            d.ShadowColorButton()->Pick(p.color);
+            d.SoftnessBar()->setValue(p.softness);
+        }
+        d.Tabs()->setCurrentIndex(0);
+        for (int t = 0; t < 3; ++t) {
+            QTest::mouseClick(d.btnAdd, Qt::LeftButton);
+            for (int k = 0; k < 5; ++k)
+                d.ColorButton(k)->Pick(0xFF000000 | TAlphaColor(t * 0x100 + k * 0x10));
+        }
+        for (int row = 1; row < d.ThemeList()->count(); ++row)
+            themes << d.ThemeList()->item(row)->data(kThemeTextRole).toString();
+        d.cbShowColorful->setChecked(false);
+        for (TAlphaColor c : customColors)
+            d.ColorSelection()->AddCustomColor(c, 0);
+        return int(QDialog::Accepted);
+    };
+    q->ShowCustomThemeDialog();
+    ASSERT_EQ(themes.size(), 3);
+    EXPECT_TRUE(w.close());
+    ASSERT_TRUE(QFileInfo::exists(f.settings.ConfigFile()));
+
+    // The next start.
+    TUserdata next;
+    next.SetConfigFile(f.settings.ConfigFile());
+    ASSERT_TRUE(next.Load());
+    EXPECT_EQ(next.CLR(), themes);
+    EXPECT_EQ(next.DefaultThemes(), 3);
+    ASSERT_GE(next.CustomColors().size(), 2u);
+    EXPECT_EQ(next.CustomColors()[0], customColors[1]);
+    EXPECT_EQ(next.CustomColors()[1], customColors[0]);
+    TFrmCustomTheme d;
+    d.show();
+    d.Init(&next);
+    for (int k = 0; k < 5; ++k) {
+        SCOPED_TRACE(k);
+        const Preset& p = wanted[k];
+        const double distance = QString::fromLatin1(p.distance).toDouble();
+        const TShadowPreset& got = d.Preset(k);
+        EXPECT_EQ(got.distance, distance);
+        EXPECT_EQ(got.color, p.color);
+        EXPECT_FLOAT_EQ(got.softness, p.softness / 10.0f);
+        QTest::mouseClick(d.PresetButton(k), Qt::LeftButton);
+        EXPECT_EQ(ControlTag(d.DirectionButton()), p.tag);
+        EXPECT_EQ(d.DistanceBox()->Value(), distance);
+        EXPECT_EQ(d.SoftnessBar()->value(), p.softness);
+    }
+    ASSERT_EQ(d.ThemeList()->count(), 4);
+    for (int row = 1; row < 4; ++row)
+        EXPECT_EQ(d.ThemeList()->item(row)->data(kThemeTextRole).toString(), themes[row - 1]);
+    EXPECT_FALSE(d.cbShowColorful->isChecked());
+    EXPECT_TRUE(d.cbShowModern->isChecked());
 }

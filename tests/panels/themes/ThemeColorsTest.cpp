@@ -3,6 +3,7 @@
 // texts as the gallery and the list read them, and shadow preset texts.
 #include "panels/themes/Quickformat.h"
 #include "panels/themes/ShadowPresets.h"
+#include "panels/themes/ShadowPreview.h"
 #include "panels/themes/ThemeColors.h"
 
 #include <QProcess>
@@ -162,6 +163,14 @@ TEST(ThemeColors, ShadowPresetTexts)
         {QStringLiteral("x,y,red,z"), {45, 3, 0xFF000000, 0.3f}, true},
         {QString(), {45, 3, 0xFF000000, 0.3f}, false},
         {QStringLiteral("10,2,-16777216,5,9"), {10, 2, 0xFF000000, 0.5f}, false},
+        // Brought into the dialog's ranges: distance 0 to 20, softness 0 to
+        // 10 tenths, direction turned into 0..360.
+        {QStringLiteral("45,1e30,$FF000000,3"), {45, 20, 0xFF000000, 0.3f}, true},
+        {QStringLiteral("-90,-5,$FF000000,-3"), {270, 0, 0xFF000000, 0.0f}, true},
+        {QStringLiteral("720,21,$FF000000,11"), {0, 20, 0xFF000000, 1.0f}, true},
+        {QStringLiteral("360,20,$FF000000,10"), {360, 20, 0xFF000000, 1.0f}, true},
+        {QStringLiteral("1e308,1e308,$FFFFFFFF,1e308"), {float(std::fmod(1e308, 360.0)), 20, 0xFFFFFFFF, 1.0f}, true},
+        {QStringLiteral("-1e308,inf,$FFFFFFFF,nan"), {float(360 + std::fmod(-1e308, 360.0)), 3, 0xFFFFFFFF, 0.3f}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -175,6 +184,11 @@ TEST(ThemeColors, ShadowPresetTexts)
         if (!c.strict)
             EXPECT_EQ(strict, (TShadowPreset{1, 1, 1, 1}));
     }
+    // Whatever the settings hold, a preset's preview is drawn as the preset
+    // the dialog shows.
+    EXPECT_EQ(RenderShadowPreview(QStringLiteral("45,1e30,$FF000000,1e30"), 0),
+              RenderShadowPreview(QStringLiteral("45,20,$FF000000,10"), 0));
+    EXPECT_FALSE(RenderShadowPreview(QStringLiteral("1e308,1e308,$FFFFFFFF,1e308"), 1).isNull());
     EXPECT_EQ(WriteShadowPreset({45, 3, 0xFF000000, 0.3f}), QStringLiteral("45,3,$FF000000,3"));
     EXPECT_EQ(WriteShadowPreset({360, 2.5f, 0x80FCB700, 0.25f}), QStringLiteral("360,2,$80FCB700,2"));
 }
