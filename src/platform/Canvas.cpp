@@ -2,6 +2,7 @@
 
 #include "platform/Bitmap.h"
 #include "platform/PathData.h"
+#include "platform/StrokeWidthFloor.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -296,10 +297,22 @@ void TCanvas::StrokeShape(const QPainterPath& shape, const QRectF& bounds, float
     const QBrush brush = ToQBrush(*stroke_, bounds);
     if (brush.style() == Qt::NoBrush)
         return;
-    const QPainterPath area = StrokeArea(*stroke_, shape);
+    const TStrokeBrush* stroke = stroke_.get();
+    TStrokeBrush widened;
+    if (const double floor = TStrokeWidthFloor::Current(); floor > 0) {
+        // The stroke's width on the device: thickness times the matrix's
+        // mean scale (a dash pattern is in widths and widens with it).
+        const double scale = std::sqrt(std::fabs(painter_->worldTransform().determinant()));
+        if (scale > 0 && stroke->Thickness() > 0 && stroke->Thickness() * scale < floor) {
+            widened.Assign(*stroke);
+            widened.SetThickness(float(floor / scale));
+            stroke = &widened;
+        }
+    }
+    const QPainterPath area = StrokeArea(*stroke, shape);
     if (area.isEmpty())
         return;
-    PaintArea(area, brush, *stroke_, bounds, opacity);
+    PaintArea(area, brush, *stroke, bounds, opacity);
 }
 
 void TCanvas::FillRect(const QRectF& r, float xRadius, float yRadius, TCorners corners, float opacity,
@@ -432,3 +445,18 @@ void TCanvas::DrawBitmap(const TBitmap& bitmap, const QRectF& src, const QRectF&
 {
     DrawBitmap(bitmap.Image(), src, dst, opacity, highSpeed);
 }
+
+// ---- stroke width floor ---------------------------------------------------
+
+namespace {
+thread_local double strokeWidthFloor = 0;
+} // namespace
+
+TStrokeWidthFloor::TStrokeWidthFloor(double devicePixels) : previous_(strokeWidthFloor)
+{
+    strokeWidthFloor = devicePixels > 0 ? devicePixels : 0;
+}
+
+TStrokeWidthFloor::~TStrokeWidthFloor() { strokeWidthFloor = previous_; }
+
+double TStrokeWidthFloor::Current() { return strokeWidthFloor; }

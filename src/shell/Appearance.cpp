@@ -84,12 +84,14 @@ QPalette DarkPalette()
 
 bool IsDark(const QPalette& palette) { return palette.color(QPalette::Window).lightness() < 128; }
 
-// Fusion, with two cues taken from the palette: Fusion draws the rim of
+// Fusion, with three cues taken from the palette: Fusion draws the rim of
 // radio buttons and check boxes in a darker shade of the window colour,
 // which on a dark window is the colour of the box itself, so on a dark
 // palette the rim is drawn again in its Mid colour; and the current tab,
 // which Fusion tells only by a slightly lighter fill, gets a line in the
-// Highlight colour along its outer edge.
+// Highlight colour along its outer edge; on a dark palette a checked tool
+// button, which Fusion tells only by a slightly darker fill, is filled with
+// the Highlight colour.
 class TLookStyle : public QProxyStyle {
 public:
     TLookStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
@@ -98,7 +100,22 @@ public:
                        const QWidget* widget) const override
     {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
-        if ((element != PE_IndicatorRadioButton && element != PE_IndicatorCheckBox) || !IsDark(option->palette))
+        if (!IsDark(option->palette))
+            return;
+        if (element == PE_PanelButtonTool && (option->state & State_On)) {
+            // A checked tool button: Fusion's darker fill is lost on a dark
+            // window, so it gets the Highlight colour, filled and outlined.
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing, true);
+            QColor fill = option->palette.color(QPalette::Highlight);
+            fill.setAlpha(220);
+            painter->setBrush(fill);
+            painter->setPen(QPen(option->palette.color(QPalette::Highlight).lighter(140), 1));
+            painter->drawRoundedRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+            painter->restore();
+            return;
+        }
+        if (element != PE_IndicatorRadioButton && element != PE_IndicatorCheckBox)
             return;
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing, true);
@@ -160,4 +177,9 @@ void ApplyAppearance(bool dark)
                             : QStringLiteral("QToolBar { border: none; background: #F2F2F2; }"
                                              "QTabWidget::pane { border-top: 1px solid #D0D0D0; }"
                                              "QSplitter::handle { background: #D8D8D8; }"));
+}
+
+QColor AlertTextColor()
+{
+    return IsDark(QGuiApplication::palette()) ? QColor(0xFF, 0x80, 0x80) : QColor(0xFF, 0x00, 0x00);
 }

@@ -3,6 +3,7 @@
 // (Fusion with a light or dark palette and a small style sheet each).
 #include "shell/Userdata.h"
 
+#include <QColor>
 #include <QDBusConnection>
 #include <optional>
 
@@ -18,3 +19,12 @@ TSystemThemeKind GetSystemThemeKind();
 
 // Applies our light or dark look to the application.
 void ApplyAppearance(bool dark);
+
+// The checkerboard a document view shows behind a transparent document on
+// the look (TfrmVIEW::SetCheckeredBackground: 1 light, 2 dark).
+inline int CheckerForLook(bool dark) { return dark ? 2 : 1; }
+
+// The red of a warning in text (the name of a font that is not installed):
+// pure red on the light look, a lighter red that reads on the dark one, as
+// the application's palette is now.
+QColor AlertTextColor();

@@ -4,6 +4,7 @@
 // and the files dropped on the tab area.
 #include "shell/MainWindow.h"
 
+#include "shell/Appearance.h"
 #include "shell/DocumentFiles.h"
 #include "shell/OpenParam.h"
 #include "shell/RecentFiles.h"
@@ -187,7 +188,7 @@ TfrmVIEW* TfrmMAIN::CreateView(const QString& fileName, int width, int height, u
     auto* view = new TfrmVIEW(width, height, 96);
     view->SetScreenDPI(96);
     view->SetFrameIndexFixed(true);
-    view->SetCheckeredBackground(settings_.CurrentTheme() == TSystemThemeKind::Dark ? 2 : 1);
+    view->SetCheckeredBackground(CheckerForLook(settings_.CurrentThemeDarkmode()));
     TKRVCanvas* canvas = view->CNV();
     canvas->SetBackgroundColor(backgroundColor);
     canvas->Config().MetaTitle.clear();

@@ -59,6 +59,15 @@ private:
     TViewSelection& selection_;
 };
 
+// Shows the object and every object in it that starts hidden.
+void ShowAtRest(TControl& control)
+{
+    if (auto* o = dynamic_cast<TKRVObject*>(&control))
+        o->SetDisplay(true);
+    for (TControl* child : control.Controls())
+        ShowAtRest(*child);
+}
+
 } // namespace
 
 // ------------------------------------------------------------ web frames
@@ -146,6 +155,10 @@ void TObjectInsertion::AddToFavorites(bool setAsDefault)
     std::vector<TKRVObject*> result = CopyThroughObjectList(*view->CNV(), objects, *favorites, nullptr);
     if (result.empty())
         return;
+    // A favourite is kept as it looks at rest in the editor: an object that
+    // its own "Show" animation hides until it plays is shown.
+    for (TKRVObject* o : result)
+        ShowAtRest(*o);
     result.front()->SetPosition(QPointF(0, y));
     result.front()->BringToFront();
     if (setAsDefault) {

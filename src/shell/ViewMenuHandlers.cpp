@@ -7,6 +7,8 @@
 #include "shell/ShellServices.h"
 #include "shell/Userdata.h"
 
+#include "editing/View.h"
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
@@ -38,6 +40,10 @@ void TViewMenuHandlers::ThemeChosen(int tag)
     const bool dark = settings.CurrentThemeDarkmode();
     if (dark == wasDark)
         return;
+    // Open documents show the new look's checkerboard behind them, as new
+    // ones will.
+    for (TfrmVIEW* view : window_.Views())
+        view->SetCheckeredBackground(CheckerForLook(dark));
     // The gallery's pictures first: the side panels' quick formats show them.
     if (window_.Services().gallery)
         window_.Services().gallery->LoadResources(dark);

@@ -1,15 +1,18 @@
 // The favourites on a real main window: the list and its rows, default
-// styles kept apart, reading only after a change, reordering by drops, and a
-// favourites document that cannot be read kept as it is.
+// styles kept apart, reading only after a change, reordering by drops, a
+// favourites document that cannot be read kept as it is, and favourites kept
+// as they look at rest.
 #include "GallerySupport.h"
 
 #include "editing/KRVSelection.h"
 #include "editing/View.h"
 #include "files/KRVReader.h"
+#include "model/AnimationItem.h"
 #include "model/KRVShape.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <functional>
 
 namespace {
 
@@ -208,4 +211,72 @@ TEST(Favorites, AnUnreadableDocumentIsReportedAndKeepsItsBytes)
     f.gallery->ReorderFavorites(0, 1);
     EXPECT_EQ(f.prompts->messages.size(), 3);
     EXPECT_EQ(Bytes(f.FavoritesFile()), truncated);
+}
+
+TEST(Favorites, AnObjectHiddenByItsShowAnimationIsStoredAsItLooksAtRest)
+{
+    TFavoritesWindow f;
+    f.Open();
+    f.gallery->HidePopup();
+    // A filled shape and a group with a filled member, each hidden until its
+    // "Show" animation plays, as adding that animation leaves them.
+    auto hiddenShape = [&](QRectF bounds) {
+        auto* shape = new TKRVShape(f.view->CNV());
+        shape->SetParent(f.slide);
+        shape->SetBoundsRect(bounds);
+        shape->SetFillType(TFillType::Color);
+        shape->SetFillColor(0xFF2060C0);
+        auto* show = new TKRVAnimationItem;
+        show->Kind = TAnimationKind::Show;
+        shape->AddAnimationItem(show);
+        shape->SetDisplay(false);
+        return shape;
+    };
+    TKRVShape* single = hiddenShape(QRectF(10, 10, 60, 40));
+    std::vector<TKRVObject*> members{hiddenShape(QRectF(100, 10, 60, 40)), hiddenShape(QRectF(100, 80, 60, 40))};
+    f.view->CNV()->GroupObjects(members);
+    TKRVObject* group = members.front();
+    group->SetDisplay(false);
+    for (TKRVObject* o : {static_cast<TKRVObject*>(single), group}) {
+        f.view->Selector()->ClearSelection(true);
+        f.view->Selector()->AddOrRemoveObject(o, false);
+        f.w->UpdateControls(1);
+        f.Trigger("actAddToFavorites");
+    }
+    // The document keeps their animations and shows them.
+    TKRVCanvas stored;
+    {
+        QFile file(f.FavoritesFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        TKRVReader reader(&stored);
+        ASSERT_TRUE(reader.LoadFromStream(file));
+    }
+    int objects = 0;
+    std::function<void(TControl&)> check = [&](TControl& c) {
+        if (auto* o = dynamic_cast<TKRVObject*>(&c)) {
+            ++objects;
+            EXPECT_TRUE(o->Display()) << o->Name().toStdString();
+        }
+        for (TControl* child : c.Controls())
+            check(*child);
+    };
+    for (TControl* c : stored.Controls())
+        check(*c);
+    EXPECT_EQ(objects, 4);
+    // Both previews show their fill.
+    f.Trigger("btnInsertFav");
+    TGalleryList* list = f.gallery->Favorites();
+    ASSERT_EQ(list->count(), 2);
+    for (int i = 0; i < list->count(); ++i) {
+        const QImage preview = TGalleryList::PreviewOf(list->item(i));
+        int filled = 0;
+        for (int y = 0; y < preview.height(); ++y)
+            for (int x = 0; x < preview.width(); ++x)
+                filled += qAlpha(preview.pixel(x, y)) > 200 && qBlue(preview.pixel(x, y)) > 150;
+        EXPECT_GT(filled, preview.width() * preview.height() / 10) << i;
+    }
+    f.gallery->HidePopup();
+    // The objects in the document stay as they were.
+    EXPECT_FALSE(single->Display());
+    EXPECT_FALSE(group->Display());
 }

@@ -6,12 +6,15 @@
 #include "editing/KRVSelection.h"
 #include "editing/View.h"
 #include "files/GalleryFiles.h"
+#include "model/KRVCalloutShape.h"
 #include "model/KRVLine.h"
 #include "model/KRVMarker.h"
 #include "model/KRVShape.h"
 #include "model/KRVSpotlight.h"
 #include "model/KRVStepCallout.h"
 #include "model/ObjectPreview.h"
+#include "platform/richtext/HtDocument.h"
+#include "platform/richtext/HtPanel.h"
 #include "shell/Helpers.h"
 #include "shell/MainToolbar.h"
 #include "shell/ObjectInsertion.h"
@@ -24,6 +27,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <set>
 
 namespace {
 
@@ -113,7 +117,11 @@ TEST(InsertGallery, PreviewsAreOurRenderOfTheTemplatesFittedAtTwiceTheItemSize)
         QListWidgetItem* item = f.List(id)->item(2);
         TKRVObject* templ = TGalleryList::TemplateOf(item);
         ASSERT_TRUE(templ);
-        const QImage preview = TGalleryList::PreviewOf(item);
+        // The list's preview is the painter's picture for the shown side
+        // (strokes at least a pixel there); at its own side it is our
+        // document render of the template.
+        ASSERT_EQ(TGalleryList::PreviewOf(item), RenderObjectPreview(*templ, 56, f.List(id)->ShownPictureSide()));
+        const QImage preview = RenderObjectPreview(*templ, 56);
         ASSERT_EQ(preview.size(), QSize(56, 56));
         // Our document render of the template alone, fitted the same way.
         QBuffer png;
@@ -351,5 +359,132 @@ TEST(InsertGallery, DocumentsThatCannotBeReadLeaveEmptyListsAndOneMessage)
         f.gallery->HidePopup();
         QTest::qWait(20);
         EXPECT_EQ(f.prompts->messages.size(), 1) << kind;
+    }
+}
+
+namespace {
+
+// An item as the list paints it at scale 1 on the popup's window colour:
+// its picture stretched into the item less the inset, at 80 per cent.
+QImage ShownItem(TGalleryList* list, QListWidgetItem* item)
+{
+    const QColor ground = list->window()->palette().color(QPalette::Window);
+    QImage shown(list->ItemSize(), list->ItemSize(), QImage::Format_ARGB32);
+    shown.fill(ground);
+    QPainter p(&shown);
+    ListBoxItemPaint(p, shown.rect(), TGalleryList::PreviewOf(item));
+    return shown;
+}
+
+// The pixels that stand out from the ground (a channel 24 or more apart,
+// as the translucent highlighters do).
+std::vector<QPoint> Ink(const QImage& shown)
+{
+    const QColor ground = shown.pixelColor(0, 0);
+    std::vector<QPoint> ink;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            if (std::max({std::abs(c.red() - ground.red()), std::abs(c.green() - ground.green()),
+                          std::abs(c.blue() - ground.blue())})
+                >= 24)
+                ink.push_back(QPoint(x, y));
+        }
+    return ink;
+}
+
+} // namespace
+
+// At scale 1 a preview is shown at 16 pixels: every item still shows, a
+// line along its whole length (not only its heads), and the blur, pixelate
+// and magnify regions each their own picture.
+TEST(InsertGallery, EveryPreviewShowsItsItemAtScaleOne)
+{
+    TGalleryWindow f;
+    f.gallery->LoadResources(false);
+    f.gallery->EnsurePreviews();
+    for (L id : {L::ShapeBasic, L::Callouts, L::Markers, L::Lines, L::ShapePaper, L::ShapeArrows, L::Flowchart}) {
+        TGalleryList* list = f.List(id);
+        for (int i = 0; i < list->count(); ++i) {
+            const QString name = TGalleryList::TemplateOf(list->item(i))->Name();
+            const std::vector<QPoint> ink = Ink(ShownItem(list, list->item(i)));
+            EXPECT_GE(ink.size(), 8u) << name.toStdString();
+            const auto* line = dynamic_cast<const TKRVLine*>(TGalleryList::TemplateOf(list->item(i)));
+            if (!line || line->Stroke().Dash() != TStrokeDash::Solid || ink.empty())
+                continue;
+            // A solid stroke joins the ends: every column between them has ink.
+            std::set<int> columns;
+            int left = ink.front().x(), right = left;
+            for (const QPoint& p : ink) {
+                columns.insert(p.x());
+                left = std::min(left, p.x());
+                right = std::max(right, p.x());
+            }
+            EXPECT_EQ(int(columns.size()), right - left + 1) << name.toStdString();
+            EXPECT_GE(right - left + 1, list->ShownPictureSide() * 3 / 4) << name.toStdString();
+        }
+    }
+    // The three effect regions, shown, differ from each other and from the
+    // ground over much of their area.
+    std::vector<QImage> effects;
+    for (const char* name : {"xMarker_c01", "xMarker_c02", "xMarker_c03"}) {
+        TGalleryList* list = f.List(L::Markers);
+        for (int i = 0; i < list->count(); ++i)
+            if (TGalleryList::TemplateOf(list->item(i))->Name() == QLatin1String(name))
+                effects.push_back(ShownItem(list, list->item(i)));
+    }
+    ASSERT_EQ(effects.size(), 3u);
+    const int inset = TGalleryList::ItemInset;
+    const QRect inner(inset, inset, f.List(L::Markers)->ShownPictureSide(), f.List(L::Markers)->ShownPictureSide());
+    for (size_t i = 0; i < effects.size(); ++i) {
+        EXPECT_GE(Ink(effects[i]).size(), 40u) << i;
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_GT(Difference(effects[i].copy(inner), effects[j].copy(inner)), 10.0) << i << " and " << j;
+    }
+}
+
+// A callout inserted from the gallery (on a screenshot of 1400 x 900) shows
+// its sample text inside its outline: every laid-out line of every callout
+// template lies within the outline, none crosses it.
+TEST(InsertGallery, EveryCalloutShowsItsTextInsideItsOutline)
+{
+    TGalleryWindow f;
+    f.view->SetSize(1400, 900, true);
+    f.slide->SetBoundsRect(QRectF(0, 0, 1400, 900));
+    TGalleryList* list = f.List(L::Callouts);
+    ASSERT_EQ(list->count(), 6);
+    for (int i = 0; i < list->count(); ++i) {
+        TKRVObject* templ = TGalleryList::TemplateOf(list->item(i));
+        const QPointF at(100 + 400 * (i % 3), 100 + 300 * (i / 3));
+        auto* callout = dynamic_cast<TKRVCalloutShape*>(f.Drop(templ, at));
+        ASSERT_TRUE(callout) << templ->Name().toStdString();
+        ASSERT_TRUE(callout->HtPanel());
+        EXPECT_EQ(callout->PlainText(), QStringLiteral("Double click to edit ...")) << templ->Name().toStdString();
+        // The outline (the box where there is no inner shape), less its stroke.
+        QPainterPath outline;
+        if (callout->Shape())
+            outline = callout->Current().ToPainterPath();
+        else
+            outline.addRect(callout->LocalRect());
+        const QPointF panel = callout->HtPanel()->Position();
+        int lines = 0;
+        for (THtNode* n = callout->HtPanel()->Doc()->Body(); n; n = n->NextElement()) {
+            if (!n->IsText())
+                continue;
+            const THtLineBlocks& blocks = n->LineBlocks();
+            for (int k = 0; k < blocks.Count(); ++k) {
+                const THtLineBlock& b = blocks.GetBlock(k);
+                if (b.Text.trimmed().isEmpty())
+                    continue;
+                ++lines;
+                const QRectF box =
+                    QRectF(b.Left, b.Top, b.Width, b.Height).translated(panel).adjusted(0.5, 0.5, -0.5, -0.5);
+                for (const QPointF& corner : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()})
+                    EXPECT_TRUE(outline.contains(corner))
+                        << templ->Name().toStdString() << " line \"" << b.Text.toStdString() << "\" at " << corner.x()
+                        << "," << corner.y() << " in " << callout->Width() << " x " << callout->Height();
+            }
+        }
+        EXPECT_GE(lines, 1) << templ->Name().toStdString();
     }
 }

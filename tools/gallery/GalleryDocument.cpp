@@ -99,11 +99,38 @@ void Outlined(TBuilder& b, const std::vector<TGalleryOutline>& outlines)
     }
 }
 
+// A cloud for callouts: round bumps around a box that keeps most of the
+// template's area, so that text laid out in the middle stays inside it.
+// Move-tos at the corners make its bounds the whole square.
+QString CalloutCloudPath()
+{
+    QString p = QStringLiteral("M0 0 M100 100 M7 12");
+    auto bump = [&p](double x1, double y1, double x2, double y2, double dx, double dy) {
+        p += QStringLiteral(" C%1 %2 %3 %4 %5 %6")
+                 .arg(x1 + dx)
+                 .arg(y1 + dy)
+                 .arg(x2 + dx)
+                 .arg(y2 + dy)
+                 .arg(x2)
+                 .arg(y2);
+    };
+    const double top = 12, bottom = 88, left = 7, right = 93, w = (right - left) / 4, h = (bottom - top) / 2;
+    for (int i = 0; i < 4; ++i)
+        bump(left + i * w, top, left + (i + 1) * w, top, 0, -12);
+    for (int i = 0; i < 2; ++i)
+        bump(right, top + i * h, right, top + (i + 1) * h, 8, 0);
+    for (int i = 0; i < 4; ++i)
+        bump(right - i * w, bottom, right - (i + 1) * w, bottom, 0, 12);
+    for (int i = 0; i < 2; ++i)
+        bump(left, bottom - i * h, left, bottom - (i + 1) * h, -8, 0);
+    return p + QStringLiteral(" Z");
+}
+
 void Callouts(TBuilder& b)
 {
     struct TCallout {
         const char* name;
-        int shape; // 0 none, 1 rectangle, 2 rounded, 3 ellipse, 4 cloud
+        int shape; // 0 none, 1 rectangle, 2 rounded, 3 oval, 4 cloud
         std::vector<QPointF> pointers;
     };
     const TCallout callouts[] = {
@@ -112,6 +139,10 @@ void Callouts(TBuilder& b)
     };
     for (const TCallout& c : callouts) {
         auto* o = b.Add<TKRVCalloutShape>(QString::fromLatin1(c.name), 100, 66);
+        // An inserted callout is 240 x 120 with the sample text at the
+        // default size: side margins wrap it into lines that the outline
+        // holds (the rounder the outline, the wider the margins).
+        double margin = 12;
         switch (c.shape) {
         case 1:
             o->SetShape(new TRectangle(o));
@@ -123,16 +154,23 @@ void Callouts(TBuilder& b)
             o->SetShape(r);
             break;
         }
-        case 3:
-            o->SetShape(new TEllipse(o));
+        case 3: {
+            auto* r = new TRectangle(o);
+            r->SetXRadius(40);
+            r->SetYRadius(40);
+            o->SetShape(r);
+            margin = 18;
             break;
+        }
         case 4:
-            PathShape(*o, CloudPath());
+            PathShape(*o, CalloutCloudPath());
+            margin = 18;
             break;
         default:
             o->SetShape(nullptr);
             break;
         }
+        o->SetMargins(QMarginsF(margin, 0, margin, 0));
         SetFill(*o, kShapeFill);
         SetStroke(*o, kShapeStroke, 2);
         for (size_t i = 0; i < c.pointers.size(); ++i)
@@ -186,18 +224,16 @@ void Markers(TBuilder& b)
         m->Stroke().SetJoin(TStrokeJoin::Round);
         m->Changed(m);
     }
-    // Regions that blur, pixelate and magnify what lies below them.
-    const std::pair<TFillType, const char*> effects[] = {
-        {TFillType::EffectBlur, "Blur"}, {TFillType::EffectPixelate, "Pixelate"}, {TFillType::EffectMagnify, "Magnify"}};
+    // Regions that blur, pixelate and magnify what lies below them (their
+    // previews show a sample of what each does).
+    const TFillType effects[] = {TFillType::EffectBlur, TFillType::EffectPixelate, TFillType::EffectMagnify};
     n = 0;
-    for (const auto& [fill, label] : effects) {
+    for (TFillType fill : effects) {
         auto* s = b.Add<TKRVShape>(QStringLiteral("xMarker_c%1").arg(++n, 2, 10, QLatin1Char('0')), 100, 66);
         s->SetFillDefault(false);
         s->SetFillType(fill);
         s->SetFillEffectSize(fill == TFillType::EffectMagnify ? 2 : 8);
         NoStroke(*s);
-        // The label shows in the gallery, where nothing lies below.
-        s->SetHTML(Paragraph(QString::fromLatin1(label), 22, QStringLiteral("#808080")));
         s->Changed(s);
     }
     // Spotlights: rectangle, rounded rectangle, ellipse and a star.

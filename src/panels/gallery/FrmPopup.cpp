@@ -298,7 +298,8 @@ void TFrmPopup::EnsurePreviews()
             if (!item->data(TGalleryList::PreviewRole).isNull())
                 continue;
             if (TKRVObject* templ = TGalleryList::TemplateOf(item))
-                item->setData(TGalleryList::PreviewRole, RenderObjectPreview(*templ, 2 * list->ItemSize()));
+                item->setData(TGalleryList::PreviewRole,
+                              RenderObjectPreview(*templ, 2 * list->ItemSize(), list->ShownPictureSide()));
         }
     };
     if (!previewsPainted_) {

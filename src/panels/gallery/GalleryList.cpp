@@ -164,7 +164,8 @@ void ListBoxItemPaint(QPainter& painter, const QRect& itemRect, const QImage& pi
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setOpacity(0.8);
-    painter.drawImage(QRectF(itemRect).adjusted(6, 6, -6, -6), picture);
+    const int inset = TGalleryList::ItemInset;
+    painter.drawImage(QRectF(itemRect).adjusted(inset, inset, -inset, -inset), picture);
     painter.restore();
 }
 

@@ -11,6 +11,7 @@
 // StartGalleryDrag. Only the favourites list takes drops (reordering).
 #include <QListWidget>
 #include <QStyledItemDelegate>
+#include <algorithm>
 #include <functional>
 
 class TKRVObject;
@@ -24,6 +25,10 @@ public:
     explicit TGalleryList(int itemSize, QWidget* parent = nullptr);
 
     int ItemSize() const { return itemSize_; }
+    // The margin around an item's picture, and the side at which the
+    // picture is shown (in logical pixels).
+    static constexpr int ItemInset = 6;
+    int ShownPictureSide() const { return std::max(1, itemSize_ - 2 * ItemInset); }
     // Items per row: the width is made to hold them (GalleryListWidth).
     int PerRow() const { return perRow_; }
     // Gives the list the width and height of Count items, perRow to a row.

@@ -1,18 +1,16 @@
 #include "panels/kit/PadlockIcon.h"
 
+#include "panels/kit/LookIcon.h"
+
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 
 namespace {
 
-QPixmap Padlock(bool closed)
+// The padlock in a 32 x 32 square: the shackle in the look's ink, the body
+// grey when open and gold when closed, its keyhole dark on it.
+void DrawPadlock(QPainter& p, const QColor& ink, bool closed)
 {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor ink(0x3A, 0x3F, 0x45);
     p.setPen(QPen(ink, 3, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
     QPainterPath shackle;
@@ -27,18 +25,16 @@ QPixmap Padlock(bool closed)
     p.setPen(Qt::NoPen);
     p.setBrush(closed ? QColor(0xF2, 0xB1, 0x2E) : QColor(0xB8, 0xBD, 0xC2));
     p.drawRoundedRect(QRectF(6, 14, 20, 15), 3, 3);
-    p.setBrush(ink);
+    p.setBrush(QColor(0x3A, 0x3F, 0x45));
     p.drawEllipse(QRectF(14, 18, 4, 4));
     p.drawRect(QRectF(15, 20, 2, 5));
-    return pixmap;
 }
 
 } // namespace
 
 QIcon PadlockIcon()
 {
-    QIcon icon;
-    icon.addPixmap(Padlock(false), QIcon::Normal, QIcon::Off);
-    icon.addPixmap(Padlock(true), QIcon::Normal, QIcon::On);
-    return icon;
+    return LookIcon(32, [](QPainter& p, const QColor& ink, QIcon::State state) {
+        DrawPadlock(p, ink, state == QIcon::On);
+    });
 }

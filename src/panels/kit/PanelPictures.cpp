@@ -1,11 +1,9 @@
 #include "panels/kit/PanelPictures.h"
+#include "panels/kit/LookIcon.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPalette>
-#include <QPixmap>
 #include <QtMath>
 
 namespace {
@@ -177,48 +175,44 @@ int ListSize(TPictureList list)
     return 0;
 }
 
+// Draws picture Index of List into a 16 x 16 square in Ink.
+void DrawPicture(QPainter& p, TPictureList list, int index, const QColor& ink)
+{
+    QPen pen(ink, 1.5);
+    pen.setCapStyle(Qt::RoundCap);
+    p.setPen(pen);
+    switch (list) {
+    case TPictureList::Direction:
+        if (index == 8)
+            DrawRadial(p);
+        else
+            DrawArrow(p, index * 45.0);
+        break;
+    case TPictureList::Cap: {
+        const bool end = index >= 5;
+        const int cap = index % 5;
+        p.drawLine(QPointF(end ? 1 : 5, 8), QPointF(end ? 11 : 15, 8));
+        DrawCap(p, cap, end ? 11 : 5, end ? 1 : -1);
+        break;
+    }
+    case TPictureList::LineType:
+        DrawLineType(p, index);
+        break;
+    case TPictureList::Paragraph:
+        DrawParagraph(p, index);
+        break;
+    }
+}
+
 } // namespace
 
-QIcon PanelPicture(TPictureList list, int index, int size)
+QIcon PanelPicture(TPictureList list, int index)
 {
     if (index < 0 || index >= ListSize(list))
         return QIcon();
-    QIcon icon;
-    for (const qreal ratio : {1.0, 2.0}) {
-        QPixmap pixmap(QSize(size, size) * ratio);
-        pixmap.setDevicePixelRatio(ratio);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(size / 16.0, size / 16.0);
-        QPen pen(QApplication::palette().color(QPalette::WindowText), 1.5);
-        pen.setCapStyle(Qt::RoundCap);
-        p.setPen(pen);
-        switch (list) {
-        case TPictureList::Direction:
-            if (index == 8)
-                DrawRadial(p);
-            else
-                DrawArrow(p, index * 45.0);
-            break;
-        case TPictureList::Cap: {
-            const bool end = index >= 5;
-            const int cap = index % 5;
-            p.drawLine(QPointF(end ? 1 : 5, 8), QPointF(end ? 11 : 15, 8));
-            DrawCap(p, cap, end ? 11 : 5, end ? 1 : -1);
-            break;
-        }
-        case TPictureList::LineType:
-            DrawLineType(p, index);
-            break;
-        case TPictureList::Paragraph:
-            DrawParagraph(p, index);
-            break;
-        }
-        p.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    return LookIcon(16, [list, index](QPainter& p, const QColor& ink, QIcon::State) {
+        DrawPicture(p, list, index, ink);
+    });
 }
 
 void SetButtonPicture(QAbstractButton* button, TPictureList list, int index)

@@ -20,9 +20,10 @@ enum class TPictureList {
     Paragraph,
 };
 
-// The picture at a size in logical pixels (drawn for high-density screens
-// too).
-QIcon PanelPicture(TPictureList list, int index, int size = 16);
+// The picture, drawn at any size whenever it is shown, in the text colour
+// of the application's palette at that moment (its disabled text colour
+// for a disabled button): it follows a change of look.
+QIcon PanelPicture(TPictureList list, int index);
 // Gives the button the picture and remembers its index ("ImageIndex").
 void SetButtonPicture(QAbstractButton* button, TPictureList list, int index);
 // The index last given by SetButtonPicture (-1 when none).

@@ -534,6 +534,7 @@ std::optional<QString> TfrmFormatObject::ColorTheme() const
 void TfrmFormatObject::AppearanceChanged(bool /*dark*/)
 {
     quickFormats_->BuildPaletteList();
+    textControls_->AppearanceChanged();
 }
 
 void TfrmFormatObject::ReloadFill()

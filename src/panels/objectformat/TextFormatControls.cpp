@@ -16,6 +16,7 @@
 #include "model/KRVTextShape.h"
 #include "model/ValueHelpers.h"
 #include "platform/richtext/HtEditTransaction.h"
+#include "shell/Appearance.h"
 #include "shell/Helpers.h"
 #include "shell/Userdata.h"
 
@@ -253,7 +254,7 @@ void TTextFormatControls::FillFontList()
     families.removeDuplicates();
     // The hidden first entry shows a family that is not installed, in red.
     cbFormatFontname->addItem(QString());
-    cbFormatFontname->setItemData(0, QColor(0xFF, 0, 0), Qt::ForegroundRole);
+    cbFormatFontname->setItemData(0, AlertTextColor(), Qt::ForegroundRole);
     for (const QString& family : families)
         if (!family.startsWith(QLatin1Char('@')))
             cbFormatFontname->addItem(family);
@@ -274,7 +275,15 @@ void TTextFormatControls::ShowFontName(const QString& name)
     cbFormatFontname->setCurrentIndex(index);
     if (auto* list = qobject_cast<QListView*>(cbFormatFontname->view()))
         list->setRowHidden(0, true);
-    cbFormatFontname->setStyleSheet(index == 0 ? QStringLiteral("QComboBox { color: #FF0000; }") : QString());
+    cbFormatFontname->setItemData(0, AlertTextColor(), Qt::ForegroundRole);
+    const QString red = AlertTextColor().name().toUpper();
+    cbFormatFontname->setStyleSheet(index == 0 ? QStringLiteral("QComboBox { color: %1; }").arg(red) : QString());
+}
+
+void TTextFormatControls::AppearanceChanged()
+{
+    if (cbFormatFontname->currentIndex() == 0)
+        ShowFontName(cbFormatFontname->itemText(0));
 }
 
 void TTextFormatControls::ClearControls()

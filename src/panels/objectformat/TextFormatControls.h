@@ -64,6 +64,10 @@ public:
     QMenu* popTableActions;
     QAction *mnuFormatTable, *mnuMergeCells, *mnuSplitCell, *mnuAddRow, *mnuAddCol, *mnuDeleteRows, *mnuDeleteCol;
 
+    // After a change of look: the name of a font that is not installed takes
+    // the new look's red.
+    void AppearanceChanged();
+
 private:
     void BuildControls();
     void FillFontList();

@@ -23,6 +23,10 @@ void PaintColorTile(QPainter& painter, const TKRVQuickformat& tile, const QRect&
     const QRectF bounds = shape.path.boundingRect();
     switch (tile.FillKind) {
     case TBrushKind::None:
+        // Without a fill the format shows on a page: on a dark look the
+        // page is drawn, or dark outlines and text would vanish in the list.
+        if (QApplication::palette().color(QPalette::Base).lightness() < 128)
+            painter.fillPath(shape.path, ToQColor(0xFFF0F0F0));
         painter.fillPath(shape.path, ToQColor(0x40E0E0E0));
         break;
     case TBrushKind::Gradient: {
