@@ -25,6 +25,18 @@ bool WritesWholeStep(TUndoStepType kind)
     return kind == uAdd || kind == uDelete || kind == uNameChanged;
 }
 
+// A rename step holds the previous and the new names in both of its
+// records; with every name as it was, it would change nothing.
+bool RenamesNothing(TUndoStepType kind, const std::vector<TKRVObject*>& objects)
+{
+    return kind == uNameChanged
+        && std::all_of(objects.begin(), objects.end(), [](const TKRVObject* o) { return !o || o->OldName() == o->Name(); });
+}
+
+// The bytes of a record after its group number: the kind and the state.
+constexpr qsizetype kGroupBytes = 4;
+
+
 } // namespace
 
 TKRVUndoStack::TKRVUndoStack(TKRVSelection* selector) : TKRVUndoStack(selector, TUndoTempFile::CreateFresh()) {}
@@ -64,7 +76,8 @@ void TKRVUndoStack::WriteUndoStep(TUndoStepType kind, const std::vector<TKRVObje
         if (WritesWholeStep(kind)) {
             DropPending();
             TRecord b, a;
-            if (WriteRecord(kind, objects, true, b) && WriteRecord(kind, objects, false, a)) {
+            if (!RenamesNothing(kind, objects) && WriteRecord(kind, objects, true, b)
+                && WriteRecord(kind, objects, false, a)) {
                 DropRedo();
                 steps_.push_back({b, a, groupId_});
                 index_ = int(steps_.size());
@@ -95,18 +108,39 @@ void TKRVUndoStack::WriteUndoStep(TUndoStepType kind, const std::vector<TKRVObje
             return;
         }
         // The after-record.
+        // A step whose after-record holds what its before-record holds
+        // changes nothing: it is not kept, so that every Undo and Redo
+        // changes the document (a control applied twice, a value typed
+        // again, a drag that ends where it began). Inside a group such a
+        // step may be what the group needs (a frame recorded so that undoing
+        // puts it back): it stays, and the group goes as a whole when none
+        // of its steps changed anything (GroupUndo).
         TRecord r;
+        bool kept = false;
         if (pendingMerge_ && pendingKind_ == kind) {
             pendingMerge_ = false;
-            if (WriteRecord(kind, objects, false, r))
-                steps_[index_ - 1].after = r;
+            if (WriteRecord(kind, objects, false, r)) {
+                TStep& step = steps_[index_ - 1];
+                step.changes = !SameState(step.before, r);
+                if (!step.changes && step.group == 0) {
+                    steps_.pop_back();
+                    index_ = int(steps_.size());
+                } else {
+                    step.after = r;
+                    kept = true;
+                }
+            }
         } else if (pending_.Valid() && pendingKind_ == kind) {
             const TRecord b = pending_;
             pending_ = {};
             if (WriteRecord(kind, objects, false, r)) {
-                DropRedo();
-                steps_.push_back({b, r, pendingGroup_});
-                index_ = int(steps_.size());
+                const bool changes = !SameState(b, r);
+                if (changes || pendingGroup_ != 0) {
+                    DropRedo();
+                    steps_.push_back({b, r, pendingGroup_, changes});
+                    index_ = int(steps_.size());
+                    kept = true;
+                }
             }
         } else {
             // An after-record without its before-record restores nothing.
@@ -115,7 +149,8 @@ void TKRVUndoStack::WriteUndoStep(TUndoStepType kind, const std::vector<TKRVObje
         }
         lastKind_ = kind;
         lastSerials_ = serials;
-        canMerge_ = r.Valid();
+        // Only a step kept can take the next repeat.
+        canMerge_ = kept;
         writePos_ = LiveEnd();
         RaiseStateChanged();
         if (selector_ && !selector_->IsUpdating())
@@ -150,9 +185,19 @@ bool TKRVUndoStack::WriteRecord(TUndoStepType kind, const std::vector<TKRVObject
         return false;
     }
     writeFailing_ = false;
-    out = {at, int64_t(bytes.size())};
+    const qsizetype group = std::min(kGroupBytes, bytes.size());
+    out = {at, int64_t(bytes.size()), size_t(qHash(QByteArrayView(bytes.constData() + group, bytes.size() - group)))};
     writePos_ = at + bytes.size();
     return true;
+}
+
+bool TKRVUndoStack::SameState(const TRecord& before, const TRecord& after) const
+{
+    if (before.length != after.length || before.hash != after.hash)
+        return false;
+    const QByteArray a = store_->ReadAt(before.offset, before.length);
+    const QByteArray b = store_->ReadAt(after.offset, after.length);
+    return a.size() == before.length && b.size() == after.length && a.mid(kGroupBytes) == b.mid(kGroupBytes);
 }
 
 void TKRVUndoStack::GroupUndo(int steps)
@@ -161,6 +206,18 @@ void TKRVUndoStack::GroupUndo(int steps)
         if (groupDepth_++ == 0)
             groupId_ = nextGroupId_++;
     } else if (groupDepth_ > 0 && --groupDepth_ == 0) {
+        // A group none of whose steps changed anything is no step either.
+        auto first = steps_.end();
+        while (first != steps_.begin() && std::prev(first)->group == groupId_)
+            --first;
+        if (first != steps_.end() && index_ == int(steps_.size())
+            && std::none_of(first, steps_.end(), [](const TStep& s) { return s.changes; })) {
+            steps_.erase(first, steps_.end());
+            index_ = int(steps_.size());
+            canMerge_ = false;
+            writePos_ = LiveEnd();
+            RaiseStateChanged();
+        }
         groupId_ = 0;
     }
 }

@@ -123,8 +123,13 @@ public:
     // its after-record; repeatLast merges the step into the previous one when
     // that was of the same kind over the same objects (by serial). uSelect
     // writes nothing; uAdd, uDelete and uNameChanged write both records now.
-    // A write that fails drops the step, keeps the log usable and reports
-    // through OnMessage; the document change itself stays.
+    // A step whose after-record holds the same state as its before-record
+    // changed nothing and is not kept (a merged step that came back to its
+    // start goes as a whole; a rename that leaves every name as it was
+    // writes nothing); inside a group bracket it stays, and the group goes
+    // when none of its steps changed anything. A write that fails drops the step, keeps the
+    // log usable and reports through OnMessage; the document change itself
+    // stays.
     void WriteUndoStep(TUndoStepType kind, const std::vector<TKRVObject*>& objects, bool before, bool repeatLast);
     // Group bracket: steps > 0 opens (nested brackets count), 0 closes one
     // (never below 0). Every step written inside the outermost bracket is
@@ -161,17 +166,24 @@ private:
     struct TRecord {
         int64_t offset = -1;
         int64_t length = 0;
+        // Of the bytes after the group number (telling records apart
+        // without reading them back).
+        size_t hash = 0;
         bool Valid() const { return offset >= 0; }
     };
     struct TStep {
         TRecord before;
         TRecord after;
         int group = 0;
+        // Its records differ: undoing it changes something.
+        bool changes = true;
     };
 
     // Builds a record and writes it at writePos_; false (reported, the
     // store cut back) when it could not be built or written.
     bool WriteRecord(TUndoStepType kind, const std::vector<TKRVObject*>& objects, bool before, TRecord& out);
+    // The two records hold the same state (their group numbers aside).
+    bool SameState(const TRecord& before, const TRecord& after) const;
     // The bytes of a record (KRVUndoRecords.cpp).
     QByteArray BuildRecord(TUndoStepType kind, const std::vector<TKRVObject*>& objects, bool before) const;
     // Undo (isUndo) or Redo of the step at hand and the rest of its group.

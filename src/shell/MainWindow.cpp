@@ -2,6 +2,7 @@
 
 #include "shell/ControlState.h"
 #include "shell/ColorPicker.h"
+#include "shell/FieldUndoKeys.h"
 #include "shell/MainCommands.h"
 
 #include "shell/HelpWindow.h"
@@ -57,6 +58,8 @@ TfrmMAIN::TfrmMAIN(TUserdata& settings, TShellServices& services, const QStringL
     toolsPane_ = new TToolsPane(actions_->ZoomMenu(), this);
     setCentralWidget(toolsPane_);
     toolsPane_->installEventFilter(this);
+    // Undo and Redo reach the document from the panels' fields too.
+    new TFieldUndoKeys(toolsPane_->Pane(), this);
     gate_ = new TModalGate(this);
     screenshot_ = new TScreenshotTool(QDBusConnection::sessionBus(), this);
     viewMenu_ = std::make_unique<TViewMenuHandlers>(*this);

@@ -235,8 +235,75 @@ TEST(UndoStack, MergingComparesObjectsNotAddresses)
     EXPECT_EQ(f.log->StepCount(), 2);
     // Another kind or other objects never merge.
     f.sel->WriteUndo(uChanged, {b}, true, true);
+    b->SetWidth(60);
     f.sel->WriteUndo(uChanged, {b}, false, true);
     EXPECT_EQ(f.log->StepCount(), 3);
+}
+
+TEST(UndoStack, EveryStepKeptChangesSomething)
+{
+    TUndoFixture f;
+    TKRVShape* s = f.AddShape(f.slide, QRectF(10, 10, 50, 50));
+    f.Move(s, QPointF(100, 10));
+    // A change applied a second time (or a value typed again) is no step.
+    for (TUndoStepType kind : {uChanged, uDataChanged, uStrokeChanged, uShadowChanged, uMetaChanged, uMove})
+        f.Step(kind, {s}, [] {});
+    f.Step(uCanvasBackground, {}, [&] { f.canvas->SetBackgroundColor(f.canvas->BackgroundColor()); });
+    EXPECT_EQ(f.log->StepCount(), 1);
+    f.log->Undo();
+    EXPECT_TRUE(Near(s->Position(), QPointF(10, 10)));
+    EXPECT_FALSE(f.log->CanUndo());
+
+    // Nothing changed: what was undone can still be redone.
+    f.Step(uChanged, {s}, [] {});
+    ASSERT_TRUE(f.log->CanRedo());
+    f.log->Redo();
+    EXPECT_TRUE(Near(s->Position(), QPointF(100, 10)));
+
+    // Repeats that come back to where they began leave no step, and the
+    // next repeat starts a step of its own.
+    for (double x : {110.0, 120.0, 100.0}) {
+        f.sel->WriteUndo(uMove, {s}, true, true);
+        s->SetPosition(QPointF(x, 10));
+        f.sel->WriteUndo(uMove, {s}, false, true);
+    }
+    EXPECT_EQ(f.log->StepCount(), 1);
+    f.sel->WriteUndo(uMove, {s}, true, true);
+    s->SetPosition(QPointF(130, 10));
+    f.sel->WriteUndo(uMove, {s}, false, true);
+    EXPECT_EQ(f.log->StepCount(), 2);
+    f.log->Undo();
+    EXPECT_TRUE(Near(s->Position(), QPointF(100, 10)));
+    f.log->Redo();
+
+    // Inside a group, a step that changes nothing stays with the group
+    // (undoing the group may need it); a group that changes nothing goes.
+    f.sel->GroupUndo(2);
+    f.Step(uChanged, {s}, [] {});
+    f.Step(uMove, {s}, [] {});
+    f.sel->GroupUndo(0);
+    EXPECT_EQ(f.log->StepCount(), 2);
+    f.sel->GroupUndo(2);
+    f.Step(uChanged, {s}, [] {});
+    f.Move(s, QPointF(140, 10));
+    f.sel->GroupUndo(0);
+    EXPECT_EQ(f.log->StepCount(), 4);
+    f.log->Undo();
+    EXPECT_TRUE(Near(s->Position(), QPointF(130, 10)));
+    EXPECT_EQ(f.log->StepsDone(), 2);
+    f.log->Redo();
+
+    // A rename that keeps the name is no step either.
+    s->SetOldName(s->Name());
+    f.sel->WriteUndo(uNameChanged, {s}, false, false);
+    EXPECT_EQ(f.log->StepCount(), 4);
+    // The records of the steps dropped are written over: the file keeps
+    // only what the steps hold.
+    f.Step(uChanged, {s}, [] {});
+    const qsizetype size = f.store->data.size();
+    for (int i = 0; i < 20; ++i)
+        f.Step(uChanged, {s}, [] {});
+    EXPECT_EQ(f.store->data.size(), size);
 }
 
 TEST(UndoStack, ABeforeRecordWithoutItsAfterRecordIsDropped)
@@ -634,6 +701,7 @@ TEST(UndoStack, AChangedRecordHoldsEachSnapshotAsItsWriterWritesIt)
     ASSERT_TRUE(pixels.save(&png, "PNG"));
     ASSERT_TRUE(picture->LoadFromData(png.data(), QStringLiteral("pixels.png")));
     f.sel->WriteUndo(uChanged, {s, picture}, true, false);
+    s->SetWidth(60);
     f.sel->WriteUndo(uChanged, {s, picture}, false, false);
 
     TBytes expected;
@@ -645,7 +713,7 @@ TEST(UndoStack, AChangedRecordHoldsEachSnapshotAsItsWriterWritesIt)
         expected.Str(o->Name().toLatin1().constData()).I32(int32_t(snapshot.data().size()));
         expected.data.append(snapshot.data());
     }
-    EXPECT_EQ(f.log->BeforeRecord(0), expected.data);
+    EXPECT_EQ(f.log->AfterRecord(0), expected.data);
     EXPECT_GT(expected.data.size(), png.data().size());
 }
 

@@ -6,6 +6,7 @@
 
 #include "panels/PanelDialogs.h"
 #include "panels/find/PositionDialog.h"
+#include "panels/find/PositionValues.h"
 #include "panels/kit/NumberBox.h"
 
 #include "shell/MainCommands.h"
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <limits>
 
 namespace {
 
@@ -217,4 +219,41 @@ TEST(PositionDialog, TheCommandAppliesWhatTheDialogReturned)
     EXPECT_FLOAT_EQ(float(a->Position().x()), 30);
     EXPECT_FLOAT_EQ(a->RotationAngle(), 330);
     EXPECT_FALSE(a->Display());
+}
+
+TEST(PositionDialog, SpinsTakeEveryTypedNumberAndSaturate)
+{
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* text;
+        float minimum, maximum;
+        bool up;
+        int expected;
+    } cases[] = {
+        {"-1", 0, 100, true, 0}, // a number like any other, not "none"
+        {"-1", 0, 100, false, -2},
+        {"abc", 10, 20, true, 21}, // no number: from the field's range
+        {"", 10, 20, false, 9},
+        {"1e20", 0, 100, true, kMax},
+        {"-1e20", 0, 100, false, kMin},
+        {"", -5e9f, 5e9f, true, kMax},
+        {"", -5e9f, 5e9f, false, kMin},
+        {"", nan, nan, true, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SpinPositionValue(QString::fromLatin1(c.text), c.minimum, c.maximum, c.up, false), c.expected)
+            << c.text << (c.up ? " up" : " down");
+
+    // On the dialog: a typed number far beyond int, and -1.
+    TPositionFixture f;
+    auto* a = f.Shape(QStringLiteral("A"), QRectF(0, 0, 50, 50));
+    f.Select({a});
+    TShownDialog d(f.view);
+    d.Type(pfLeft, QStringLiteral("1e20"));
+    QTest::mouseClick(d.dialog.Box(pfLeft)->UpButton(), Qt::LeftButton);
+    EXPECT_EQ(d.dialog.Edit(pfLeft)->text(), QString::number(kMax));
+    d.Type(pfTop, QStringLiteral("-1"));
+    QTest::mouseClick(d.dialog.Box(pfTop)->UpButton(), Qt::LeftButton);
+    EXPECT_EQ(d.dialog.Edit(pfTop)->text(), QStringLiteral("0"));
 }

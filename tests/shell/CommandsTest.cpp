@@ -377,6 +377,8 @@ TEST(Commands, UndoRedoAndKeysReachTheSelection)
 {
     TCommandsFixture f;
     TKRVShape* a = f.Shape(10, 10, 50, 50);
+    // Turned, so that flipping changes it (a step changes something).
+    a->SetRotationAngle(30);
     f.Select({a});
     f.w->UpdateControls(1);
     f.Run("actFlipHorz");

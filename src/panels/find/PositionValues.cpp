@@ -8,19 +8,23 @@
 
 #include <QLocale>
 #include <cmath>
+#include <optional>
 
 namespace {
 
 const QString kHideOffline = QStringLiteral("ztohideoffline");
 
-// A number as the user typed it, in their locale or with a point.
-bool ReadNumber(const QString& text, double& value)
+// A number as the user typed it, in their locale or with a point; none
+// for text that is no finite number.
+std::optional<double> ReadNumber(const QString& text)
 {
     bool ok = false;
-    value = QLocale().toDouble(text.trimmed(), &ok);
+    double value = QLocale().toDouble(text.trimmed(), &ok);
     if (!ok)
         value = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(value);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 } // namespace
@@ -76,10 +80,10 @@ TPositionValues ReadPositionValues(const std::vector<TKRVObject*>& objects)
 
 int SpinPositionValue(const QString& text, float minimum, float maximum, bool up, bool rotation)
 {
-    double typed = 0;
-    int value = ReadNumber(text, typed) ? int(std::nearbyint(typed)) : -1;
-    if (value == -1)
-        value = int(std::nearbyint(up ? maximum : minimum));
+    // Whole numbers stepped as doubles and made an int last, saturating: a
+    // typed 1e20 or a range beyond int (or NaN) converts safely.
+    const std::optional<double> typed = ReadNumber(text);
+    double value = std::nearbyint(typed ? *typed : double(up ? maximum : minimum));
     value += up ? 1 : -1;
     if (rotation) {
         if (value < 0)
@@ -87,13 +91,13 @@ int SpinPositionValue(const QString& text, float minimum, float maximum, bool up
         if (value >= 360)
             value -= 360;
     }
-    return value;
+    return RoundEven(value);
 }
 
 QString LockedRatioText(const QString& typed, float maximumTyped, float maximumOther)
 {
-    double value = 0;
-    if (!ReadNumber(typed, value) || SameValue(maximumTyped, 0))
+    const std::optional<double> value = ReadNumber(typed);
+    if (!value || SameValue(maximumTyped, 0))
         return QString();
-    return QString::number(std::nearbyint(value / maximumTyped * maximumOther), 'f', 0);
+    return QString::number(std::nearbyint(*value / maximumTyped * maximumOther), 'f', 0);
 }

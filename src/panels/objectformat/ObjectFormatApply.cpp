@@ -10,6 +10,7 @@
 #include "panels/themes/QuickFormatApply.h"
 
 #include "editing/KRVSelection.h"
+#include "editing/KRVUndoStack.h"
 #include "editing/View.h"
 #include "model/KRVCustomShape.h"
 #include "model/KRVLine.h"
@@ -31,6 +32,7 @@
 #include <QSlider>
 #include <QToolButton>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -68,11 +70,18 @@ void TfrmFormatObject::LinkClicked(const QObject* sender)
     if (UpdatingControls())
         return;
     // A link shows the pointer, no link the default cursor: the cursor box
-    // follows the choice as a change of its own, before the link's.
+    // follows the choice as a change of its own, before the link's; one
+    // Undo takes back both.
+    int cursor = -1;
     if (sender == rbLinkNone && cbHrefCursor->currentIndex() == 1)
-        cbHrefCursor->setCurrentIndex(0);
+        cursor = 0;
     else if ((sender == rbLinkWeb || sender == rbLinkScript) && cbHrefCursor->currentIndex() == 0)
-        cbHrefCursor->setCurrentIndex(1);
+        cursor = 1;
+    std::optional<TUndoGroupGuard> group;
+    if (cursor >= 0) {
+        group.emplace(View() ? View()->UndoStack() : nullptr);
+        cbHrefCursor->setCurrentIndex(cursor);
+    }
     UpdateControls();
     ApplyToObject(sender, TFormatScope::fsLink);
 }
@@ -253,7 +262,10 @@ void TfrmFormatObject::ApplyFill(const QObject* sender)
 void TfrmFormatObject::ApplyStroke(const QObject* sender)
 {
     const std::optional<double> width = edOutlineWidth->Value();
-    ApplyStep(sender, uStrokeChanged, Selection()->SelectedObjects(), [&] {
+    // A line's type also bends it (its middle offset is geometry, which a
+    // stroke step does not hold).
+    const TUndoStepType kind = sender == btnLineStyle ? uChanged : uStrokeChanged;
+    ApplyStep(sender, kind, Selection()->SelectedObjects(), [&] {
         for (TKRVObject* o : Selection()->SelectedObjects()) {
             o->SetStrokeDefault(false);
             o->SetStrokeWidthDefault(false);

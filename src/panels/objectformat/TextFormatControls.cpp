@@ -31,6 +31,7 @@
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -224,9 +225,13 @@ void TTextFormatControls::BuildControls()
     QWidget* context = body;
     QObject::connect(cbFormatFontname, &QComboBox::currentIndexChanged, context,
                      [this] { DoTextFormatChanged(cbFormatFontname); });
+    // A size is taken when it is chosen from the list, and when its edit
+    // ends (Return or leaving the box); the combo box also reports an
+    // edit that ends on a listed size as chosen, which then finds the size
+    // already shown.
     QObject::connect(cbFormatFontsize, &QComboBox::activated, context,
                      [this] { DoTextFormatChanged(cbFormatFontsize); });
-    QObject::connect(cbFormatFontsize->lineEdit(), &QLineEdit::returnPressed, context,
+    QObject::connect(cbFormatFontsize->lineEdit(), &QLineEdit::editingFinished, context,
                      [this] { DoTextFormatChanged(cbFormatFontsize); });
     for (QToolButton* b : {btnBold, btnItalic, btnUnderline, btnClearFormat, btnAlignLeft, btnAlignCenter,
                            btnAlignRight, btnBullets, btnNumbers})
@@ -290,6 +295,7 @@ void TTextFormatControls::ClearControls()
 {
     ShowFontName(QString());
     cbFormatFontsize->setEditText(QString());
+    shownSize_.reset();
     btnFormatTextColor->SetColor(0xFF000000);
     for (QToolButton* b : {btnBold, btnItalic, btnUnderline, btnAlignLeft, btnAlignCenter, btnAlignRight,
                            btnBullets, btnNumbers})
@@ -318,7 +324,11 @@ void TTextFormatControls::InitText()
         enabled_ = false;
         return;
     }
-    const bool html = first->IsHTML();
+    // Lists are rich text: plain text anywhere in the selection has none.
+    const bool html = std::all_of(selected.begin(), selected.end(), [](TKRVObject* o) {
+        auto* shape = dynamic_cast<TKRVTextShape*>(o);
+        return !shape || shape->IsHTML();
+    });
     TMixed<int> vAlign;
     TMixed<bool> autoSize;
     bool allTexts = true, allTables = true, anyTable = false;
@@ -339,6 +349,7 @@ void TTextFormatControls::InitText()
     ShowFontName(format.FontName);
     cbFormatFontsize->setEditText(format.FontSize < 1 ? QString()
                                                       : QString::number(int(std::nearbyint(format.FontSize * 72.0 / 96.0))));
+    shownSize_ = SizeFromText(cbFormatFontsize->currentText());
     btnBold->setChecked(format.bold == 1);
     btnItalic->setChecked(format.italic == 1);
     btnUnderline->setChecked(format.underline == 1);
@@ -421,6 +432,9 @@ void TTextFormatControls::DoTextFormatChanged(QObject* sender)
             InitText(); // shows the current size again
             return;
         }
+        // The size shown is the texts' size: nothing to change.
+        if (pixels == shownSize_)
+            return;
         format.FontSize = *pixels;
         break;
     }

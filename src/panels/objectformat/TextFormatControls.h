@@ -83,4 +83,6 @@ private:
     TPanelSection section_;
     QWidget* tablePanel_ = nullptr;
     bool enabled_ = false;
+    // The size the size box shows, as pixels (none: empty or mixed).
+    std::optional<int> shownSize_;
 };

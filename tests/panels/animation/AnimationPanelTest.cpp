@@ -12,11 +12,14 @@
 #include "editing/KRVSelection.h"
 #include "editing/KRVUndoStack.h"
 #include "editing/View.h"
+#include "files/KRVExporter.h"
 #include "platform/ResourceStrings.h"
 #include "shell/ShellDialogs.h"
 #include "shell/Helpers.h"
 
 #include <QAbstractButton>
+#include <QBuffer>
+#include <QLocale>
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -31,6 +34,9 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <clocale>
+#include <string>
+#include <utility>
 
 using S = TAnimationScope;
 using K = TAnimationKind;
@@ -429,4 +435,79 @@ TEST(AnimationPanel, RenameAsksTheNameOnlyAndFollowsTheTriggers)
     // The list was rebuilt with the new name.
     EXPECT_EQ(panel.Model()->Row(0)->text, QStringLiteral("When user clicks on \"Renamed\""));
     view->SetAnyChanges(false);
+}
+
+TEST(AnimationPanel, ScaleAxesUnlockedChangeOneValueEach)
+{
+    TPanelFixture f;
+    TKRVAnimationItem* scale = AddAni(f.a, S::Hover, K::ScaleBy);
+    scale->Value1 = scale->Value2 = 1;
+    f.Init();
+    f.SelectItems({scale});
+    ASSERT_TRUE(f.panel->LockRatio()->isChecked());
+    f.panel->LockRatio()->click();
+    ASSERT_FALSE(f.panel->LockRatio()->isChecked());
+    Type(f.panel->NumberBox(TAniField::ScaleY), "150");
+    EXPECT_FLOAT_EQ(scale->Value1, 1);
+    EXPECT_FLOAT_EQ(scale->Value2, 1.5f);
+    EXPECT_EQ(f.panel->NumberBox(TAniField::ScaleX)->Value(), std::optional<double>(100));
+    Type(f.panel->NumberBox(TAniField::ScaleX), "80");
+    EXPECT_FLOAT_EQ(scale->Value1, 0.8f);
+    EXPECT_FLOAT_EQ(scale->Value2, 1.5f);
+    EXPECT_EQ(f.panel->NumberBox(TAniField::ScaleY)->Value(), std::optional<double>(150));
+
+    // The list and the exported SVG show both axes.
+    const QString row = f.panel->Model()->data(f.panel->Model()->index(f.RowOf(scale), 0), Qt::DisplayRole).toString();
+    EXPECT_TRUE(row.contains(QStringLiteral("80%")) && row.contains(QStringLiteral("150%"))) << row.toStdString();
+    TKRVExporter exporter(f.view->CNV());
+    exporter.SetExportKRVAttributes(true);
+    QBuffer svg;
+    svg.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(exporter.SaveToSVG(svg, 0, false));
+    const QString text = QString::fromUtf8(svg.data());
+    EXPECT_TRUE(text.contains(QStringLiteral("scale(0.8,1.5)"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("scale(0.8 1.5"))) << text.toStdString();
+}
+
+namespace {
+// A German locale for the C library and Qt for one scope.
+struct TGermanLocale {
+    std::string oldC;
+    QLocale oldQt;
+    bool set = false;
+    TGermanLocale()
+    {
+        const char* old = std::setlocale(LC_ALL, nullptr);
+        oldC = old ? old : "C";
+        set = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    }
+    ~TGermanLocale()
+    {
+        std::setlocale(LC_ALL, oldC.c_str());
+        QLocale::setDefault(oldQt);
+    }
+};
+} // namespace
+
+TEST(AnimationPanel, NumberBoxesTakeADecimalCommaOrPointInAnyLocale)
+{
+    for (bool german : {false, true}) {
+        std::unique_ptr<TGermanLocale> locale;
+        if (german) {
+            locale = std::make_unique<TGermanLocale>();
+            ASSERT_TRUE(locale->set) << "setlocale(LC_ALL, \"de_DE.UTF-8\") failed: the locale is not installed";
+            ASSERT_EQ(QLocale().decimalPoint(), QStringLiteral(","));
+        }
+        TPanelFixture f;
+        TKRVAnimationItem* move = AddAni(f.a, S::Hover, K::MoveBy);
+        f.Init();
+        f.SelectItems({move});
+        for (const auto& [typed, value] : {std::pair{"1,5", 1.5f}, std::pair{"2.5", 2.5f}, std::pair{"0,3", 0.3f}}) {
+            Type(f.panel->Duration(), typed);
+            EXPECT_FLOAT_EQ(move->Duration, value) << typed << (german ? " (de_DE)" : " (C)");
+            Type(f.panel->NumberBox(TAniField::MoveX), typed);
+            EXPECT_FLOAT_EQ(move->Value1, value) << typed << (german ? " (de_DE)" : " (C)");
+        }
+    }
 }

@@ -126,7 +126,7 @@ TEST_F(ObjectPanel, MixedLinkKindsCheckNothingAndKeepTheirLinks)
     EXPECT_EQ(b->HrefTitle(), QStringLiteral("Both"));
 }
 
-TEST_F(ObjectPanel, DoNothingTurnsThePointerBackAsAStepOfItsOwn)
+TEST_F(ObjectPanel, DoNothingTurnsThePointerBackInTheSameUndo)
 {
     TKRVShape* s = Shape();
     s->SetHref(QStringLiteral("https://example.com"));
@@ -139,11 +139,11 @@ TEST_F(ObjectPanel, DoNothingTurnsThePointerBackAsAStepOfItsOwn)
     EXPECT_EQ(Steps(), before + 2);
     EXPECT_EQ(s->Href(), QString());
     EXPECT_EQ(s->HrefCursor(), 0);
+    // The cursor is a change of its own, taken back with the link's.
     Undo();
     EXPECT_EQ(s->Href(), QStringLiteral("https://example.com"));
-    EXPECT_EQ(s->HrefCursor(), 0);
-    Undo();
     EXPECT_EQ(s->HrefCursor(), -21);
+    EXPECT_EQ(Steps(), before);
 }
 
 TEST(LinkValues, TargetsAndKinds)

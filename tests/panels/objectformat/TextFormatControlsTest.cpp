@@ -165,8 +165,14 @@ TEST_F(TextControls, ListsNeedRichTextAndVerticalAlignmentSizes)
 {
     TKRVText* plain = Text(QRectF(10, 10, 300, 80), false);
     TKRVText* rich = Text(QRectF(10, 100, 300, 80));
+    // Plain text anywhere in the selection, first or after rich text.
     Load({plain, rich});
     EXPECT_FALSE(t->btnBullets->isEnabled());
+    EXPECT_FALSE(t->btnNumbers->isEnabled());
+    Load({rich, plain});
+    EXPECT_TRUE(t->Enabled());
+    EXPECT_FALSE(t->btnBullets->isEnabled());
+    EXPECT_FALSE(t->btnNumbers->isEnabled());
     Load({rich});
     EXPECT_TRUE(t->btnBullets->isEnabled());
     QTest::mouseClick(t->btnBullets, Qt::LeftButton);
@@ -201,21 +207,21 @@ TEST_F(TextControls, WhileEditing)
     QTest::mouseClick(t->btnItalic, Qt::LeftButton);
     EXPECT_EQ(Steps(), before);
     EXPECT_TRUE(sel->IsEditing());
-    // Everything selected: the edit ends as its own step, the format is the
-    // next, and the edit opens again.
+    // Everything selected: the edit ends (its own step, when it changed
+    // something), the format is the next step, and the edit opens again.
     ASSERT_NE(dynamic_cast<TKRVTextEditor*>(sel->Editor()), nullptr);
     dynamic_cast<TKRVTextEditor*>(sel->Editor())->HtmlEditor()->SelectAllText();
     panel->Refresh();
     before = Steps();
     QTest::mouseClick(t->btnBold, Qt::LeftButton);
     EXPECT_TRUE(sel->IsEditing());
-    EXPECT_EQ(Steps(), before + 2);
+    // The edit changed no text: the format is the one step.
+    EXPECT_EQ(Steps(), before + 1);
     sel->EndEdit(false);
     TFmxObject::FreeReleased();
     EXPECT_EQ(Format().bold, 1);
     Undo();
     EXPECT_NE(Format().bold, 1);
-    Undo();
     EXPECT_EQ(text->BodyHTML(), original);
 }
 
