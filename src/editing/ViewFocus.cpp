@@ -33,6 +33,22 @@ void TfrmVIEW::CreateKeyboardFocus()
 
 bool TfrmVIEW::event(QEvent* e)
 {
+    if (e->type() == QEvent::KeyPress && focus_ && focus_->Focused()) {
+        // Tab and Shift+Tab would move the window's focus on before they
+        // reach keyPressEvent (QWidget::event), and so would every key
+        // typed after them. While a control of the view has the keyboard
+        // focus (an open text editor) they are its keys like any other, and
+        // what it leaves stays with the view: the focus never leaves an
+        // open editor by a key.
+        auto* key = static_cast<QKeyEvent*>(e);
+        const bool focusKey = (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (focusKey) {
+            keyPressEvent(key);
+            key->accept();
+            return true;
+        }
+    }
     if (e->type() == QEvent::ShortcutOverride && focus_) {
         // The keys the focused control takes are not the window's shortcuts.
         bool taken = false;

@@ -54,6 +54,9 @@ QString AlignWord(TKRVTextShape::TVerticalAlign align)
 
 TKRVTable::TKRVTable(TComponent* owner) : TKRVText(owner, QStringLiteral("TKRVTable"))
 {
+    // Sized to its HTML from the start, whoever makes it: a reader that never
+    // sets AutoSize gets a table whose height follows its content.
+    autoSize_ = true;
     // The object's own stroke no longer speaks for it: the table's border does.
     TKRVObject::GetStroke()->OnChanged = nullptr;
     tableStroke_.SetThickness(0);

@@ -47,9 +47,6 @@ constexpr TCopyAttributes CurvedTextAttributes =
     CopyOpacity | CopyStroke | CopyShape | CopyTextColor | CopyTextFormat | CopyShadow;
 constexpr TCopyAttributes TableAttributes = CopyOpacity | CopyStroke | CopyFill | CopyShadow;
 
-constexpr int MaxTableCells = 100;
-constexpr int MaxTablePadding = 100;
-
 QPoint Rounded(const QPointF& p) { return QPoint(int(std::nearbyint(p.x())), int(std::nearbyint(p.y()))); }
 
 void ClearStrokeDefaults(TKRVObject& obj)

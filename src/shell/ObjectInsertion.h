@@ -79,7 +79,11 @@ struct TTableSpec {
     // Rows or columns below 1: nothing is inserted.
     bool Valid() const { return rows >= 1 && columns >= 1; }
 };
-// Rows and columns above 100 become 100; the padding is kept in 0..100.
+// The most rows and columns, and the largest cell padding, a new table takes.
+constexpr int MaxTableCells = 100;
+constexpr int MaxTablePadding = 100;
+// Rows and columns above MaxTableCells become MaxTableCells; the padding is
+// kept in 0..MaxTablePadding.
 TTableSpec ReadTableRequest(const TTableRequest& request);
 // The table's HTML: full width, 1 px black borders, equal column widths in
 // whole percent, the padding written only when it is not 1.

@@ -5,9 +5,12 @@
 #include "InplaceFixtures.h"
 #include "editing/KRVHtmlEditor.h"
 #include "editing/KRVTextEditor.h"
+#include "model/KRVTable.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,6 +39,54 @@ struct TRichFixture : TInplaceFixture {
     {
         auto* e = dynamic_cast<TKRVTextEditor*>(sel->Editor());
         return e ? e->HtmlEditor() : nullptr;
+    }
+};
+
+// The view in a window beside a field that takes the focus, as the side
+// panels do, and a 2 x 2 table; keys go where the application sends them
+// (to its focus widget).
+struct TWindowFixture : TRichFixture {
+    QWidget window;
+    QLineEdit* field = nullptr;
+    TKRVTable* table = nullptr;
+    TWindowFixture()
+    {
+        auto* row = new QHBoxLayout(&window);
+        view->setParent(&window);
+        row->addWidget(view.get(), 1);
+        field = new QLineEdit(&window);
+        row->addWidget(field);
+        window.resize(1000, 600);
+        window.show();
+        window.activateWindow();
+        table = new TKRVTable(view->CNV());
+        table->SetParent(slide);
+        table->SetBoundsRect(QRectF(600, 100, 300, 60));
+        table->SetHTML(QStringLiteral("<body><table style=\"width:100%\"><tr><td><p>a</p></td><td><p>b</p></td></tr>"
+                                      "<tr><td><p>c</p></td><td><p>d</p></td></tr></table></body>"));
+    }
+    ~TWindowFixture()
+    {
+        sel->EndEdit(false);
+        view->setParent(nullptr);
+    }
+    bool Active() { return QTest::qWaitForWindowActive(&window); }
+    void Open(TKRVTextShape* o)
+    {
+        Select(o);
+        sel->StartEdit(0, 0);
+        view->setFocus();
+    }
+    // Keys to the application's focus widget, as typing does.
+    static void Press(Qt::Key key, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(static_cast<QWidget*>(nullptr), key, mods); }
+    static void Write(const QString& text) { QTest::keyClicks(static_cast<QWidget*>(nullptr), text); }
+    QStringList CellTexts() const
+    {
+        QStringList texts;
+        for (THtNode* n = table->HtPanel()->Doc()->Body(); n; n = n->NextElement())
+            if (n->AsCell())
+                texts << n->TextContent().remove(QChar(0xA0)).trimmed();
+        return texts;
     }
 };
 
@@ -269,4 +320,48 @@ TEST(TextEditor, TheSelectionsTextFormatsGoThroughTheOpenEditor)
     f.sel->SetTextFormat(italic, nullptr);
     ASSERT_NE(f.sel->Editor(), nullptr) << "a part of the text is formatted in the open editor";
     EXPECT_TRUE(f.Html()->HTML().contains(QStringLiteral("<span style=\"font-style:italic;\">one</span>")));
+}
+
+// Tab and Shift+Tab go from cell to cell in a table; in a text that is no
+// table they go nowhere. Either way the focus stays with the open editor and
+// every key typed after them reaches it.
+TEST(TextEditor, TabMovesBetweenCellsAndNeverTakesTheKeysAway)
+{
+    TWindowFixture f;
+    ASSERT_TRUE(f.Active());
+    f.Open(f.table);
+    ASSERT_NE(f.Html(), nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), f.view.get());
+    f.Press(Qt::Key_Home, Qt::ControlModifier);
+    f.Write(QStringLiteral("1"));
+    f.Press(Qt::Key_Tab);
+    f.Write(QStringLiteral("2"));
+    f.Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    f.Write(QStringLiteral("3"));
+    f.Press(Qt::Key_Tab);
+    f.Press(Qt::Key_Tab);
+    f.Write(QStringLiteral("4"));
+    f.Press(Qt::Key_Tab, Qt::ShiftModifier);
+    f.Write(QStringLiteral("5"));
+    EXPECT_EQ(QApplication::focusWidget(), f.view.get());
+    EXPECT_EQ(f.field->text(), QString());
+    f.sel->EndEdit(true);
+    EXPECT_EQ(f.CellTexts(), QStringList({QStringLiteral("31a"), QStringLiteral("52b"), QStringLiteral("4c"),
+                                          QStringLiteral("d")}));
+
+    f.Open(f.rich);
+    f.Press(Qt::Key_End, Qt::ControlModifier);
+    f.Press(Qt::Key_Tab);
+    f.Write(QStringLiteral("x"));
+    f.Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    f.Write(QStringLiteral("y"));
+    EXPECT_EQ(QApplication::focusWidget(), f.view.get());
+    EXPECT_EQ(f.field->text(), QString());
+    f.sel->EndEdit(true);
+    EXPECT_TRUE(f.rich->GetPlainText(0).endsWith(QStringLiteral("xy"))) << f.rich->HTML().toStdString();
+
+    // Without an open editor Tab still leads on to the next field.
+    f.Select(f.rich);
+    f.Press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), f.field);
 }

@@ -21,6 +21,7 @@
 #include "model/KRVText.h"
 #include "model/KRVWebFrame.h"
 #include "model/ShapeControls.h"
+#include "platform/richtext/HtPanel.h"
 
 #include <functional>
 
@@ -497,4 +498,30 @@ TEST(SvgReadRoundTrip, TableAlignmentComesFromTheGroup)
         ASSERT_TRUE(back);
         EXPECT_EQ(back->VAlign(), align);
     }
+}
+
+// A table comes back sized to its text as it was written, its cells aligned
+// as the group says, and its height follows a change of its text.
+TEST(SvgReadRoundTrip, TableComesBackSizedToItsText)
+{
+    TSvgSlide slide;
+    auto* table = slide.Add<TKRVTable>(QStringLiteral("table"), QRectF(60, 80, 240, 90));
+    table->SetAutoSize(true);
+    table->SetHTML(QStringLiteral("<body><table style=\"width:100%\"><tr><td><p>a</p></td><td><p>b</p></td></tr>"
+                                  "</table></body>"));
+    table->SetVAlign(TKRVTextShape::TVerticalAlign::vaMiddle);
+    ASSERT_TRUE(table->AutoSize());
+    TSvgReadCanvas read;
+    ASSERT_TRUE(read.ReadText(slide.Export())) << qPrintable(read.reader->ErrorString());
+    auto* back = read.Object<TKRVTable>(QStringLiteral("table"));
+    ASSERT_TRUE(back && back->HtPanel());
+    EXPECT_TRUE(back->AutoSize());
+    EXPECT_EQ(back->VAlign(), TKRVTextShape::TVerticalAlign::vaMiddle);
+    EXPECT_NEAR(back->Height(), table->Height(), 0.5);
+
+    const float oneRow = back->Height();
+    back->SetHTML(QStringLiteral("<body><table style=\"width:100%\"><tr><td><p>a</p></td><td><p>b</p></td></tr>"
+                                 "<tr><td><p>c</p><p>d</p><p>e</p></td><td><p>f</p></td></tr></table></body>"));
+    EXPECT_GT(back->Height(), oneRow + 20) << "the height follows the text";
+    EXPECT_NEAR(back->Height(), back->HtPanel()->Height(), 0.5);
 }

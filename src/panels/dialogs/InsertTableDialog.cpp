@@ -8,6 +8,7 @@
 #include "model/KRVTable.h"
 #include "platform/ResourceStrings.h"
 #include "shell/Helpers.h"
+#include "shell/ObjectInsertion.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -17,14 +18,16 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
-TNumberBox* Field(QWidget* parent, const char* name, int minimum)
+TNumberBox* Field(QWidget* parent, const char* name, int minimum, int maximum)
 {
     auto* box = new TNumberBox(parent);
     box->setObjectName(QLatin1String(name));
-    box->SetRange(minimum, TFrmInsertTable::kMaxValue);
+    box->SetRange(minimum, maximum);
+    box->SetSpinMaximum(TFrmInsertTable::kSpinMaximum);
     box->Edit()->setPlaceholderText(ResStr("crMixed"));
     return box;
 }
@@ -45,9 +48,9 @@ TFrmInsertTable::TFrmInsertTable(QWidget* parent) : QDialog(parent)
     setWindowTitle(tr("Edit Table"));
     auto* column = new QVBoxLayout(this);
     auto* grid = new QGridLayout();
-    edRows = Field(this, "edRows", 1);
-    edCols = Field(this, "edCols", 1);
-    edCellPadding = Field(this, "edCellPadding", 0);
+    edRows = Field(this, "edRows", 1, MaxTableCells);
+    edCols = Field(this, "edCols", 1, MaxTableCells);
+    edCellPadding = Field(this, "edCellPadding", 0, MaxTablePadding);
     grid->addWidget(new QLabel(tr("Table Rows"), this), 0, 0);
     grid->addWidget(edRows, 0, 1);
     grid->addWidget(new QLabel(tr("Table Columns"), this), 1, 0);
@@ -98,8 +101,12 @@ void TFrmInsertTable::Init(TfrmVIEW* source)
         cols.Add(kDefaultCols);
         padding.Add(kDefaultCellPadding);
     }
-    const std::pair<TNumberBox*, TRange*> fields[] = {{edRows, &rows}, {edCols, &cols}, {edCellPadding, &padding}};
-    for (const auto& [box, range] : fields) {
+    const std::tuple<TNumberBox*, TRange*, int> fields[] = {
+        {edRows, &rows, MaxTableCells}, {edCols, &cols, MaxTableCells}, {edCellPadding, &padding, MaxTablePadding}};
+    for (const auto& [box, range, cap] : fields) {
+        // A table beyond what may be typed shows its own value, so that
+        // confirming leaves it as it is.
+        box->SetRange(box->Minimum(), std::max(cap, range->any ? range->high : 0));
         box->SetValue(range->any && range->low == range->high ? std::optional<double>(range->low) : std::nullopt);
         // Spinning from an empty field starts at the largest value.
         if (range->any)

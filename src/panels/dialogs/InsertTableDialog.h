@@ -2,9 +2,11 @@
 // The table dialog: rows, columns and cell padding of a new table (Init
 // without a view) or of the selected tables (Init with the view; differing
 // values show the prompt "(Mixed)" and an empty field keeps each table's
-// own value). Each field has spin buttons; rows and columns are kept within
-// 1 to 40 and the padding within 0 to 40 when a field is left and when the
-// dialog is confirmed. The dialog changes nothing itself.
+// own value). Each field has spin buttons, whose up button stops at 40; a
+// typed value is kept up to what a new table may have (rows and columns 1
+// to MaxTableCells, the padding 0 to MaxTablePadding) or up to the selected
+// tables' own largest value, when a field is left and when the dialog is
+// confirmed. The dialog changes nothing itself.
 #include <QDialog>
 #include <optional>
 
@@ -16,7 +18,7 @@ class TFrmInsertTable : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kDefaultRows = 3, kDefaultCols = 3, kDefaultCellPadding = 1;
-    static constexpr int kMaxValue = 40;
+    static constexpr int kSpinMaximum = 40;
 
     explicit TFrmInsertTable(QWidget* parent = nullptr);
     void Init(TfrmVIEW* source);

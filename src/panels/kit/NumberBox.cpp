@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -83,7 +84,10 @@ void TNumberBox::SetValue(std::optional<double> value)
 void TNumberBox::Step(int direction)
 {
     const double from = Value().value_or(last_.value_or(min_ - (direction > 0 ? step_ : 0)));
-    const double v = qBound(min_, from + direction * step_, max_);
+    double v = from + direction * step_;
+    if (direction > 0 && spinMax_)
+        v = std::min(v, *spinMax_);
+    v = qBound(min_, v, max_);
     SetValue(v);
     Q_EMIT valueChanged(v);
 }

@@ -20,6 +20,9 @@ public:
     void SetRange(double minimum, double maximum);
     double Minimum() const { return min_; }
     double Maximum() const { return max_; }
+    // Where the up button stops when that is below the maximum: typed values
+    // may go higher, up to the maximum.
+    void SetSpinMaximum(std::optional<double> maximum) { spinMax_ = maximum; }
     void SetIncrement(double step) { step_ = step; }
     void SetDecimals(int decimals) { decimals_ = decimals; }
 
@@ -39,7 +42,8 @@ public:
     QToolButton* UpButton() const { return up_; }
     QToolButton* DownButton() const { return down_; }
     // What the spin buttons do: one increment up (+1) or down (-1) from the
-    // shown value (from the minimum when none is shown).
+    // shown value (from the minimum when none is shown); up stops at the
+    // spin maximum.
     void Step(int direction);
 
 Q_SIGNALS:
@@ -56,6 +60,7 @@ private:
     double min_ = 0;
     double max_ = 100;
     double step_ = 1;
+    std::optional<double> spinMax_;
     int decimals_ = 0;
     // The value last shown or announced (what a wrong text goes back to).
     std::optional<double> last_;

@@ -330,8 +330,12 @@ TEST_F(TextControls, TableDialogShowsMixedValuesAndClamps)
     fresh.show();
     fresh.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&fresh));
-    const Case cases[] = {{fresh.edRows, "100", "40"}, {fresh.edRows, "0", "1"},     {fresh.edRows, "-5", "1"},
-                          {fresh.edRows, "abc", "1"},  {fresh.edCols, "100000", "40"}, {fresh.edCellPadding, "-5", "0"}};
+    // Typed values are kept up to what a new table may have.
+    const Case cases[] = {{fresh.edRows, "100", "100"},          {fresh.edRows, "0", "1"},
+                          {fresh.edRows, "-5", "1"},             {fresh.edRows, "abc", "1"},
+                          {fresh.edCols, "100000", "100"},       {fresh.edCols, "55", "55"},
+                          {fresh.edCellPadding, "77", "77"},     {fresh.edCellPadding, "1000", "100"},
+                          {fresh.edCellPadding, "-5", "0"}};
     for (const Case& c : cases) {
         QLineEdit* edit = c.box->Edit();
         edit->setFocus();
@@ -346,16 +350,75 @@ TEST_F(TextControls, TableDialogShowsMixedValuesAndClamps)
     EXPECT_EQ(fresh.RowsText(), QStringLiteral("1"));
     fresh.edCellPadding->Step(-1);
     EXPECT_EQ(fresh.CellPaddingText(), QStringLiteral("0"));
-    fresh.edCols->SetValue(40);
-    fresh.edCols->Step(1);
-    EXPECT_EQ(fresh.ColumnsText(), QStringLiteral("40"));
-    // Typed and confirmed without leaving the field: clamped too.
+    fresh.edCols->SetValue(39);
+    QTest::mouseClick(fresh.edCols->UpButton(), Qt::LeftButton);
+    QTest::mouseClick(fresh.edCols->UpButton(), Qt::LeftButton);
+    EXPECT_EQ(fresh.ColumnsText(), QStringLiteral("40")) << "the up button stops at 40";
+    fresh.edCols->Edit()->setText(QStringLiteral("60"));
+    QTest::mouseClick(fresh.edCols->DownButton(), Qt::LeftButton);
+    EXPECT_EQ(fresh.ColumnsText(), QStringLiteral("59")) << "down from a typed value";
+    // Typed and confirmed without leaving the field: bounded the same way.
     fresh.edRows->Edit()->setText(QStringLiteral("100000"));
     fresh.edCols->Edit()->setText(QStringLiteral("-5"));
+    fresh.edCellPadding->Edit()->setText(QStringLiteral("100"));
     fresh.accept();
-    EXPECT_EQ(fresh.RowsText(), QStringLiteral("40"));
+    EXPECT_EQ(fresh.RowsText(), QString::number(MaxTableCells));
     EXPECT_EQ(fresh.ColumnsText(), QStringLiteral("1"));
-    EXPECT_EQ(fresh.Rows(), 40);
+    EXPECT_EQ(fresh.Rows(), MaxTableCells);
+    EXPECT_EQ(fresh.CellPadding(), 100);
+}
+
+// A table larger than the spin buttons reach keeps its rows and columns
+// when only another value is changed, also beyond what may be typed.
+TEST_F(TextControls, TableDialogKeepsWhatWasNotChanged)
+{
+    for (const int rows : {45, MaxTableCells + 20}) {
+        SCOPED_TRACE(rows);
+        TKRVTable* table = Table(rows, 41);
+        // Text in the last cell.
+        QString html = table->HTML();
+        html.replace(html.lastIndexOf(QLatin1String("&nbsp;")), 6, QStringLiteral("kept"));
+        table->SetHTML(html);
+        Load({table});
+        AnswerTableDialog([](TFrmInsertTable& d) { d.edCellPadding->Edit()->setText(QStringLiteral("4")); }, true);
+        t->mnuFormatTable->trigger();
+        EXPECT_EQ(table->CellPadding(), 4);
+        EXPECT_EQ(table->RowCount(), rows);
+        EXPECT_EQ(table->ColCount(), 41);
+        EXPECT_TRUE(table->HTML().contains(QLatin1String("kept</p></td></tr></table>"))) << "the last cell";
+        sel->ClearSelection(true);
+    }
+}
+
+// Two selected tables: rows, columns and padding of the dialog reach both
+// in one undo step, which one Undo takes back for both.
+TEST_F(TextControls, TableDialogChangesEverySelectedTableInOneStep)
+{
+    TKRVTable* a = Table(3, 2);
+    TKRVTable* b = Table(5, 4);
+    Load({a, b});
+    const int before = Steps();
+    AnswerTableDialog(
+        [](TFrmInsertTable& d) {
+            for (auto [box, text] : {std::pair{d.edRows, "6"}, std::pair{d.edCols, "3"}, std::pair{d.edCellPadding, "7"}}) {
+                box->Edit()->setFocus();
+                box->Edit()->selectAll();
+                QTest::keyClicks(box->Edit(), QLatin1String(text));
+            }
+        },
+        true);
+    t->mnuFormatTable->trigger();
+    for (TKRVTable* table : {a, b}) {
+        EXPECT_EQ(table->RowCount(), 6);
+        EXPECT_EQ(table->ColCount(), 3);
+        EXPECT_EQ(table->CellPadding(), 7);
+    }
+    EXPECT_EQ(Steps(), before + 1);
+    Undo();
+    const std::vector<int> shapeA = {a->RowCount(), a->ColCount(), a->CellPadding()};
+    const std::vector<int> shapeB = {b->RowCount(), b->ColCount(), b->CellPadding()};
+    EXPECT_EQ(shapeA, std::vector<int>({3, 2, 1}));
+    EXPECT_EQ(shapeB, std::vector<int>({5, 4, 1}));
 }
 
 } // namespace
