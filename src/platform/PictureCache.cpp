@@ -44,10 +44,14 @@ bool Close(qreal a, qreal b, qreal tolerance)
 // Whether a picture drawn with the painter stands in for drawing calls
 // composed over what lies below at the device matrix m: other composition
 // modes, a painter-wide opacity and projections are drawn directly.
+// Kept pictures are placed at whole device pixels; a control whose offset
+// lies beyond this (far off any screen) is drawn directly.
+constexpr double MaxDeviceOffset = 1 << 28;
+
 bool Blittable(const QPainter& painter, const QTransform& m)
 {
     return m.isAffine() && painter.compositionMode() == QPainter::CompositionMode_SourceOver
-           && painter.opacity() == 1 && std::isfinite(m.dx()) && std::isfinite(m.dy());
+           && painter.opacity() == 1 && std::abs(m.dx()) < MaxDeviceOffset && std::abs(m.dy()) < MaxDeviceOffset;
 }
 
 // The device pixels that hold `local` drawn through m, with the ring

@@ -605,3 +605,25 @@ TEST(ViewScroll, ASelectionMovesWithThePan)
             << step.x() << "," << step.y();
     }
 }
+
+TEST(PictureCache, AnObjectFarBeyondAnyScreenIsDrawnWithoutTheCache)
+{
+    // A position typed into the position dialog can lie billions of pixels
+    // away: no device offset of such a picture fits a pixel position, so it
+    // is drawn directly and the frame shows what a direct paint shows.
+    TViewFixture f(320, 240);
+    TKRVCanvas* c = f.view->CNV();
+    for (double x : {3e9, -3e9}) {
+        auto* shape = new TKRVShape(c);
+        shape->SetParent(f.slide);
+        shape->SetFillColor(0xFF4F81BD);
+        shape->SetBoundsRect(QRectF(x, 10, 100, 60));
+    }
+    auto* near = new TKRVShape(c);
+    near->SetParent(f.slide);
+    near->SetFillColor(0xFFC0504D);
+    near->SetBoundsRect(QRectF(20, 20, 100, 60));
+    f.view->SetCanvas(1, 0, QPointF(160, 120), 0);
+    f.view->PictureCache().SetInterim(false);
+    EXPECT_EQ(Compare(Frame(*f.view, 1, false), Frame(*f.view, 1, true)).worst, 0);
+}
