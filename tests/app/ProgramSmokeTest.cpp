@@ -6,6 +6,7 @@
 #include "RoadSupport.h"
 #include "XvfbRun.h"
 
+#include <QDirIterator>
 #include <QProcess>
 
 namespace {
@@ -94,6 +95,9 @@ TEST(ProgramSmokeInner, DISABLED_CopiesTheScreenshotAsAPictureAndEndsCleanlyOnSi
     ASSERT_TRUE(pictova.waitForFinished(5000)) << "the program did not end within 5 s of SIGTERM";
     EXPECT_EQ(pictova.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(pictova.exitCode(), 0);
-    EXPECT_TRUE(QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
-        << "files were left in the temporary folder";
+    // The private folder of the nameless undo files may stay; no file may.
+    QStringList left;
+    for (QDirIterator it(tmp, QDir::Files | QDir::System | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+        left << it.next();
+    EXPECT_TRUE(left.isEmpty()) << "files were left in the temporary folder: " << qPrintable(left.join(u' '));
 }
