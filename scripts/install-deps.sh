@@ -17,7 +17,7 @@ for arg in "$@"; do
 done
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config ccache
+  build-essential cmake ninja-build pkg-config ccache lld
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libgl-dev
   librsvg2-dev zlib1g-dev libpugixml-dev libzip-dev libpolyclipping-dev libgif-dev libgumbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev

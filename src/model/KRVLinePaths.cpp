@@ -10,7 +10,6 @@
 namespace {
 using TLineCap = TKRVLine::TLineCap;
 using TLineCapSize = TKRVLine::TLineCapSize;
-using TLineStyle = TKRVLine::TLineStyle;
 
 // The measures of one end's cap: its length L and its radius r.
 struct TCapMeasure {
@@ -194,11 +193,11 @@ void BuildStraight(TLinePaths& p, QPointF P0, QPointF P1)
 }
 
 // Bent, smooth, S-curved and zigzag lines.
-void BuildSegments(TLinePaths& p, TLineStyle style, QPointF P0, QPointF P1, double m, double height)
+void BuildSegments(TLinePaths& p, TKRVLine::TLineStyle style, QPointF P0, QPointF P1, double m, double height)
 {
     const TSegmentEnds ends(p.Caps0, p.Caps1, p.Start, p.End);
     switch (style) {
-    case TLineStyle::lsBent: {
+    case TKRVLine::TLineStyle::lsBent: {
         const QPointF K = Mid(P0, P1) + QPointF(0, m);
         P0 = ends.Start(P0, K);
         P1 = ends.End(K, P1);
@@ -207,7 +206,7 @@ void BuildSegments(TLinePaths& p, TLineStyle style, QPointF P0, QPointF P1, doub
         p.Line.LineTo(P1);
         break;
     }
-    case TLineStyle::lsSmoothCurved: {
+    case TKRVLine::TLineStyle::lsSmoothCurved: {
         const QPointF K = Mid(P0, P1) + QPointF(0, m / 0.75);
         P0 = ends.Start(P0, K);
         P1 = ends.End(K, P1);
@@ -217,7 +216,7 @@ void BuildSegments(TLinePaths& p, TLineStyle style, QPointF P0, QPointF P1, doub
         p.Line.SmoothCurveTo(C, P1);
         break;
     }
-    case TLineStyle::lsSCurved: {
+    case TKRVLine::TLineStyle::lsSCurved: {
         P0 = ends.Start(P0, Mid(P0, P1) + QPointF(0, -2 * m));
         const QPointF M = Mid(P0, P1);
         P1 = ends.End(M + QPointF(0, 2 * m), P1);
@@ -225,7 +224,7 @@ void BuildSegments(TLinePaths& p, TLineStyle style, QPointF P0, QPointF P1, doub
         p.Line.CurveTo(P0 + QPointF(M.x(), -2 * m), P1 - QPointF(M.x(), -2 * m), P1);
         break;
     }
-    case TLineStyle::lsZigzag: {
+    case TKRVLine::TLineStyle::lsZigzag: {
         // The factors apply to the sums of the end coordinates.
         const auto Z1 = [m](QPointF a, QPointF b) { return QPointF(0.35 * (a.x() + b.x()), 0.35 * (a.y() + b.y()) - m); };
         const auto Z2 = [m](QPointF a, QPointF b) { return QPointF(0.65 * (a.x() + b.x()), 0.65 * (a.y() + b.y()) + m); };
@@ -237,7 +236,7 @@ void BuildSegments(TLinePaths& p, TLineStyle style, QPointF P0, QPointF P1, doub
         p.Line.LineTo(P1);
         break;
     }
-    case TLineStyle::lsCurved:
+    case TKRVLine::TLineStyle::lsCurved:
         break;
     }
     // Taken as closed, the area between the line and its chord is hit too.
@@ -332,15 +331,15 @@ void TKRVLine::BuildPaths() const
         return;
     }
     switch (lineStyle_) {
-    case TLineStyle::lsCurved:
+    case TKRVLine::TLineStyle::lsCurved:
         // Only a line without length has no arc; it is drawn straight.
         if (!BuildArc(p, P0, P1, m, W))
             BuildStraight(p, P0, P1);
         return;
-    case TLineStyle::lsBent:
-    case TLineStyle::lsSmoothCurved:
-    case TLineStyle::lsSCurved:
-    case TLineStyle::lsZigzag:
+    case TKRVLine::TLineStyle::lsBent:
+    case TKRVLine::TLineStyle::lsSmoothCurved:
+    case TKRVLine::TLineStyle::lsSCurved:
+    case TKRVLine::TLineStyle::lsZigzag:
         BuildSegments(p, lineStyle_, P0, P1, m, H);
         return;
     }
