@@ -329,8 +329,9 @@ void ReadTextBlock(TKRVReader& reader, TKRVObject* o, pugi::xml_node e)
     for (pugi::xml_node c = e.first_child(); c && !child; c = c.next_sibling())
         if (c.type() == pugi::node_element && NameIs(c, "text"))
             child = c;
+    // Bounded first: the untrusted rules then parse only what is kept.
     bool cut = false;
-    text->SetHTML(BoundTableCells(UntrustedMarkup(ElementText(child ? child : e)), MaxReadTableCells, cut));
+    text->SetHTML(UntrustedMarkup(BoundTableCells(ElementText(child ? child : e), MaxReadTableCells, cut)));
     if (cut)
         reader.AddReadDrop(TKRVReader::TableCells);
     if (reader.ReadProps() & TKRVReader::AllObjectsPlainText)
