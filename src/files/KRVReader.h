@@ -53,6 +53,9 @@ public:
         // Create no slide at all and apply no slide list. In ReadDrops (with
         // AllFrames): slides were left out because of it.
         NoFrames = 0x20,
+        // In ReadDrops: table cells beyond MaxReadTableCells in one text were
+        // left out (TableCellBound.h).
+        TableCells = 0x40,
     };
     Q_DECLARE_FLAGS(TReadProps, TReadProp)
 

@@ -3,6 +3,7 @@
 #include "files/DocumentXml.h"
 #include "files/KRVWriter.h"
 #include "files/ObjectXmlClasses.h"
+#include "files/TableCellBound.h"
 #include "files/XmlHelpers.h"
 #include "model/KRVCalloutShape.h"
 #include "model/KRVCanvas.h"
@@ -328,7 +329,11 @@ void ReadTextBlock(TKRVReader& reader, TKRVObject* o, pugi::xml_node e)
     for (pugi::xml_node c = e.first_child(); c && !child; c = c.next_sibling())
         if (c.type() == pugi::node_element && NameIs(c, "text"))
             child = c;
-    text->SetHTML(UntrustedMarkup(ElementText(child ? child : e)));
+    // Bounded first: the untrusted rules then parse only what is kept.
+    bool cut = false;
+    text->SetHTML(UntrustedMarkup(BoundTableCells(ElementText(child ? child : e), MaxReadTableCells, cut)));
+    if (cut)
+        reader.AddReadDrop(TKRVReader::TableCells);
     if (reader.ReadProps() & TKRVReader::AllObjectsPlainText)
         text->SetIsHTML(false);
     text->StyleChanged(reader.Canvas()->ColorScheme());

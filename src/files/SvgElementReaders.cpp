@@ -6,6 +6,7 @@
 #include "files/DocumentXml.h"
 #include "files/KRVReader.h"
 #include "files/ObjectXmlClasses.h"
+#include "files/TableCellBound.h"
 #include "files/XmlHelpers.h"
 #include "model/KRVCanvas.h"
 #include "model/KRVCustomImage.h"
@@ -313,7 +314,10 @@ void TSvgReadSession::ReadSVGText(TKRVTextShape* obj, pugi::xml_node group)
             QString html;
             for (pugi::xml_node c = body.first_child(); c; c = c.next_sibling())
                 html += NodeXml(c);
-            obj->SetHTML(QStringLiteral("<body>%1</body>").arg(html));
+            bool cut = false;
+            obj->SetHTML(BoundTableCells(QStringLiteral("<body>%1</body>").arg(html), MaxReadTableCells, cut));
+            if (cut)
+                reader_.AddReadDrop(TKRVReader::TableCells);
         }
     } else {
         pugi::xml_node text = ChildNamed(group, "g");

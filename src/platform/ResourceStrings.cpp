@@ -63,6 +63,8 @@ const Entry kStrings[] = {
     {"crReadDropFrames", QT_TRANSLATE_NOOP("Pictova", "\u2022 Only the first slide was imported")},
     {"crReadDropAnimation", QT_TRANSLATE_NOOP("Pictova", "\u2022 Object animations were ignored")},
     {"crReadDropBackground", QT_TRANSLATE_NOOP("Pictova", "\u2022 Canvas background image was ignored")},
+    {"crReadDropTableCells",
+     QT_TRANSLATE_NOOP("Pictova", "\u2022 Table cells beyond the first %1 of a text were left out")},
     {"crReadForeignSVGWarning",
      QT_TRANSLATE_NOOP("Pictova", "This SVG image was not created with Pictova!\r\n\r\nThe image has been loaded, but "
                                   "you cannot edit individual elements of this image. However, you can add elements "

@@ -10,6 +10,7 @@
 
 #include "editing/View.h"
 #include "files/KRVReader.h"
+#include "files/TableCellBound.h"
 #include "model/KRVCanvas.h"
 #include "model/KRVFrame.h"
 #include "model/KRVImage.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTabWidget>
 #include <cmath>
 #include <exception>
@@ -58,6 +60,8 @@ QString DropMessage(TKRVReader::TReadProps drops)
         message += ResStr("crReadDropAnimation") + crlf;
     if (drops & TKRVReader::Background)
         message += ResStr("crReadDropBackground") + crlf;
+    if (drops & TKRVReader::TableCells)
+        message += ResStr("crReadDropTableCells").arg(QLocale().toString(MaxReadTableCells)) + crlf;
     return message;
 }
 
@@ -148,6 +152,8 @@ bool TfrmMAIN::CreateViewFromFile(const QString& fileName, QIODevice* stream, co
                     if (read && (reader.ReadDrops() & TKRVReader::ForeignSVG)) {
                         message = ResStr("crReadForeignSVGWarning");
                         foreignSvg = true;
+                    } else if (read && reader.ReadDrops()) {
+                        message = DropMessage(reader.ReadDrops());
                     }
                 } else {
                     read = reader.LoadFromBitmap(working, QStringLiteral("MAINIMAGE"));
