@@ -4,6 +4,7 @@
 // frame of dragging an object across that screenshot (the mouse move and the
 // repaint it causes); inserting an item of the shape gallery.
 #include "BenchMain.h"
+#include "PaintWatch.h"
 #include "editing/View.h"
 #include "panels/gallery/FrmPopup.h"
 #include "panels/gallery/GalleryList.h"
@@ -117,35 +118,6 @@ struct TBenchState {
 };
 
 std::unique_ptr<TBenchState> gState;
-
-// Waits for the next paint of the widget (at most 10 s).
-class TPaintWatch : public QObject {
-public:
-    explicit TPaintWatch(QWidget* widget) : widget_(widget) { widget_->installEventFilter(this); }
-    ~TPaintWatch() override { widget_->removeEventFilter(this); }
-    void Wait()
-    {
-        if (painted_)
-            return;
-        QTimer::singleShot(10000, &loop_, &QEventLoop::quit);
-        loop_.exec();
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == widget_ && event->type() == QEvent::Paint && !painted_) {
-            painted_ = true;
-            QTimer::singleShot(0, &loop_, &QEventLoop::quit);
-        }
-        return false;
-    }
-
-private:
-    QWidget* widget_;
-    QEventLoop loop_;
-    bool painted_ = false;
-};
 
 // Opens the file into a tab up to the first paint of its view, Times
 // times; the tabs are closed between the runs.

@@ -5,6 +5,7 @@
 // cells the opened table holds (a reader bounds what it takes); the three
 // should stay within a second or two whatever the file holds.
 #include "BenchMain.h"
+#include "PaintWatch.h"
 #include "editing/View.h"
 #include "files/KRVWriter.h"
 #include "model/KRVCanvas.h"
@@ -79,35 +80,6 @@ struct TBenchState {
 
 std::unique_ptr<TBenchState> gState;
 
-// Waits for the next paint of the widget (at most 60 s).
-class TPaintWatch : public QObject {
-public:
-    explicit TPaintWatch(QWidget* widget) : widget_(widget) { widget_->installEventFilter(this); }
-    ~TPaintWatch() override { widget_->removeEventFilter(this); }
-    void Wait()
-    {
-        if (painted_)
-            return;
-        QTimer::singleShot(60000, &loop_, &QEventLoop::quit);
-        loop_.exec();
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == widget_ && event->type() == QEvent::Paint && !painted_) {
-            painted_ = true;
-            QTimer::singleShot(0, &loop_, &QEventLoop::quit);
-        }
-        return false;
-    }
-
-private:
-    QWidget* widget_;
-    QEventLoop loop_;
-    bool painted_ = false;
-};
-
 void CloseTabs(TfrmMAIN& w)
 {
     while (w.Tabs()->count() > 0)
@@ -128,7 +100,7 @@ TfrmVIEW* Open(TfrmMAIN& w, const QString& file)
 {
     std::unique_ptr<TPaintWatch> watch;
     QMetaObject::Connection created = QObject::connect(&w, &TfrmMAIN::viewCreated, [&](TfrmVIEW* view) {
-        watch = std::make_unique<TPaintWatch>(view->ViewArea());
+        watch = std::make_unique<TPaintWatch>(view->ViewArea(), 60000);
     });
     const bool opened = w.OpenFile(file);
     if (watch)
