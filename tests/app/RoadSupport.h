@@ -142,14 +142,14 @@ inline QImage MakeScreenshot(int width, int height)
     return image;
 }
 
-// Pictova started as main starts it, with Screenshot saved in the private
-// home and named on its command line; ended with the object, its documents
-// left unmodified (no question), the home kept after a failure.
+// Pictova started as main starts it, with Screenshot saved as Pictures/Name
+// in the private home and named on its command line; ended with the object,
+// its documents left unmodified (no question), the home kept after a failure.
 class TStartedPictova {
 public:
-    TStartedPictova(TPrivateHome& home, const QImage& screenshot) : home_(home)
+    TStartedPictova(TPrivateHome& home, const QImage& screenshot, const char* name = "shot.png") : home_(home)
     {
-        const QString shot = home.Path("Pictures/shot.png");
+        const QString shot = QDir(home.Path("Pictures")).filePath(QString::fromLatin1(name));
         EXPECT_TRUE(screenshot.save(shot));
         TStartOptions options;
         options.arguments = {QStringLiteral("pictova"), shot};
