@@ -18,6 +18,7 @@
 #include "panels/objectformat/ObjectFormatPanel.h"
 #include "panels/themes/CustomThemeDialog.h"
 #include "panels/themes/QuickFormats.h"
+
 #include "editing/KRVSelection.h"
 #include "model/KRVCanvas.h"
 #include "model/KRVImage.h"
@@ -250,7 +251,8 @@ TEST(WindowPlacementOnX, DISABLED_DialogsOpenCentredOverTheMainWindow)
              w->Actions()["actPositionSize"]->trigger();
          }},
         {"Preferences", Is<TFrmPreferences>, trigger("mnuFilePreferences")},
-        {"Edit Custom Themes", Is<TFrmCustomTheme>, [objectPanel] { objectPanel->QuickFormats()->ShowCustomThemeDialog(); }},
+        {"Edit Custom Themes", Is<TFrmCustomTheme>,
+         [objectPanel] { objectPanel->QuickFormats()->ShowCustomThemeDialog(); }},
     };
     for (const auto& d : dialogs) {
         SCOPED_TRACE(d.dialog);
