@@ -34,6 +34,7 @@ PACKAGES=(
   librsvg2-bin
   xclip
   xdotool imagemagick
+  openbox x11-utils
   python3-shapely
   libreoffice-writer-nogui
 )

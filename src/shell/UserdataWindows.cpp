@@ -114,7 +114,7 @@ void TUserdata::RestoreWindow(QWidget& form) const
     else if (QScreen* screen = ScreenOf(recorded))
         workArea = screen->availableGeometry();
     // The placement is the window's inside: its frame must fit too.
-    const QRectF fitted = FitPlacement(recorded, workArea.marginsRemoved(WindowFrameOf(form)));
+    const QRectF fitted = FitPlacement(recorded, workArea.marginsRemoved(RoomForFrame(form)));
     const int width = int(std::nearbyint(fitted.width()));
     const int height = int(std::nearbyint(fitted.height()));
     // Wayland gives windows no say over their place: only the size comes back.

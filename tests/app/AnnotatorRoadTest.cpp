@@ -60,8 +60,7 @@ constexpr TAlphaColor kRed = 0xFFFF0000u;
 
 struct TRoad {
     TPrivateHome home;
-    QString shot = home.Path("Pictures/settings-dialog.png");
-    std::unique_ptr<TPictova> pictova;
+    std::optional<TStartedPictova> pictova;
     TfrmMAIN* w = nullptr;
 
     // What the steps found, for the later steps.
@@ -76,11 +75,8 @@ struct TRoad {
     TRoad()
     {
         QGuiApplication::clipboard()->clear();
-        EXPECT_TRUE(MakeScreenshot(kShotWidth, kShotHeight).save(shot));
-        TStartOptions options;
-        options.arguments = {QStringLiteral("pictova"), shot};
-        pictova = std::make_unique<TPictova>(*qApp, options);
-        w = pictova->Window();
+        pictova.emplace(home, MakeScreenshot(kShotWidth, kShotHeight), "settings-dialog.png");
+        w = pictova->w;
         if (!w)
             return;
         w->resize(1500, 1000);
@@ -91,12 +87,7 @@ struct TRoad {
     ~TRoad()
     {
         QGuiApplication::clipboard()->clear();
-        if (w)
-            for (TfrmVIEW* v : w->Views())
-                v->SetAnyChanges(false);
         pictova.reset();
-        if (testing::Test::HasFailure())
-            home.KeepAfterFailure();
     }
 
     TfrmVIEW* View() const { return w ? w->CurrentView() : nullptr; }

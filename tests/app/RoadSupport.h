@@ -4,8 +4,10 @@
 // that a user would annotate, answers to the modal dialogs the program opens,
 // pictures compared within the tolerance of the SVG fidelity test, and a
 // picture of the window for every failed step.
+#include "app/Pictova.h"
 #include "editing/View.h"
 #include "model/KRVObject.h"
+#include "shell/MainWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -139,6 +141,41 @@ inline QImage MakeScreenshot(int width, int height)
             image.setPixel(x, y, ((x + y) % 2) ? 0xFF000000u : 0xFFFFFFFFu);
     return image;
 }
+
+// Pictova started as main starts it, with Screenshot saved as Pictures/Name
+// in the private home and named on its command line; ended with the object,
+// its documents left unmodified (no question), the home kept after a failure.
+class TStartedPictova {
+public:
+    TStartedPictova(TPrivateHome& home, const QImage& screenshot, const char* name = "shot.png") : home_(home)
+    {
+        const QString shot = QDir(home.Path("Pictures")).filePath(QString::fromLatin1(name));
+        EXPECT_TRUE(screenshot.save(shot));
+        TStartOptions options;
+        options.arguments = {QStringLiteral("pictova"), shot};
+        pictova_ = std::make_unique<TPictova>(*qApp, options);
+        w = pictova_->Window();
+    }
+    ~TStartedPictova()
+    {
+        if (w)
+            for (TfrmVIEW* v : w->Views())
+                v->SetAnyChanges(false);
+        pictova_.reset();
+        if (testing::Test::HasFailure())
+            home_.KeepAfterFailure();
+    }
+    TStartedPictova(const TStartedPictova&) = delete;
+    TStartedPictova& operator=(const TStartedPictova&) = delete;
+
+    void Show() { pictova_->Show(); }
+
+    TfrmMAIN* w = nullptr; // null when the program made no window
+
+private:
+    TPrivateHome& home_;
+    std::unique_ptr<TPictova> pictova_;
+};
 
 // The share of pixels of Area whose red, green or blue differ by more than
 // 48 between two pictures (the SVG fidelity test's measure); 1 when the

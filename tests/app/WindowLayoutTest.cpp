@@ -58,26 +58,13 @@ public:
         EXPECT_TRUE(settings.open(QIODevice::WriteOnly));
         settings.write(QStringLiteral("[UI]\n%1\n[Windows]\n%2\n").arg(layout.ui, layout.windows).toUtf8());
         settings.close();
-        const QString shot = home_.Path("Pictures/shot.png");
-        EXPECT_TRUE(MakeScreenshot(1400, 900).save(shot));
-        TStartOptions options;
-        options.arguments = {QStringLiteral("pictova"), shot};
-        pictova_ = std::make_unique<TPictova>(*qApp, options);
-        w = pictova_->Window();
+        pictova_.emplace(home_, MakeScreenshot(1400, 900));
+        w = pictova_->w;
         if (!w)
             return;
         pictova_->Show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
         w->activateWindow();
-    }
-    ~TStartedWindow()
-    {
-        if (w)
-            for (TfrmVIEW* v : w->Views())
-                v->SetAnyChanges(false);
-        pictova_.reset();
-        if (testing::Test::HasFailure())
-            home_.KeepAfterFailure();
     }
 
     TfrmMAIN* w = nullptr;
@@ -124,7 +111,7 @@ public:
 
 private:
     TPrivateHome home_;
-    std::unique_ptr<TPictova> pictova_;
+    std::optional<TStartedPictova> pictova_;
 };
 
 QByteArray PngBytes(const QImage& image)

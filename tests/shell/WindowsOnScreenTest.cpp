@@ -34,17 +34,23 @@ TEST(WindowsOnScreen, WindowsAndDialogsShowInsideTheirScreen)
 {
     TWindowsOnScreen filter;
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // A window whose least size the screen cannot hold gets a least size
+    // that it holds.
     QWidget window;
+    window.setMinimumSize(screen.width() + 100, 100);
     window.setGeometry(screen.right() - 100, screen.top() - 50, screen.width() + 300, 200);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_TRUE(screen.contains(window.frameGeometry()));
+    EXPECT_LE(window.minimumWidth(), screen.width());
 
+    // A dialog is fitted where Qt placed it: centred over its window.
     QDialog dialog(&window);
     dialog.resize(screen.width() / 2, screen.height() * 2);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     EXPECT_TRUE(screen.contains(dialog.frameGeometry()));
+    EXPECT_NEAR(dialog.frameGeometry().center().x(), window.frameGeometry().center().x(), 1);
     dialog.hide();
 
     // A window kept where its program puts it when that is inside.

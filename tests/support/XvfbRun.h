@@ -11,21 +11,31 @@
 // True when this run already is on an X server.
 inline bool RunningOnX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
+// The screen of a run under Xvfb and Qt's scale factor there (none when
+// empty).
+struct TXvfbScreen {
+    QString size = QStringLiteral("1280x1024");
+    QString scale;
+};
+
 // Runs the tests of Filter (a gtest filter) under xvfb-run and expects
 // Passed tests to pass ("[  PASSED  ] 1 test" for one).
-inline void RunUnderXvfb(const QString& filter, int passed = 1)
+inline void RunUnderXvfb(const QString& filter, int passed = 1, const TXvfbScreen& screen = {})
 {
     QProcess run;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.remove(QStringLiteral("QT_SCALE_FACTOR"));
+    if (!screen.scale.isEmpty())
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"), screen.scale);
     // xkbcommon's keymap reader hands strndup buffers that end without a NUL
     // at their length: strict string checks would stop the run in Qt's start.
     env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=1:strict_string_checks=0"));
     run.setProcessEnvironment(env);
     run.setProcessChannelMode(QProcess::MergedChannels);
     run.start(QStringLiteral("xvfb-run"),
-              {QStringLiteral("-a"), QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=") + filter});
+              {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 %1x24").arg(screen.size),
+               QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=") + filter});
     ASSERT_TRUE(run.waitForStarted(10000)) << "xvfb-run could not be started";
     ASSERT_TRUE(run.waitForFinished(120000)) << "the run under Xvfb did not end";
     const QByteArray output = run.readAll();
