@@ -353,14 +353,28 @@ void TKRVCustomShape::PaintFillEffect()
     }
 
     const float s = fillEffectSize_ != 0 ? fillEffectSize_ : 8;
+    // Blur and pixelate hide what lies below: their strength follows the
+    // region's size in picture pixels, so that a line of text that fills
+    // the region's height cannot be read whatever the resolution of the
+    // picture below. The strength scales it (8 is the usual one) and is
+    // also a floor in pixels, as for a small region.
+    const float shorter = float(std::min(bw, bh));
     switch (fillType_) {
     case TFillType::EffectPixelate:
-        // Blocks across the object's width, in picture pixels.
+        // Blocks of half the shorter side (at a third, the letters of such
+        // a line still show through), and at least the strength in the
+        // object's own units.
         if (Width() > 0 && s > 0)
-            Filters::Pixelate(picture, picture.rect(), float(bw) / (Width() / s));
+            Filters::Pixelate(picture, picture.rect(),
+                              std::max(float(bw) / (Width() / s), shorter / 2 * (s / 8)));
         break;
     case TFillType::EffectBlur:
-        Filters::Blur(picture, Filters::BlurRadiusFromAmount(s / 10));
+        // A radius of three quarters of the shorter side (sigma a quarter
+        // of it; at half the side such a line still half reads), and at
+        // least the strength in pixels. Large radii cost no more than
+        // small ones.
+        if (s > 0)
+            Filters::Blur(picture, std::max(Filters::BlurRadiusFromAmount(s / 10), shorter * 3 / 4 * (s / 8)));
         break;
     case TFillType::EffectMagnify:
         Filters::MagnifyCentre(picture, s / 8 + 1);

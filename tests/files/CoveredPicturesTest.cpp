@@ -1,8 +1,9 @@
 // What a blur or pixelate region hides stays hidden in the SVG: no picture
 // of the file holds the clear pixels below a region, whatever the geometry
 // of the picture and the region, while the document file keeps the
-// original picture; and the SVG reads back as the picture and the region
-// and looks as the document does.
+// original picture; text of any size under a region does not read, on the
+// canvas or in the SVG; and the SVG reads back as the picture and the
+// region and looks as the document does.
 #include "SecretUnderRegion.h"
 #include "TestSupport.h"
 #include "files/KRVExporter.h"
@@ -11,9 +12,13 @@
 #include "model/KRVGroup.h"
 #include "model/KRVImageEffect.h"
 #include "model/ShapeControls.h"
+#include "platform/Canvas.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <cmath>
 #include <functional>
@@ -68,6 +73,66 @@ void CoverSecret(TSecretDocument& d, const QRectF& secretLocal, double margin = 
 }
 
 QRectF SecretAtOwnSize() { return QRectF(SecretRect()); }
+
+// A screenshot of a line "API token: <token>" in dark monospaced text on a
+// light field, the font's pixel size textHeight; token is where the token's
+// line box lies.
+struct TTokenShot {
+    QImage image;
+    QRect token;
+};
+TTokenShot TokenScreenshot(const QString& token, int textHeight)
+{
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(textHeight);
+    const QFontMetrics metrics(font);
+    const QString label = QStringLiteral("API token: ");
+    const int pad = textHeight;
+    TTokenShot shot;
+    shot.image = QImage(2 * pad + metrics.horizontalAdvance(label + token), 2 * pad + metrics.height(),
+                        QImage::Format_RGB32);
+    shot.image.fill(qRgb(246, 248, 250));
+    QPainter painter(&shot.image);
+    painter.setFont(font);
+    painter.setPen(QColor(36, 41, 47));
+    painter.drawText(pad, pad + metrics.ascent(), label + token);
+    shot.token = QRect(pad + metrics.horizontalAdvance(label), pad, metrics.horizontalAdvance(token), metrics.height());
+    return shot;
+}
+
+// The canvas painted as a view paints it, at its own size.
+QImage PaintedCanvas(TKRVCanvas& canvas)
+{
+    QImage image(canvas.Size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    TCanvas target(&painter, TPaintContext());
+    canvas.PaintTree(target);
+    return image;
+}
+
+// The sum of the absolute differences of the colour channels of two
+// pictures over an area of their pixels.
+double Difference(const QImage& a, const QImage& b, const QRect& area)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int row = area.top(); row <= area.bottom(); ++row)
+        for (int col = area.left(); col <= area.right(); ++col) {
+            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum;
+}
+
+// The picture of an output with the given size (the first one).
+QImage PictureOfSize(const std::vector<QImage>& pictures, QSize size)
+{
+    for (const QImage& p : pictures)
+        if (p.size() == size)
+            return p;
+    return QImage();
+}
 
 } // namespace
 
@@ -166,6 +231,50 @@ TEST(CoveredPictures, NoPictureOfTheSvgHoldsTheSecretWhateverTheGeometry)
         EXPECT_EQ(svg.Pixels, 0) << c.name;
         // The document keeps the picture as it is.
         EXPECT_GT(CountSecret(ContainerPictures(DocumentOf(d.canvas))).Pixels, 1000) << c.name;
+    }
+}
+
+// Two screenshots alike but for two tokens of the same length, each with the
+// gallery's region fitted around the token's box (a margin of 4 pixels at
+// the smallest text, as much more as the text is larger): the treated
+// pixels differ by only a small part of what the clear ones differ by, on
+// the canvas and in the SVG (the screenshot with the region burnt in, and
+// the region's own picture), whatever the size of the text.
+TEST(CoveredPictures, ARegionOverATokenHidesItAtEveryTextSize)
+{
+    const QString tokens[2] = {QStringLiteral("7Rk2Qx9LmT4vZ8sBq3Nf"), QStringLiteral("Wd5nY3cJ6pHa0fKeXg8u")};
+    struct Kind {
+        TFillType fill;
+        double most; // the largest fraction at which the text no longer reads
+    };
+    const Kind kinds[] = {{TFillType::EffectBlur, 0.15}, {TFillType::EffectPixelate, 0.30}};
+    for (const int textHeight : {14, 28, 42}) {
+        const int margin = 4 * textHeight / 14;
+        TTokenShot shots[2] = {TokenScreenshot(tokens[0], textHeight), TokenScreenshot(tokens[1], textHeight)};
+        ASSERT_EQ(shots[0].token, shots[1].token);
+        const QRect covered = shots[0].token.adjusted(-margin, -margin, margin, margin);
+        const double clear = Difference(shots[0].image, shots[1].image, covered);
+        ASSERT_GT(clear, 0);
+        for (const Kind& kind : kinds) {
+            const std::string name = std::to_string(textHeight) + (kind.fill == TFillType::EffectBlur ? " blur" : " pixelate");
+            QImage painted[2], burnt[2], regionPicture[2];
+            for (int i = 0; i < 2; ++i) {
+                TSecretDocument d(shots[i].image, covered);
+                d.region->SetFillType(kind.fill);
+                d.region->SetFillEffectSize(8);
+                painted[i] = PaintedCanvas(d.canvas);
+                const std::vector<QImage> svg = DataUriPictures(SvgOf(d.canvas));
+                burnt[i] = PictureOfSize(svg, shots[i].image.size());
+                regionPicture[i] = PictureOfSize(svg, covered.size());
+                ASSERT_FALSE(burnt[i].isNull()) << name;
+                ASSERT_FALSE(regionPicture[i].isNull()) << name;
+            }
+            const QRect onCanvas = covered.translated(TSecretDocument::ShotPosition().toPoint());
+            EXPECT_LE(Difference(painted[0], painted[1], onCanvas) / clear, kind.most) << name << " on the canvas";
+            EXPECT_LE(Difference(burnt[0], burnt[1], covered) / clear, kind.most) << name << " in the SVG's screenshot";
+            EXPECT_LE(Difference(regionPicture[0], regionPicture[1], regionPicture[0].rect()) / clear, kind.most)
+                << name << " in the SVG's region";
+        }
     }
 }
 

@@ -536,27 +536,47 @@ struct EffectScene {
 };
 } // namespace
 
-TEST(CustomShape, PixelateFillShowsOnlyWhatLiesBelowInBlocksOfEight)
+TEST(CustomShape, PixelateFillShowsOnlyWhatLiesBelowInBlocksThatFollowItsSize)
 {
-    EffectScene scene;
-    const QImage img = Render(scene.canvas);
-    const QImage& picture = scene.effect->Fill().Bitmap().Image();
-    ASSERT_EQ(picture.size(), QSize(64, 64));
-    for (int block = 0; block < 8; ++block) {
-        const QRgb first = picture.pixel(block * 8, 4);
-        EXPECT_EQ(picture.pixel(block * 8 + 7, 4), first) << block;
-        if (block > 0) {
-            EXPECT_GT(qRed(first), qRed(picture.pixel(block * 8 - 1, 4))) << block;
+    // Blocks of half the shorter side times strength / 8 (0 means 8), never
+    // smaller than the strength itself: across the ramp, runs of one colour
+    // each, lighter from left to right.
+    struct Case {
+        float strength;
+        QRectF bounds;
+        int blocks; // across the 64 pixels
+    };
+    const Case cases[] = {
+        {0, QRectF(0, 0, 64, 64), 2},   // 32 pixels
+        {8, QRectF(0, 0, 64, 64), 2},   //
+        {4, QRectF(0, 0, 64, 64), 4},   // 16 pixels
+        {8, QRectF(0, 26, 64, 12), 8},  // 6 pixels would be weaker than 8
+        {24, QRectF(0, 26, 64, 12), 3}, // 24 pixels on a low region
+    };
+    for (const Case& c : cases) {
+        EffectScene scene;
+        scene.effect->SetBoundsRect(c.bounds);
+        scene.effect->SetFillEffectSize(c.strength);
+        const QImage img = Render(scene.canvas);
+        const QImage& picture = scene.effect->Fill().Bitmap().Image();
+        ASSERT_EQ(picture.size(), c.bounds.size().toSize()) << c.strength;
+        int runs = 1;
+        for (int x = 1; x < 64; ++x) {
+            if (picture.pixel(x, 4) != picture.pixel(x - 1, 4)) {
+                EXPECT_GT(qRed(picture.pixel(x, 4)), qRed(picture.pixel(x - 1, 4))) << c.strength << " at " << x;
+                ++runs;
+            }
         }
+        EXPECT_EQ(runs, c.blocks) << c.strength << " on " << c.bounds.height();
+        // Nothing of the object above (green) or elsewhere (red) in the picture.
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb p = picture.pixel(x, y);
+                ASSERT_TRUE(qRed(p) == qGreen(p) && qGreen(p) == qBlue(p)) << x << "," << y;
+            }
+        EXPECT_EQ(img.pixel(4, int(c.bounds.top()) + 4), picture.pixel(4, 4));
+        EXPECT_FALSE(scene.effect->FillEffectNeedsUpdate());
     }
-    // Nothing of the object above (green) or elsewhere (red) in the picture.
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) {
-            const QRgb p = picture.pixel(x, y);
-            ASSERT_TRUE(qRed(p) == qGreen(p) && qGreen(p) == qBlue(p)) << x << "," << y;
-        }
-    EXPECT_EQ(img.pixel(4, 4), picture.pixel(4, 4));
-    EXPECT_FALSE(scene.effect->FillEffectNeedsUpdate());
 }
 
 TEST(CustomShape, EffectFillRendersAgainOnlyAfterADrawingChange)
@@ -576,7 +596,7 @@ TEST(CustomShape, EffectFillRendersAgainOnlyAfterADrawingChange)
     EXPECT_GT(qBlue(second.pixel(32, 32)), 200);
     EXPECT_LT(qRed(second.pixel(32, 32)), 50);
     // So it is when the object itself moves.
-    scene.effect->SetPosition(QPointF(100, 100));
+    scene.effect->SetPosition(QPointF(100, 0));
     Render(scene.canvas);
     EXPECT_EQ(qAlpha(scene.effect->Fill().Bitmap().Image().pixel(32, 32)), 0);
 }

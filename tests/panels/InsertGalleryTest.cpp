@@ -318,7 +318,9 @@ TEST(InsertGallery, ABlurRegionAfterAWhiteRectangleStaysABlur)
     EXPECT_EQ(blur->BoundsRect(), rectangle->BoundsRect());
 
     // A picture of the slide, as an export makes it, shows the rectangle
-    // blurred: white inside, its black outline smeared to grey.
+    // blurred: light inside (white, with some of the outline's black spread
+    // in by a blur as strong as the region is large), its black outline
+    // smeared to grey.
     QBuffer png;
     png.open(QIODevice::WriteOnly);
     ASSERT_TRUE(TKRVWriter(f.view->CNV()).SaveToBitmap(png, QStringLiteral("slide.png"), 0));
@@ -326,7 +328,7 @@ TEST(InsertGallery, ABlurRegionAfterAWhiteRectangleStaysABlur)
     ASSERT_FALSE(render.isNull());
     const QRectF r = blur->BoundsRect().translated(-f.slide->Position());
     const QRgb inside = render.pixel(r.center().toPoint());
-    EXPECT_GE(qGray(inside), 240) << "inside: " << std::hex << inside;
+    EXPECT_GE(qGray(inside), 200) << "inside: " << std::hex << inside;
     const QRgb edge = render.pixel(QPoint(int(r.left()) + 1, int(r.center().y())));
     EXPECT_GT(qGray(edge), 40) << "the outline is blurred: " << std::hex << edge;
     EXPECT_LT(qGray(edge), 235) << "the outline still shows: " << std::hex << edge;

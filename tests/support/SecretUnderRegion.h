@@ -14,6 +14,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QRegularExpression>
+#include <algorithm>
 #include <vector>
 
 namespace SecretTest {
@@ -105,30 +106,34 @@ inline TSecretCount CountSecret(const std::vector<QImage>& pictures)
     return count;
 }
 
-// An 800 x 600 document of one slide: the screenshot as a picture at
-// (50, 50) at its own size, and a blur region over the secret with a
-// margin of 30 pixels.
+// A document of one slide, at least 800 x 600: the screenshot as a picture
+// at (50, 50) at its own size, and a blur region over `covered` (in the
+// screenshot's pixels), by default the secret with a margin of 30 pixels.
 class TSecretDocument {
 public:
-    TSecretDocument()
+    // Where the screenshot lies on the slide.
+    static QPointF ShotPosition() { return QPointF(50, 50); }
+
+    explicit TSecretDocument(const QImage& shot = SecretScreenshot(),
+                             const QRectF& covered = QRectF(SecretRect()).adjusted(-30, -30, 30, 30))
     {
-        canvas.SetSize(800, 600);
+        const QSizeF size(std::max(800.0, shot.width() + 100.0), std::max(600.0, shot.height() + 100.0));
+        canvas.SetSize(size.width(), size.height());
         slide = new TKRVFrame(&canvas);
         slide->SetParent(&canvas);
         slide->SetName(QStringLiteral("Slide1"));
-        slide->SetBoundsRect(QRectF(0, 0, 800, 600));
+        slide->SetBoundsRect(QRectF(QPointF(0, 0), size));
         slide->SetIsFrame(true);
         canvas.AddFrame(slide);
         picture = new TKRVImage(&canvas);
         picture->SetParent(slide);
         picture->SetName(QStringLiteral("Screenshot"));
-        picture->LoadFromData(Encoded(SecretScreenshot(), "PNG"), QStringLiteral("screenshot.png"));
-        picture->SetBoundsRect(QRectF(50, 50, 400, 300));
+        picture->LoadFromData(Encoded(shot, "PNG"), QStringLiteral("screenshot.png"));
+        picture->SetBoundsRect(QRectF(ShotPosition(), QSizeF(shot.size())));
         region = new TKRVShape(&canvas);
         region->SetParent(slide);
         region->SetName(QStringLiteral("Region"));
-        region->SetBoundsRect(QRectF(QPointF(50, 50) + QPointF(SecretRect().topLeft()), QSizeF(SecretRect().size()))
-                                  .adjusted(-30, -30, 30, 30));
+        region->SetBoundsRect(covered.translated(ShotPosition()));
         region->Stroke().SetKind(TBrushKind::None);
         region->SetFillType(TFillType::EffectBlur);
         region->SetFillEffectSize(20);
