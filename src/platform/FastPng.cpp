@@ -1,22 +1,25 @@
 // The fast PNG writer of BitmapCodec: signature, IHDR, pHYs, IDAT and IEND.
 //
-// The rows are cut into bands that are filtered and deflated on several
-// threads at once, each band a raw deflate stream ended by a sync flush (the
-// last one finished), so that the bands joined behind one zlib header, with
-// their Adler-32 sums combined, are one valid zlib stream. Each row gets the
-// filter whose output has the smallest sum of magnitudes, the usual
-// heuristic, which keeps rendered pictures near the size the general writer
-// gives.
+// The rows are cut into bands of a size that depends on the picture alone
+// (BandPixels), filtered and deflated on several threads at once, each band
+// a raw deflate stream ended by a sync flush (the last one finished), so
+// that the bands joined in order behind one zlib header, with their Adler-32
+// sums combined, are one valid zlib stream, the same whatever the machine.
+// Each row gets the filter whose output has the smallest sum of magnitudes,
+// the usual heuristic, which keeps rendered pictures near the size the
+// general writer gives.
 #include "BitmapCodec.h"
 #include "FastPng.h"
 
 #include <QByteArray>
 #include <QIODevice>
-#include <QThread>
+#include <QThreadPool>
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdlib>
-#include <future>
-#include <system_error>
+#include <memory>
+#include <mutex>
 #include <vector>
 #include <zlib.h>
 
@@ -131,21 +134,40 @@ struct TBand {
     bool ok = false;
 };
 
-// Rows first..last-1, filtered and deflated as a raw stream.
+// Deflate's window: the most a band's stream can refer back to.
+constexpr size_t WindowBytes = 1 << 15;
+
+// Rows first..last-1, filtered and deflated as a raw stream. The stream
+// begins with the filtered rows before `first` (up to a window of them) as
+// its dictionary, as a decoder of the whole stream holds them when the band
+// begins, so that the band compresses as it would in one stream.
 TBand DeflateBand(const QImage& image, bool alpha, int first, int last, bool final, int level)
 {
     TBand band;
     const int bpp = alpha ? 4 : 3;
     const size_t n = size_t(image.width()) * size_t(bpp);
     std::vector<uint8_t> prev(n, 0), cur(n), out(n + 1), trial(n + 1);
-    if (first > 0)
-        ReadRow(image, first - 1, alpha, prev.data());
     z_stream z{};
     if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return band;
+    const int primed = std::min(first, int((WindowBytes + n) / (n + 1)));
+    if (first - primed > 0)
+        ReadRow(image, first - primed - 1, alpha, prev.data());
+    std::vector<uint8_t> dictionary;
+    dictionary.reserve((n + 1) * size_t(primed));
+    for (int y = first - primed; y < first; ++y) {
+        ReadRow(image, y, alpha, cur.data());
+        FilterRow(cur.data(), prev.data(), n, bpp, out, trial);
+        dictionary.insert(dictionary.end(), out.begin(), out.end());
+        prev.swap(cur);
+    }
+    bool ok = true;
+    if (!dictionary.empty()) {
+        const size_t take = std::min(dictionary.size(), WindowBytes);
+        ok = deflateSetDictionary(&z, dictionary.data() + (dictionary.size() - take), uInt(take)) == Z_OK;
+    }
     constexpr size_t Step = 1 << 16;
     band.deflated.reserve(qsizetype((n + 1) * size_t(last - first) / 3 + Step));
-    bool ok = true;
     for (int y = first; y < last && ok; ++y) {
         ReadRow(image, y, alpha, cur.data());
         FilterRow(cur.data(), prev.data(), n, bpp, out, trial);
@@ -170,6 +192,52 @@ TBand DeflateBand(const QImage& image, bool alpha, int first, int last, bool fin
     band.ok = ok;
     return band;
 }
+
+// Pixels per band: bands of whole rows holding about this many pixels
+// (the last one fewer). The cut depends on the picture alone, never on the
+// machine, so a picture always gives the same bytes. A full-HD screenshot
+// makes 8 bands, a 4K one 32, so that up to 8 threads share the work
+// evenly; a picture of up to 2^18 pixels (512 x 512) is one band. Each band
+// filters once more the window of rows before it, about a twentieth more
+// filtering.
+constexpr int BandPixels = 1 << 18;
+
+// The bands of one picture, taken in turn by the calling thread and by
+// helpers on the global thread pool; each result goes to its band's place.
+// Shared with the helpers: one that starts after every band was taken finds
+// nothing left and touches nothing else (the picture is the caller's, and
+// the caller waits until every band taken is done).
+struct TBandWork {
+    const QImage* image = nullptr;
+    bool alpha = false;
+    int level = 0;
+    int height = 0;
+    int rows = 0;
+    int bands = 0;
+    std::vector<TBand> done;
+    std::atomic<int> next{0};
+    std::mutex mutex;
+    std::condition_variable finished;
+    int left = 0;
+
+    // Takes bands until none is left.
+    void Run()
+    {
+        for (int b; (b = next.fetch_add(1)) < bands;) {
+            const int first = b * rows, last = std::min(height, first + rows);
+            TBand band;
+            try {
+                band = DeflateBand(*image, alpha, first, last, b == bands - 1, level);
+            } catch (const std::bad_alloc&) {
+                band.ok = false;
+            }
+            const std::lock_guard lock(mutex);
+            done[size_t(b)] = std::move(band);
+            if (--left == 0)
+                finished.notify_all();
+        }
+    }
+};
 
 } // namespace
 
@@ -203,33 +271,33 @@ void EncodePngFast(const QImage& source, QIODevice& device, int level)
         AppendChunk(out, "pHYs", phys);
     }
 
-    // Bands of at least 64 rows, one per available thread.
-    const int threads = std::max(1, QThread::idealThreadCount());
-    const int bands = std::clamp(height / 64, 1, threads);
-    std::vector<std::future<TBand>> work;
-    const int clamped = std::clamp(level, 1, 9);
-    for (int b = 0; b < bands; ++b) {
-        const int first = int(qint64(height) * b / bands), last = int(qint64(height) * (b + 1) / bands);
-        const bool final = b == bands - 1;
-        // The first band is done on this thread; so are the others when no
-        // thread can be started.
-        std::launch how = b == 0 ? std::launch::deferred : std::launch::async;
-        try {
-            work.push_back(std::async(how, DeflateBand, std::cref(image), alpha, first, last, final, clamped));
-        } catch (const std::system_error&) {
-            how = std::launch::deferred;
-            work.push_back(std::async(how, DeflateBand, std::cref(image), alpha, first, last, final, clamped));
-        }
+    // The bands, filtered and deflated by this thread and by as many
+    // helpers as the global pool will run beside it.
+    const auto work = std::make_shared<TBandWork>();
+    work->image = &image;
+    work->alpha = alpha;
+    work->level = std::clamp(level, 1, 9);
+    work->height = height;
+    work->rows = std::max(1, (BandPixels + width - 1) / width);
+    work->bands = (height + work->rows - 1) / work->rows;
+    work->done.resize(size_t(work->bands));
+    work->left = work->bands;
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int helpers = std::min(work->bands, pool->maxThreadCount()) - 1;
+    for (int i = 0; i < helpers; ++i)
+        pool->start([work] { work->Run(); });
+    work->Run();
+    {
+        std::unique_lock lock(work->mutex);
+        work->finished.wait(lock, [&] { return work->left == 0; });
     }
     // The zlib stream: its header, the bands in order, the Adler-32 of all.
-    std::vector<TBand> done;
-    done.reserve(work.size());
+    const std::vector<TBand> done = std::move(work->done);
     uLong adler = 1;
     bool ok = true;
-    for (auto& w : work) {
-        done.push_back(w.get());
-        ok = ok && done.back().ok;
-        adler = adler32_combine(adler, done.back().adler, z_off_t(done.back().length));
+    for (const TBand& band : done) {
+        ok = ok && band.ok;
+        adler = adler32_combine(adler, band.adler, z_off_t(band.length));
     }
     if (!ok)
         throw EBitmapSavingFailed();

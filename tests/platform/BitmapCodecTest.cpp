@@ -8,7 +8,12 @@
 #include <QtEndian>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QScopeGuard>
+#include <QThread>
+#include <QThreadPool>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <zlib.h>
 
 namespace {
 
@@ -368,4 +373,132 @@ TEST(BitmapCodecTest, FastPngDecodesToTheSamePixels)
     buffer.open(QIODevice::WriteOnly);
     EXPECT_THROW(BitmapCodec::EncodePngFast(QImage(), buffer), EBitmapSavingFailed);
     EXPECT_TRUE(buffer.data().isEmpty());
+}
+
+namespace {
+
+// The calling thread kept to one of its processors, as `taskset -c` keeps a
+// program, until the guard goes.
+class TOneProcessor {
+public:
+    TOneProcessor()
+    {
+        CPU_ZERO(&saved_);
+        if (sched_getaffinity(0, sizeof saved_, &saved_) != 0)
+            return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &saved_)) {
+                CPU_SET(cpu, &one);
+                break;
+            }
+        kept_ = sched_setaffinity(0, sizeof one, &one) == 0;
+    }
+    ~TOneProcessor()
+    {
+        if (kept_)
+            sched_setaffinity(0, sizeof saved_, &saved_);
+    }
+    TOneProcessor(const TOneProcessor&) = delete;
+    TOneProcessor& operator=(const TOneProcessor&) = delete;
+    bool Kept() const { return kept_; }
+
+private:
+    cpu_set_t saved_;
+    bool kept_ = false;
+};
+
+QByteArray FastPngBytes(const QImage& image)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    BitmapCodec::EncodePngFast(image, buffer);
+    return buffer.data();
+}
+
+// The data of a PNG's IDAT chunks inflated as one zlib stream, every chunk's
+// CRC and the stream's Adler-32 checked on the way; empty when a check
+// fails or the stream does not end where the data does.
+QByteArray InflatedPixelData(const QByteArray& png, qsizetype expected)
+{
+    QByteArray deflated;
+    for (qsizetype at = 8; at + 12 <= png.size();) {
+        const qsizetype length = qFromBigEndian<quint32>(png.constData() + at);
+        if (at + 12 + length > png.size())
+            return {};
+        const auto* typed = reinterpret_cast<const Bytef*>(png.constData() + at + 4);
+        if (crc32(0, typed, uInt(4 + length)) != qFromBigEndian<quint32>(png.constData() + at + 8 + length))
+            return {};
+        if (png.mid(at + 4, 4) == "IDAT")
+            deflated += png.mid(at + 8, length);
+        at += 12 + length;
+    }
+    QByteArray data(expected + 1, '\0'); // a byte to spare shows data beyond the rows
+    uLongf size = uLongf(data.size());
+    if (uncompress(reinterpret_cast<Bytef*>(data.data()), &size, reinterpret_cast<const Bytef*>(deflated.constData()),
+                   uLong(deflated.size()))
+        != Z_OK)
+        return {};
+    data.truncate(qsizetype(size));
+    return data;
+}
+
+} // namespace
+
+// A picture gives the same bytes whatever the machine: on one processor (as
+// under `taskset -c 0`) and with 4 or 8 threads to share the work. Each is a
+// valid PNG of the picture's pixels.
+TEST(BitmapCodecTest, FastPngBytesDependOnThePictureAlone)
+{
+    // A screenshot: flat panels, lines of detail and a noisy photo;
+    // translucent with every alpha level (RGBA); a small one.
+    QImage screen(1000, 700, QImage::Format_RGB32);
+    screen.fill(0xFFE8ECF0u);
+    uint32_t state = 7;
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            if (x >= 600 && y >= 150 && y < 550)
+                screen.setPixel(x, y, 0xFF000000u | (state >> 8));
+            else if (y % 22 < 12 && x % 9 < 5 && x > 40 && x < 560)
+                screen.setPixel(x, y, 0xFF202020u + uint32_t(y % 22));
+        }
+    QImage translucent(256, 2100, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < translucent.height(); ++y)
+        for (int x = 0; x < translucent.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            translucent.setPixel(x, y, qPremultiply(qRgba(x % 256, (y * 3) % 256, (state >> 24) & 0x3F, (x + y) % 256)));
+        }
+    const QImage small = screen.copy(580, 140, 120, 90);
+
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const auto restore = qScopeGuard([pool, threads = pool->maxThreadCount()] { pool->setMaxThreadCount(threads); });
+    for (const QImage& picture : {screen, translucent, small}) {
+        SCOPED_TRACE(testing::Message() << picture.width() << " x " << picture.height());
+        QByteArray first;
+        for (const int threads : {1, 4, 8}) {
+            SCOPED_TRACE(testing::Message() << threads << " threads");
+            pool->setMaxThreadCount(threads);
+            QByteArray png;
+            if (threads == 1) {
+                const TOneProcessor one;
+                ASSERT_TRUE(one.Kept());
+                ASSERT_EQ(QThread::idealThreadCount(), 1);
+                png = FastPngBytes(picture);
+            } else {
+                png = FastPngBytes(picture);
+            }
+            if (first.isEmpty())
+                first = png;
+            EXPECT_TRUE(png == first) << png.size() << " bytes, first " << first.size();
+
+            const int channels = picture.hasAlphaChannel() ? 4 : 3;
+            const qsizetype rows = qsizetype(picture.height()) * (1 + qsizetype(picture.width()) * channels);
+            EXPECT_EQ(InflatedPixelData(png, rows).size(), rows);
+            QImage back;
+            ASSERT_TRUE(BitmapCodec::Decode(png, back));
+            EXPECT_EQ(back.convertToFormat(QImage::Format_ARGB32), picture.convertToFormat(QImage::Format_ARGB32));
+        }
+    }
 }
