@@ -270,6 +270,14 @@ void TKRVTable::Changed(TComponent* sender)
     }
 }
 
+QRectF TKRVTable::PaintRect(float rotationAngle, bool includeEffects) const
+{
+    // The shape's rectangle grows by half the stroke on each side; the
+    // table's border lies inside the frame.
+    const float half = Stroke().Thickness() / 2;
+    return InflateRect(TKRVText::PaintRect(rotationAngle, includeEffects), -half, -half);
+}
+
 // -------------------------------------------------------------------- copying
 
 void TKRVTable::CopyFrom(TKRVObject* source, TCopyAttributes attributes)

@@ -112,6 +112,9 @@ public:
     // its own frame; applying writes both).
     bool DoSetSize(float newWidth, float newHeight) override;
     void Changed(TComponent* sender) override;
+    // The frame: the panel draws the border inside it (the CSS border of the
+    // table and its cells), not centred on the outline as a shape's stroke.
+    QRectF PaintRect(float rotationAngle, bool includeEffects) const override;
 
 private:
     // The in-place editor when it stands in for the panel.

@@ -476,7 +476,8 @@ TEST(ObjectInsertion, ATypedTableIsDrawnInsideItsFrame)
     const QRect copiedDark = DarkExtent(copied);
     EXPECT_NEAR(copiedDark.width(), drawn.width(), 1) << "copied " << copied.width() << " x " << copied.height();
     EXPECT_NEAR(copiedDark.height(), drawn.height(), 1);
-    EXPECT_TRUE(fits(QRectF(QPointF(0, 0), copied.size()), copiedDark, 3.5));
+    EXPECT_TRUE(fits(QRectF(QPointF(0, 0), copied.size()), copiedDark, 2.5));
+    EXPECT_EQ(copied.size(), frame.size().toSize());
 
     // Autosize fits the slide to the table as drawn, and one Undo gives the
     // document back as it was.
@@ -487,7 +488,12 @@ TEST(ObjectInsertion, ATypedTableIsDrawnInsideItsFrame)
     const QRect fittedDark = DarkExtent(fitted);
     EXPECT_NEAR(fittedDark.width(), drawn.width(), 1) << "slide " << fitted.width() << " x " << fitted.height();
     EXPECT_NEAR(fittedDark.height(), drawn.height(), 1);
-    EXPECT_TRUE(fits(QRectF(QPointF(0, 0), fitted.size()), fittedDark, 3.5));
+    EXPECT_TRUE(fits(QRectF(QPointF(0, 0), fitted.size()), fittedDark, 2.5));
+    EXPECT_EQ(fitted.size(), table->Size().toSize());
+    // The handles went with the table.
+    const auto centre = [](const TControl* c) { return c->LocalToAbsolute(c->LocalRect().center()); };
+    const QPointF moved = centre(&f.Selection()) - centre(table);
+    EXPECT_LT(moved.manhattanLength(), 1.5) << moved.x() << ", " << moved.y();
     ASSERT_NE(afterAutosize, beforeAutosize);
     TKRVUndoStack* undo = f.Selection().UndoStack();
     ASSERT_TRUE(undo && f.view->CanUndo());
