@@ -57,9 +57,9 @@ TKRVTextEditor::TKRVTextEditor(TKRVSelection* selection)
     htmlEditor_->SetBackgroundColor(0x50FFFFFFu);
     htmlEditor_->SetShowScrollBars(false);
     htmlEditor_->SetScrollingDirections(0);
-    const bool table = dynamic_cast<TKRVTable*>(textObj_) != nullptr;
-    htmlEditor_->SetTableObject(table);
-    htmlEditor_->SetWantTabs(table);
+    table_ = dynamic_cast<TKRVTable*>(textObj_) != nullptr;
+    htmlEditor_->SetTableObject(table_);
+    htmlEditor_->SetWantTabs(table_);
     htmlEditor_->SetPreserveStyleOnNewBlock(true);
 
     htmlEditor_->OnCaretMoved = [this](THtmlEditor*) { CaretMoved(); };
@@ -104,6 +104,16 @@ void TKRVTextEditor::CaretMoved()
 
 void TKRVTextEditor::FitEditorToContent()
 {
+    if (table_ && !updatingSize_) {
+        const float need = htmlEditor_->FittingWidth();
+        if (need > htmlEditor_->Width() + 0.5f) {
+            updatingSize_ = true;
+            sizer_->SetWidth(need * ContentScale());
+            htmlEditor_->SetWidth(need);
+            updatingSize_ = false;
+            SizerTrack();
+        }
+    }
     float height = htmlEditor_->ContentHeight();
     if (height < 10)
         height = 40;

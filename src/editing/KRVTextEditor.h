@@ -48,6 +48,8 @@ protected:
 private:
     // The HTML editor as high as its content plus one (40 for content under
     // 10), the frame around it placed by the object's vertical alignment.
+    // A table's editor first widens where its content stands out, as the
+    // table does when it gets the markup (TKRVTable::Changed).
     void FitEditorToContent();
     void CaretMoved();
     // Gives the object its own display panel back.
@@ -58,4 +60,5 @@ private:
     // the table of a table object was put back; otherwise changes fit directly.
     bool contentBoundsArmed_ = true;
     bool inCommand_ = false;
+    bool table_ = false;
 };

@@ -223,7 +223,8 @@ void WritePosition(TOut& out, TKRVObject* o)
         out.Double(l->MiddleOffset());
 }
 
-void ReadPosition(TIn& in, TKRVObject* o)
+// Answers the size read.
+QSizeF ReadPosition(TIn& in, TKRVObject* o)
 {
     TKRVCanvas* canvas = CanvasOf(o);
     const QString parentName = in.Str();
@@ -294,6 +295,7 @@ void ReadPosition(TIn& in, TKRVObject* o)
         l->SetMiddleOffset(in.Float());
         l->Changed(l);
     }
+    return QSizeF(w, h);
 }
 
 void WriteShadow(TOut& out, TKRVObject* o)
@@ -676,8 +678,9 @@ void ReadObjectSnapshot(QIODevice& stream, TKRVObject* object)
     const uint8_t props = in.Byte();
     const bool all = props & pAll;
     const auto has = [&](TKRVWriteProperty p) { return all || (props & p); };
+    QSizeF size;
     if (has(pPosition))
-        ReadPosition(in, object);
+        size = ReadPosition(in, object);
     if (has(pShadow))
         ReadShadow(in, object);
     if (has(pStroke))
@@ -686,6 +689,11 @@ void ReadObjectSnapshot(QIODevice& stream, TKRVObject* object)
         ReadMeta(in, object);
     if (has(pData))
         ReadData(in, object, all || (props & pBitmap));
+    // A table's width cannot be less than its content laid out: the size
+    // read before the content may have been raised by the content it
+    // replaced, so it goes in again.
+    if (has(pPosition) && has(pData) && dynamic_cast<TKRVTextShape*>(object))
+        object->SetSize(float(size.width()), float(size.height()));
     object->Changed(object);
     object->Repaint();
 }

@@ -3,11 +3,14 @@
 // KRVTableBorder.cpp, the backgrounds in KRVTableFill.cpp.
 #include "model/KRVTable.h"
 
+#include "model/KRVCanvas.h"
+
 #include "platform/richtext/HtSerializer.h"
 #include "platform/richtext/HtPanel.h"
 #include "platform/richtext/HtStyle.h"
 #include "platform/richtext/HtmlEditor.h"
 
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <utility>
 
@@ -226,6 +229,53 @@ void TKRVTable::SetTextFormat(const TKRVTextFormat& format)
         content = HtmlEncode(body->TextContent());
     Clear();
     SetHTML(QStringLiteral("<body>") + content + QStringLiteral("</body>"));
+}
+
+// ---------------------------------------------------------------------- width
+
+THtPanel* TKRVTable::LaidOutPanel() const
+{
+    const TKRVCanvas* canvas = Base();
+    if (!canvas || !HasPanel() || Editor() || IsLoading() || canvas->IsLoading())
+        return nullptr;
+    return HtPanel();
+}
+
+float TKRVTable::OutsideWidth() const
+{
+    const QMarginsF m = Margins();
+    return float(2 * BorderWidth() + m.left() + m.right());
+}
+
+bool TKRVTable::DoSetSize(float newWidth, float newHeight)
+{
+    if (THtPanel* panel = LaidOutPanel()) {
+        const float outside = OutsideWidth();
+        panel->SetWidth(std::max(0.0f, newWidth - outside));
+        newWidth = std::max(newWidth, panel->ContentWidth() + outside);
+    }
+    return TKRVText::DoSetSize(newWidth, newHeight);
+}
+
+void TKRVTable::Changed(TComponent* sender)
+{
+    TKRVText::Changed(sender);
+    THtPanel* panel = fittingWidth_ ? nullptr : LaidOutPanel();
+    if (!panel)
+        return;
+    const float need = panel->FittingWidth();
+    if (need > panel->Width() + 0.5f) {
+        const QScopedValueRollback<bool> fitting(fittingWidth_, true);
+        SetWidth(need + OutsideWidth());
+    }
+}
+
+QRectF TKRVTable::PaintRect(float rotationAngle, bool includeEffects) const
+{
+    // The shape's rectangle grows by half the stroke on each side; the
+    // table's border lies inside the frame.
+    const float half = Stroke().Thickness() / 2;
+    return InflateRect(TKRVText::PaintRect(rotationAngle, includeEffects), -half, -half);
 }
 
 // -------------------------------------------------------------------- copying

@@ -24,6 +24,7 @@
 class TTableElement;
 class TTableCell;
 class THtmlEditor;
+class THtPanel;
 
 class TKRVTable : public TKRVText {
 public:
@@ -102,9 +103,27 @@ public:
     // The panel paints the whole table.
     void DrawObject(TCanvas&) override {}
 
+    // --- width ----------------------------------------------------------------------
+    // The width follows the laid-out table: the columns never get narrower
+    // than their words, so a frame narrower than that takes the table's
+    // laid-out width; and when new content stands out of the frame, the
+    // frame grows by what the columns lack, the other columns keeping their
+    // share. Not while the in-place editor stands in for the panel (it fits
+    // its own frame; applying writes both).
+    bool DoSetSize(float newWidth, float newHeight) override;
+    void Changed(TComponent* sender) override;
+    // The frame: the panel draws the border inside it (the CSS border of the
+    // table and its cells), not centred on the outline as a shape's stroke.
+    QRectF PaintRect(float rotationAngle, bool includeEffects) const override;
+
 private:
     // The in-place editor when it stands in for the panel.
     THtmlEditor* Editor() const;
+    // The panel when the width may follow it: laid out in a canvas, not
+    // being loaded, not edited in place.
+    THtPanel* LaidOutPanel() const;
+    // The width outside the panel: borders and side margins.
+    float OutsideWidth() const;
     // Every table cell of the document, in document order.
     std::vector<TTableCell*> AllCells() const;
     // Lays the document out again, makes the panel's HTML the document's
@@ -123,4 +142,5 @@ private:
     mutable TAlphaColor fillColor_ = 0xFFFFFFFF;
     mutable TAlphaColor fillColor2_ = 0x00FFFFFF;
     mutable int32_t fillGradientDirection_ = 0;
+    bool fittingWidth_ = false; // inside Changed's widening
 };

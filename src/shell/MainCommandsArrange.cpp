@@ -236,7 +236,8 @@ void ResizeCanvasToRect(TfrmVIEW& view, const QRectF& r)
     if (moved)
         list.insert(list.end(), children.begin(), children.end());
 
-    TUndoStep step(view, uCanvasSized, list, true, std::nullopt);
+    // The handles follow the objects the slide's new corner moved.
+    TUndoStep step(view, uCanvasSized, list, true, TKRVSelectionChangedScope::selMoved);
     // Objects that follow their slide's size keep theirs while it changes.
     std::vector<TKRVObject*> parked;
     if (moved)

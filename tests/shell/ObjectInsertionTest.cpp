@@ -1,6 +1,7 @@
 // Object insertion on a real main window with a view (offscreen): the
 // placement cascade, style pick-up, tables, gallery templates, web frames,
 // favourites and default styles, and gallery items dropped on a view.
+#include "CanvasBytes.h"
 #include "ShellTestSupport.h"
 
 #include "shell/InsertGallery.h"
@@ -8,7 +9,9 @@
 #include "shell/ObjectInsertion.h"
 #include "shell/ShellDialogs.h"
 
+#include "editing/KRVCustomInplaceEditor.h"
 #include "editing/KRVSelection.h"
+#include "editing/KRVUndoStack.h"
 #include "editing/View.h"
 #include "files/KRVReader.h"
 #include "model/KRVCanvas.h"
@@ -20,9 +23,13 @@
 #include "model/KRVText.h"
 #include "model/KRVTextFormat.h"
 #include "model/KRVWebFrame.h"
+#include "platform/richtext/HtDocument.h"
+#include "platform/richtext/HtPanel.h"
+#include "platform/richtext/HtTable.h"
 
 #include <QAction>
 #include <QBuffer>
+#include <QClipboard>
 #include <QDropEvent>
 #include <QFile>
 #include <QImage>
@@ -364,6 +371,141 @@ TEST(ObjectInsertion, TablesFromTheDialog)
     auto* tall = dynamic_cast<TKRVTable*>(f.Selection().Objects().front());
     ASSERT_TRUE(tall && tall != made);
     EXPECT_EQ(tall->HTML().count(QStringLiteral("<tr>")), 100);
+}
+
+namespace {
+
+// The box around the dark pixels of a picture (the table's border and text).
+QRect DarkExtent(const QImage& picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qAlpha(p) > 128 && qGray(p) < 100)
+                box = box.united(QRect(x, y, 1, 1));
+        }
+    return box;
+}
+
+QImage SlidePicture(TfrmVIEW& view)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(TKRVWriter(view.CNV()).SaveToBitmap(buffer, QStringLiteral("slide.png"), 0));
+    return QImage::fromData(buffer.data());
+}
+
+} // namespace
+
+// A table inserted as the command does, typed into as a user does: a long
+// word in the first cell and another in the last. What is drawn, the frame,
+// the picture Copy as Image makes and the slide Autosize fits all agree, and
+// the Autosize step undoes to the document before it.
+TEST(ObjectInsertion, ATypedTableIsDrawnInsideItsFrame)
+{
+    TInsertFixture f;
+    QAction* insert = f.w->Commands().InsertTextMenu()->findChild<QAction*>(QStringLiteral("MenuItem25"));
+    ASSERT_TRUE(insert);
+    f.dialogs->table = {true, QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("1")};
+    insert->trigger();
+    auto* table = dynamic_cast<TKRVTable*>(f.Selection().Objects().front());
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->Width(), 320);
+
+    QWidget* area = f.view->ViewArea();
+    const auto at = [](const TControl* c, QPointF local) {
+        const QPointF p = c->LocalToAbsolute(local);
+        return QPoint(qRound(p.x()), qRound(p.y()));
+    };
+    QTest::keyClick(f.view, Qt::Key_F2);
+    ASSERT_TRUE(f.Selection().Editor());
+    // A click in a cell of the editor, where the editor lays it out now.
+    const auto clickCell = [&](int row, int col) {
+        THtPanel* editor = table->HtPanel();
+        const QRectF cell = editor->Doc()->BoundsOf(table->Table()->CellAt(row, col));
+        ASSERT_FALSE(cell.isEmpty());
+        QTest::mouseClick(area, Qt::LeftButton, {}, at(editor, cell.center()));
+    };
+    clickCell(0, 0);
+    QTest::keyClicks(f.view, QStringLiteral("gammaalpha"));
+    {
+        // No column of the edited table is too narrow to click into.
+        THtPanel* editor = table->HtPanel();
+        for (int col = 0; col < 3; ++col)
+            EXPECT_GE(editor->Doc()->BoundsOf(table->Table()->CellAt(2, col)).width(), 40) << "column " << col;
+    }
+    clickCell(2, 2);
+    QTest::keyClicks(f.view, QStringLiteral("lastafter"));
+    TKRVCustomInplaceEditor* editor = f.Selection().Editor();
+    ASSERT_TRUE(editor);
+    QTest::mouseClick(area, Qt::LeftButton, {}, at(editor->Button(0), editor->Button(0)->LocalRect().center()));
+    ASSERT_FALSE(f.Selection().Editor());
+    ASSERT_TRUE(table->HTML().contains(QStringLiteral("gammaalpha")));
+    ASSERT_TRUE(table->HTML().contains(QStringLiteral("lastafter")));
+    // The edit undoes to the empty table as inserted, and comes back.
+    const QSizeF applied = table->Size();
+    f.w->Actions()["actUndo"]->trigger();
+    EXPECT_EQ(table->GetPlainText(0), QString());
+    EXPECT_EQ(table->Size(), QSizeF(320, 142));
+    f.w->Actions()["actRedo"]->trigger();
+    EXPECT_EQ(table->GetPlainText(0).simplified(), QStringLiteral("gammaalpha lastafter"));
+    EXPECT_EQ(table->Size(), applied);
+
+    // The frame holds what is drawn, the table's border within two pixels
+    // of each edge.
+    const QRect drawn = DarkExtent(SlidePicture(*f.view));
+    const QRectF frame = table->BoundsRect();
+    const auto fits = [](const QRectF& outer, const QRect& inner, double spare) {
+        return outer.left() - 0.5 <= inner.left() && inner.left() <= outer.left() + spare
+            && outer.top() - 0.5 <= inner.top() && inner.top() <= outer.top() + spare
+            && outer.right() - spare <= inner.right() + 1 && inner.right() + 1 <= outer.right() + 0.5
+            && outer.bottom() - spare <= inner.bottom() + 1 && inner.bottom() + 1 <= outer.bottom() + 0.5;
+    };
+    EXPECT_TRUE(fits(frame, drawn, 2.5)) << "frame " << frame.left() << "," << frame.top() << " " << frame.width()
+                                         << " x " << frame.height() << ", drawn " << drawn.left() << "," << drawn.top()
+                                         << " " << drawn.width() << " x " << drawn.height();
+
+    // Copy as Image holds the whole table.
+    f.Selection().ClearSelection(true);
+    f.Selection().AddOrRemoveObject(table, false);
+    f.Run("actCopyImage");
+    const QImage copied = QImage::fromData(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("image/png")));
+    ASSERT_FALSE(copied.isNull());
+    const QRect copiedDark = DarkExtent(copied);
+    EXPECT_NEAR(copiedDark.width(), drawn.width(), 1) << "copied " << copied.width() << " x " << copied.height();
+    EXPECT_NEAR(copiedDark.height(), drawn.height(), 1);
+    EXPECT_TRUE(fits(QRectF(QPointF(0, 0), copied.size()), copiedDark, 2.5));
+    EXPECT_EQ(copied.size(), frame.size().toSize());
+
+    // Autosize fits the slide to the table as drawn, and one Undo gives the
+    // document back as it was.
+    const QByteArray beforeAutosize = CanvasBytes(*f.view->CNV());
+    f.Run("actAutosize");
+    const QByteArray afterAutosize = CanvasBytes(*f.view->CNV());
+    const QImage fitted = SlidePicture(*f.view);
+    const QRect fittedDark = DarkExtent(fitted);
+    EXPECT_NEAR(fittedDark.width(), drawn.width(), 1) << "slide " << fitted.width() << " x " << fitted.height();
+    EXPECT_NEAR(fittedDark.height(), drawn.height(), 1);
+    EXPECT_TRUE(fits(QRectF(QPointF(0, 0), fitted.size()), fittedDark, 2.5));
+    EXPECT_EQ(fitted.size(), table->Size().toSize());
+    // The handles went with the table.
+    const auto centre = [](const TControl* c) { return c->LocalToAbsolute(c->LocalRect().center()); };
+    const QPointF moved = centre(&f.Selection()) - centre(table);
+    EXPECT_LT(moved.manhattanLength(), 1.5) << moved.x() << ", " << moved.y();
+    ASSERT_NE(afterAutosize, beforeAutosize);
+    TKRVUndoStack* undo = f.Selection().UndoStack();
+    ASSERT_TRUE(undo && f.view->CanUndo());
+    f.w->Actions()["actUndo"]->trigger();
+    EXPECT_TRUE(SameBytes(CanvasBytes(*f.view->CNV()), beforeAutosize));
+    f.w->Actions()["actRedo"]->trigger();
+    EXPECT_TRUE(SameBytes(CanvasBytes(*f.view->CNV()), afterAutosize));
+    // Again on a fitted slide: no step, since nothing changes.
+    const int steps = undo->StepCount();
+    f.Run("actAutosize");
+    EXPECT_EQ(undo->StepCount(), steps);
+    EXPECT_TRUE(SameBytes(CanvasBytes(*f.view->CNV()), afterAutosize));
 }
 
 TEST(ObjectInsertion, GalleryTemplatesGetTheirInitialLook)

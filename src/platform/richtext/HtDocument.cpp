@@ -132,6 +132,12 @@ QSizeF THtDocument::ContentSize()
     return layout_->ContentSize();
 }
 
+float THtDocument::FittingWidth()
+{
+    EnsureLayout();
+    return layout_->FittingWidth(width_);
+}
+
 void THtDocument::SetImageResolver(THtImageResolver resolver)
 {
     resolver_ = std::move(resolver);

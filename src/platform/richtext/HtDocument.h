@@ -74,6 +74,9 @@ public:
     // The laid-out content: its height includes the first and last margins.
     QSizeF ContentSize();
     float ContentHeight() { return float(ContentSize().height()); }
+    // The width the content needs at the document's width (see
+    // THtLayout::FittingWidth).
+    float FittingWidth();
     void SetImageResolver(THtImageResolver resolver);
     const THtImageResolver& ImageResolver() const { return resolver_; }
 

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <numeric>
 #include <tuple>
 #include <cmath>
 
@@ -755,6 +756,15 @@ private:
         F.firstBlock = false;
         QTextTable* table = cur.insertTable(rows, cols, tf);
         L.tables_[T->Id()] = table;
+        if (tableDepth_ == 0
+            && std::all_of(widths.begin(), widths.end(),
+                           [](const QTextLength& w) { return w.type() == QTextLength::PercentageLength; })) {
+            THtLayout::TColumnShares shares;
+            shares.table = table;
+            for (const QTextLength& w : widths)
+                shares.percent.push_back(w.rawValue());
+            L.shares_.push_back(std::move(shares));
+        }
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < cols; ++c) {
                 TTableCell* cell = T->CellAt(r, c);
@@ -966,6 +976,7 @@ void THtLayout::Build(float width)
     runs_.clear();
     ranges_.clear();
     tables_.clear();
+    shares_.clear();
     geometry_.clear();
     lines_.clear();
     linesValid_ = false;
@@ -979,14 +990,131 @@ void THtLayout::Build(float width)
     builder.Run(owner_->Root());
     edit.endEditBlock();
     std::sort(runs_.begin(), runs_.end(), [](const TRun& a, const TRun& b) { return a.Position < b.Position; });
-    doc_->setTextWidth(std::max<qreal>(1, width));
+    const qreal w = std::max<qreal>(1, width);
+    doc_->setTextWidth(w);
     ++gLayoutsMade;
+    // The columns' content widths are known once the document is laid out;
+    // only a table whose columns then share the room otherwise than Qt did
+    // is laid out again.
+    if (!shares_.empty()) {
+        MeasureColumns();
+        if (ShareColumns(w)) {
+            doc_->setTextWidth(w);
+            ++gLayoutsMade;
+        }
+    }
+}
+
+void THtLayout::MeasureColumns()
+{
+    for (TColumnShares& s : shares_) {
+        QTextTable* table = s.table;
+        const int rows = table->rows(), cols = table->columns();
+        s.minWidth.assign(size_t(cols), 0);
+        s.measured = cols == int(s.percent.size());
+        for (int r = 0; r < rows && s.measured; ++r)
+            for (int c = 0; c < cols && s.measured; ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                if (cell.row() != r || cell.column() != c || cell.columnSpan() != 1)
+                    continue;
+                double content = 0;
+                for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
+                    // A table inside: its width is not one of a block; Qt's
+                    // own sharing stays.
+                    if (it.currentFrame()) {
+                        s.measured = false;
+                        break;
+                    }
+                    const QTextBlock b = it.currentBlock();
+                    if (!b.isValid() || !b.layout())
+                        continue;
+                    const QTextBlockFormat bf = b.blockFormat();
+                    content = std::max(content, b.layout()->minimumWidth() + bf.leftMargin() + bf.rightMargin()
+                                                    + std::max<qreal>(0, bf.textIndent()));
+                }
+                const QTextTableCellFormat cf = cell.format().toTableCellFormat();
+                s.minWidth[size_t(c)] = std::max(s.minWidth[size_t(c)], content + cf.leftPadding() + cf.rightPadding()
+                                                                             + cf.leftBorder() + cf.rightBorder());
+            }
+        if (!s.measured)
+            continue;
+        // The room the percentages share is the text width less the
+        // table's margins and its outer borders.
+        const QTextTableFormat tf = table->format();
+        s.extra = tf.leftMargin() + tf.rightMargin() + 2 * tf.border();
+    }
+}
+
+bool THtLayout::ShareColumns(qreal width)
+{
+    std::vector<std::pair<QTextTable*, QList<QTextLength>>> changes;
+    for (TColumnShares& s : shares_) {
+        const double room = width - s.extra;
+        if (!s.measured || room <= 0)
+            continue;
+        const size_t n = s.percent.size();
+        const double total = std::accumulate(s.percent.begin(), s.percent.end(), 0.0);
+        std::vector<double> w(n);
+        double shares = 0, wanted = 0, spare = 0;
+        for (size_t i = 0; i < n; ++i) {
+            // The percentages share the whole room (three columns of 33%
+            // fill a table of 100%).
+            const double share = total > 0 ? s.percent[i] * room / total : room / double(n);
+            w[i] = std::max(s.minWidth[i], share);
+            shares += share;
+            wanted += w[i];
+            spare += w[i] - s.minWidth[i];
+        }
+        if (wanted > shares && spare > 0) {
+            const double k = std::min(1.0, (wanted - shares) / spare);
+            for (size_t i = 0; i < n; ++i)
+                w[i] -= (w[i] - s.minWidth[i]) * k;
+        }
+        QList<QTextLength> widths;
+        for (size_t i = 0; i < n; ++i)
+            widths << QTextLength(QTextLength::PercentageLength, w[i] * 100 / room);
+        if (s.table->format().columnWidthConstraints() != widths)
+            changes.emplace_back(s.table, std::move(widths));
+    }
+    if (changes.empty())
+        return false;
+    // A null page size keeps Qt from laying out at each change; the caller
+    // sets the width, which lays the document out once.
+    doc_->setPageSize(QSizeF(0, 0));
+    for (auto& [table, widths] : changes) {
+        QTextTableFormat tf = table->format();
+        tf.setColumnWidthConstraints(widths);
+        table->setFormat(tf);
+    }
+    return true;
+}
+
+float THtLayout::FittingWidth(float width) const
+{
+    const double laid = ContentSize().width();
+    if (laid <= width + 0.5)
+        return width;
+    double need = laid;
+    for (const TColumnShares& s : shares_) {
+        const double room = width - s.extra;
+        if (!s.measured || room <= 0)
+            continue;
+        const size_t n = s.percent.size();
+        const double total = std::accumulate(s.percent.begin(), s.percent.end(), 0.0);
+        double lack = 0;
+        for (size_t i = 0; i < n; ++i)
+            lack += std::max(0.0, s.minWidth[i] - (total > 0 ? s.percent[i] * room / total : room / double(n)));
+        need = std::max(need, width + lack);
+    }
+    return float(std::ceil(need));
 }
 
 void THtLayout::SetWidth(float width)
 {
     const qreal w = std::max<qreal>(1, width);
     if (doc_ && doc_->textWidth() != w) {
+        // The new shares go in before the one layout at the new width.
+        ShareColumns(w);
         doc_->setTextWidth(w);
         ++gLayoutsMade;
         geometry_.clear();

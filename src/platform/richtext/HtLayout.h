@@ -53,6 +53,12 @@ public:
     // (for tests that count them).
     static uint64_t LayoutsMade();
     QSizeF ContentSize() const;
+    // The width the content needs, laid out at width: width itself when it
+    // fits. When it stands out (a word wider than its column's share), the
+    // width that gives each column of a top-level table in percent the room
+    // its content lacks, so that the other columns keep their share; at
+    // least the laid-out width.
+    float FittingWidth(float width) const;
     void Paint(QPainter& painter, const QPointF& origin, const THtPaintExtras* extras);
     int HitTest(const QPointF& point) const;
     bool PositionToNode(int position, THtNode*& node, int& offset) const;
@@ -83,6 +89,25 @@ private:
     struct TTableGeometry {
         std::vector<float> colLeft, colWidth, rowTop, rowHeight;
     };
+    // A table at the top level whose columns are all given in percent. Qt
+    // gives each such column its share from left to right and squeezes the
+    // last ones to their content when an earlier one needs more than its
+    // share; here the columns share the room as CSS does instead: each keeps
+    // at least its content's width, and what the wider ones take beyond
+    // their share comes off the others in proportion to their spare room.
+    struct TColumnShares {
+        QTextTable* table = nullptr;
+        std::vector<double> percent;  // as the table gives them
+        std::vector<double> minWidth; // of each column's content with padding and borders
+        double extra = 0;             // text width less the room the percentages share
+        bool measured = false;
+    };
+    // After a layout: each column's content width and the room of each table.
+    void MeasureColumns();
+    // Gives each table its column widths for a text width. True when any
+    // changed: the page size is then null, and setting the width lays the
+    // document out.
+    bool ShareColumns(qreal width);
     void ComputeLineBlocks();
     const TTableGeometry* GeometryOf(const TTableElement* table);
     QRectF BlockRangeRect(int first, int last) const;
@@ -93,6 +118,7 @@ private:
     // Element id to the first and last layout position of its content.
     std::unordered_map<uint32_t, std::pair<int, int>> ranges_;
     std::unordered_map<uint32_t, QTextTable*> tables_;
+    std::vector<TColumnShares> shares_;
     std::unordered_map<uint32_t, TTableGeometry> geometry_;
     std::unordered_map<uint32_t, THtLineBlocks> lines_;
     bool linesValid_ = false;

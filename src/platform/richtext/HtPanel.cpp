@@ -66,6 +66,18 @@ float THtPanel::ContentHeight() const
     return doc_->ContentHeight();
 }
 
+float THtPanel::ContentWidth() const
+{
+    doc_->SetWidth(Width());
+    return float(doc_->ContentSize().width());
+}
+
+float THtPanel::FittingWidth() const
+{
+    doc_->SetWidth(Width());
+    return doc_->FittingWidth();
+}
+
 void THtPanel::SetImageResolver(THtImageResolver resolver)
 {
     doc_->SetImageResolver(std::move(resolver));

@@ -46,6 +46,12 @@ public:
     void Recalc();
     // The height of the laid-out content at the panel's width.
     float ContentHeight() const;
+    // The width of the laid-out content at the panel's width: more than the
+    // panel's where the content stands out.
+    float ContentWidth() const;
+    // The width the content needs at the panel's width: the panel's width
+    // when it fits, more when it stands out (THtLayout::FittingWidth).
+    float FittingWidth() const;
     void SetImageResolver(THtImageResolver resolver);
 
     // Paints the content at the panel's width into any painter, its top-left
