@@ -147,14 +147,7 @@ TEST(CoveredPictures, NoPictureOfTheSvgHoldsTheSecretWhateverTheGeometry)
          }},
         {"picture fill",
          [](TSecretDocument& d) {
-             auto* filled = new TKRVShape(&d.canvas);
-             filled->SetParent(d.slide);
-             filled->SetName(QStringLiteral("Filled"));
-             filled->SetBoundsRect(QRectF(50, 50, 400, 300));
-             filled->Stroke().SetKind(TBrushKind::None);
-             filled->SetFillType(TFillType::Bitmap);
-             filled->LoadFillBitmapFromData(Encoded(SecretScreenshot(), "PNG"), QStringLiteral("fill.png"));
-             filled->SetIndex(0);
+             AddPictureFill(d);
              d.picture->SetVisible(false);
          }},
     };
@@ -166,6 +159,17 @@ TEST(CoveredPictures, NoPictureOfTheSvgHoldsTheSecretWhateverTheGeometry)
         EXPECT_EQ(svg.Pixels, 0) << c.name;
         // The document keeps the picture as it is.
         EXPECT_GT(CountSecret(ContainerPictures(DocumentOf(d.canvas))).Pixels, 1000) << c.name;
+    }
+}
+
+// A region treats only what is drawn before it: a picture or a picture
+// fill drawn after it comes out clear, though it lies partly over it.
+TEST(CoveredPictures, OnlyWhatIsDrawnBeforeARegionIsTreatedInTheSvg)
+{
+    for (const TPaintOrderCase& c : PaintOrderCases()) {
+        TSecretDocument d;
+        c.arrange(d);
+        EXPECT_TRUE(ShowsAsPainted(c, DataUriPictures(SvgOf(d.canvas))));
     }
 }
 
