@@ -73,6 +73,9 @@ void TKRVSelection::EndInsert(bool inserted)
         AddOrRemoveObject(obj, false);
         WriteUndo(uAdd, objects_, true, false);
         EndUpdate();
+        // Placed, the object is part of the document: the view marks it
+        // modified (nothing the object did while it waited did).
+        DoDrawingChanged();
         DisplaySelection(TKRVSelectionChangedScope::selMoved, true);
         if (dynamic_cast<TKRVText*>(obj))
             StartEdit(0, 0);
