@@ -51,10 +51,15 @@ void TKRVSelection::StartInsert(TKRVObject* obj)
 
 void TKRVSelection::EndInsert(bool inserted)
 {
+    const bool waiting = isInserting_;
     isInserting_ = false;
-    // An object freed while it waited (its view or slide went) is not freed again.
+    // An object freed while it waited (its view or slide went) is not freed
+    // again. Outside insert mode the object is the format painter's source:
+    // it is let go, never placed or freed.
     TKRVObject* obj = LiveObjectToInsert();
     objectToInsert_ = nullptr;
+    if (!waiting)
+        obj = nullptr;
     const bool placed = inserted && obj;
     if (placed) {
         obj->SetVisible(true);
