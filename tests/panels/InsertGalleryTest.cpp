@@ -385,13 +385,7 @@ TEST(InsertGallery, OnlyAPlacedItemMarksTheDocumentModified)
     const QPoint from = AreaPointOf(slide, QPointF(100, 100));
     const QPoint to = AreaPointOf(slide, QPointF(150, 150));
     QWidget* area = view()->ViewArea();
-    QTest::mousePress(area, Qt::LeftButton, {}, from);
-    for (int i = 1; i <= 4; ++i) {
-        const QPointF p = from + (to - from) * i / 4;
-        QMouseEvent move(QEvent::MouseMove, p, area->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(area, &move);
-    }
-    QTest::mouseRelease(area, Qt::LeftButton, {}, to);
+    DragWithLeftButton(area, from, to);
     ASSERT_FALSE(selection()->IsInserting());
     // The one placed step, numbered 1: the unplaced one is gone.
     ASSERT_EQ(stepsOnTheSlide().size(), 1u);
