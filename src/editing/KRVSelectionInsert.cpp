@@ -51,10 +51,15 @@ void TKRVSelection::StartInsert(TKRVObject* obj)
 
 void TKRVSelection::EndInsert(bool inserted)
 {
+    const bool waiting = isInserting_;
     isInserting_ = false;
-    // An object freed while it waited (its view or slide went) is not freed again.
+    // An object freed while it waited (its view or slide went) is not freed
+    // again. Outside insert mode the object is the format painter's source:
+    // it is let go, never placed or freed.
     TKRVObject* obj = LiveObjectToInsert();
     objectToInsert_ = nullptr;
+    if (!waiting)
+        obj = nullptr;
     const bool placed = inserted && obj;
     if (placed) {
         obj->SetVisible(true);
@@ -73,6 +78,9 @@ void TKRVSelection::EndInsert(bool inserted)
         AddOrRemoveObject(obj, false);
         WriteUndo(uAdd, objects_, true, false);
         EndUpdate();
+        // Placed, the object is part of the document: the view marks it
+        // modified (nothing the object did while it waited did).
+        DoDrawingChanged();
         DisplaySelection(TKRVSelectionChangedScope::selMoved, true);
         if (dynamic_cast<TKRVText*>(obj))
             StartEdit(0, 0);

@@ -132,7 +132,7 @@ void TfrmVIEW::Build(int screenDpi)
     connectPointer(cnv_);
     cnv_->OnResized = [this] { Guarded([this] { CanvasResize(); }); };
     cnv_->OnCanvasAutosize = [this](TComponent*, const QRectF& o, const QRectF& n) { CanvasAutosize(o, n); };
-    cnv_->OnDrawingChanged = [this](TComponent*) { HandleDrawingChanged(); };
+    cnv_->OnDrawingChanged = [this](TComponent* sender) { HandleDrawingChanged(sender); };
     cnv_->OnCanvasMessage = [this](TComponent*, const QString& text) { Q_EMIT canvasMessage(text); };
 
     // The nine animations, one per animated property.
@@ -166,7 +166,7 @@ void TfrmVIEW::Build(int screenDpi)
     selector_->OnSelectionAction = [this](TComponent* sender, uint16_t action, QPoint data) {
         DoSelectionAction(sender, action, data);
     };
-    selector_->OnDrawingChanged = [this](TComponent*) { HandleDrawingChanged(); };
+    selector_->OnDrawingChanged = [this](TComponent* sender) { HandleDrawingChanged(sender); };
     CreateUndoLog();
     CreatePictureCache();
 
@@ -287,9 +287,27 @@ void TfrmVIEW::SetAnyChanges(bool value)
         Q_EMIT drawingChanged();
 }
 
-void TfrmVIEW::HandleDrawingChanged()
+TfrmVIEW::TMakingObjectToInsert::TMakingObjectToInsert(TfrmVIEW& view) : view_(view)
 {
-    if (animating_)
+    if (view_.selector_->IsInserting())
+        view_.selector_->EndInsert(false);
+    ++view_.makingObjectToInsert_;
+}
+
+bool TfrmVIEW::WaitsToBePlaced(const TComponent* sender) const
+{
+    const TKRVObject* waiting = selector_->IsInserting() ? selector_->ObjectToInsert() : nullptr;
+    for (auto* o = dynamic_cast<const TFmxObject*>(sender); o && waiting; o = o->Parent())
+        if (o == waiting)
+            return true;
+    return false;
+}
+
+void TfrmVIEW::HandleDrawingChanged(TComponent* sender)
+{
+    // Only a change of the document marks it modified: not one of an object
+    // made for insert mode, while it is made or while it waits.
+    if (animating_ || makingObjectToInsert_ > 0 || WaitsToBePlaced(sender))
         return;
     anyChanges_ = true;
     Q_EMIT drawingChanged();

@@ -122,6 +122,21 @@ public:
     void SetFileReadonly(bool v) { fileReadonly_ = v; }
     bool AnyChanges() const { return anyChanges_; }
     void SetAnyChanges(bool value);
+    // Making a new object in the view: an object that still waits in insert
+    // mode goes first (the new one replaces it), and while the guard lives
+    // drawing changes of the canvas do not mark the document modified. An
+    // object for insert mode joins the document only when the user places
+    // it; one added at once is marked by its insertion (SetAnyChanges).
+    class TMakingObjectToInsert {
+    public:
+        explicit TMakingObjectToInsert(TfrmVIEW& view);
+        ~TMakingObjectToInsert() { --view_.makingObjectToInsert_; }
+        TMakingObjectToInsert(const TMakingObjectToInsert&) = delete;
+        TMakingObjectToInsert& operator=(const TMakingObjectToInsert&) = delete;
+
+    private:
+        TfrmVIEW& view_;
+    };
     bool Animating() const { return animating_; }
     void SetAnimating(bool v) { animating_ = v; }
     QStringList& TemporaryFiles() { return temporaryFiles_; }
@@ -219,7 +234,9 @@ private:
     void UpdateFramesTimerTimer();
     void CanvasResize();
     void CanvasAutosize(const QRectF& oldRect, const QRectF& newRect);
-    void HandleDrawingChanged();
+    void HandleDrawingChanged(TComponent* sender);
+    // Whether sender is the object that waits in insert mode, or a part of it.
+    bool WaitsToBePlaced(const TComponent* sender) const;
     QRectF ScrollContentRect() const;
     QRectF ScrollRangeRect(const QRectF& content) const;
     void SetScrollBar(QScrollBar* bar, double max, double viewport, double value);
@@ -275,6 +292,7 @@ private:
     bool canvasMoving_ = false;
     QPointF canvasMovePosStart_;
     bool anyChanges_ = false;
+    int makingObjectToInsert_ = 0;
     bool isUpdating_ = false;
     bool animating_ = false;
     bool destroying_ = false;

@@ -408,6 +408,9 @@ TKRVText* TObjectInsertion::InsertText(const QString& text, bool html, bool imme
     TfrmVIEW* view = window_.CurrentView();
     if (!view)
         return nullptr;
+    // The new object replaces one still waiting to be placed; making it
+    // changes the canvas, not yet the document.
+    const TfrmVIEW::TMakingObjectToInsert making(*view);
     TKRVBase* parent = nullptr;
     const QPoint at = PlaceNewObject(*view, parent);
     auto* obj = new TKRVText(view->CNV());
@@ -430,6 +433,9 @@ TKRVCurvedText* TObjectInsertion::InsertCurvedText(const QString& text, bool imm
     TfrmVIEW* view = window_.CurrentView();
     if (!view)
         return nullptr;
+    // The new object replaces one still waiting to be placed; making it
+    // changes the canvas, not yet the document.
+    const TfrmVIEW::TMakingObjectToInsert making(*view);
     TKRVBase* parent = nullptr;
     const QPoint at = PlaceNewObject(*view, parent);
     auto* obj = new TKRVCurvedText(view->CNV());
@@ -463,6 +469,9 @@ TKRVTable* TObjectInsertion::InsertTable(const TTableSpec& spec, bool immediate,
     TfrmVIEW* view = window_.CurrentView();
     if (!view || !spec.Valid())
         return nullptr;
+    // The new object replaces one still waiting to be placed; making it
+    // changes the canvas, not yet the document.
+    const TfrmVIEW::TMakingObjectToInsert making(*view);
     const TUserdata& settings = window_.Settings();
     const QString html = TableHtml(spec, FontStack(settings), settings.CanvasDefFontSize());
     TKRVBase* parent = nullptr;
@@ -487,6 +496,9 @@ TKRVObject* TObjectInsertion::InsertShape(TKRVObject* templ, bool favorite, bool
     TfrmVIEW* view = window_.CurrentView();
     if (!view || !templ || !templ->Base())
         return nullptr;
+    // The new object replaces one still waiting to be placed; making it
+    // changes the canvas, not yet the document.
+    const TfrmVIEW::TMakingObjectToInsert making(*view);
     TKRVBase* parent = nullptr;
     QPoint at = PlaceNewObject(*view, parent);
     if (immediate && !point.isNull())

@@ -212,14 +212,7 @@ TEST(CoveredPictures, NoPictureOfTheSvgHoldsTheSecretWhateverTheGeometry)
          }},
         {"picture fill",
          [](TSecretDocument& d) {
-             auto* filled = new TKRVShape(&d.canvas);
-             filled->SetParent(d.slide);
-             filled->SetName(QStringLiteral("Filled"));
-             filled->SetBoundsRect(QRectF(50, 50, 400, 300));
-             filled->Stroke().SetKind(TBrushKind::None);
-             filled->SetFillType(TFillType::Bitmap);
-             filled->LoadFillBitmapFromData(Encoded(SecretScreenshot(), "PNG"), QStringLiteral("fill.png"));
-             filled->SetIndex(0);
+             AddPictureFill(d);
              d.picture->SetVisible(false);
          }},
     };
@@ -275,6 +268,17 @@ TEST(CoveredPictures, ARegionOverATokenHidesItAtEveryTextSize)
             EXPECT_LE(Difference(regionPicture[0], regionPicture[1], regionPicture[0].rect()) / clear, kind.most)
                 << name << " in the SVG's region";
         }
+    }
+}
+
+// A region treats only what is drawn before it: a picture or a picture
+// fill drawn after it comes out clear, though it lies partly over it.
+TEST(CoveredPictures, OnlyWhatIsDrawnBeforeARegionIsTreatedInTheSvg)
+{
+    for (const TPaintOrderCase& c : PaintOrderCases()) {
+        TSecretDocument d;
+        c.arrange(d);
+        EXPECT_TRUE(ShowsAsPainted(c, DataUriPictures(SvgOf(d.canvas))));
     }
 }
 

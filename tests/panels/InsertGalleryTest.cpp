@@ -96,6 +96,12 @@ double Difference(const QImage& a, const QImage& b)
     return sum / (4.0 * x.width() * x.height());
 }
 
+// Where a point of a slide shows in its view's area.
+QPoint AreaPointOf(const TKRVObject* slide, QPointF slidePoint)
+{
+    return slide->LocalToAbsolute(slidePoint).toPoint();
+}
+
 void SendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
 {
     QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)),
@@ -303,6 +309,97 @@ TEST(InsertGallery, AClickedItemWaitsToBePlacedAndEveryKindLandsWithItsClass)
         ASSERT_TRUE(region) << name;
         EXPECT_TRUE(region->HasFillEffect()) << name;
     }
+}
+
+// Chosen from the gallery and left unplaced, an item changes nothing of the
+// document: no mark on its tab or in the title, nothing to undo, no
+// question when it closes, and nothing left behind when another item is
+// chosen. Placed, it is a change: marked, and undone as one step.
+TEST(InsertGallery, OnlyAPlacedItemMarksTheDocumentModified)
+{
+    struct TCloseQuestions : ShellDialogs {
+        int asked = 0;
+        bool Offers(TShellDialog d) const override { return d == TShellDialog::ConfirmClose; }
+        bool RunPreferences(QWidget*, TUserdata&) override { return false; }
+        void RunAbout(QWidget*, int) override {}
+        TConfirmCloseResult RunConfirmClose(QWidget*, const TConfirmCloseRequest&) override
+        {
+            ++asked;
+            return {TConfirmCloseAnswer::DontSave, false};
+        }
+    };
+    TGalleryFixture f;
+    auto questions = std::make_unique<TCloseQuestions>();
+    TCloseQuestions& closing = *questions;
+    f.services.dialogs = std::move(questions);
+    TfrmMAIN& w = f.Start();
+    const QString picture = f.dir.filePath(QStringLiteral("screen.png"));
+    QImage screen(640, 400, QImage::Format_RGB32);
+    screen.fill(QColor(0xE1, 0xE5, 0xEB));
+    ASSERT_TRUE(screen.save(picture));
+    auto* button = qobject_cast<QToolButton*>(w.Toolbar()->widgetForAction(w.Actions()["btnInsertShape"]));
+    ASSERT_TRUE(button);
+    TGalleryList* steps = f.List(L::StepCallouts);
+    auto view = [&] { return w.CurrentView(); };
+    auto selection = [&] { return static_cast<TKRVSelection*>(view()->Selector()); };
+    auto tab = [&] { return w.Tabs()->tabText(w.Tabs()->currentIndex()); };
+    auto chooseTheFirstStep = [&] {
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.gallery->PopupVisible(); }));
+        QTest::mouseClick(steps->viewport(), Qt::LeftButton, {}, steps->visualItemRect(steps->item(0)).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !f.gallery->PopupVisible(); }));
+        ASSERT_TRUE(selection()->IsInserting());
+    };
+    auto stepsOnTheSlide = [&] {
+        std::vector<TKRVStepCallout*> found;
+        view()->CNV()->Frames().front()->GetChildObjectsByClass(found);
+        return found;
+    };
+    auto expectUntouched = [&](const char* when) {
+        EXPECT_FALSE(view()->AnyChanges()) << when;
+        EXPECT_EQ(tab(), QStringLiteral("screen.png")) << when;
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("screen.png - Pictova")) << when;
+        EXPECT_FALSE(w.Actions()["actUndo"]->isEnabled()) << when;
+    };
+
+    // Opened, the view zooms to the picture; the user chooses after that.
+    auto open = [&] {
+        ASSERT_TRUE(w.OpenFile(picture));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view()->Animating(); }));
+    };
+    open();
+    expectUntouched("opened");
+    chooseTheFirstStep();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    expectUntouched("chosen, then Escape");
+    chooseTheFirstStep();
+    expectUntouched("chosen again");
+    w.Actions()["actClose"]->trigger();
+    EXPECT_TRUE(w.Views().empty());
+    EXPECT_EQ(closing.asked, 0);
+
+    open();
+    chooseTheFirstStep();
+    chooseTheFirstStep();
+    TKRVObject* slide = view()->CNV()->Frames().front();
+    const QPoint from = AreaPointOf(slide, QPointF(100, 100));
+    const QPoint to = AreaPointOf(slide, QPointF(150, 150));
+    QWidget* area = view()->ViewArea();
+    DragWithLeftButton(area, from, to);
+    ASSERT_FALSE(selection()->IsInserting());
+    // The one placed step, numbered 1: the unplaced one is gone.
+    ASSERT_EQ(stepsOnTheSlide().size(), 1u);
+    EXPECT_EQ(stepsOnTheSlide().front()->Value(), 1);
+    EXPECT_TRUE(stepsOnTheSlide().front()->Visible());
+    EXPECT_TRUE(view()->AnyChanges());
+    EXPECT_EQ(tab(), QStringLiteral("screen.png*"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("screen.png* - Pictova"));
+    ASSERT_TRUE(w.Actions()["actUndo"]->isEnabled());
+    w.Actions()["actUndo"]->trigger();
+    EXPECT_TRUE(stepsOnTheSlide().empty());
+    w.Actions()["actClose"]->trigger();
+    EXPECT_TRUE(w.Views().empty());
+    EXPECT_EQ(closing.asked, 1);
 }
 
 TEST(InsertGallery, ABlurRegionAfterAWhiteRectangleStaysABlur)

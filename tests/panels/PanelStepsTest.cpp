@@ -1,7 +1,8 @@
 // Every control of the side panels, driven as a user drives it: one change
 // is one undo step, one Undo gives back the document's bytes from before
 // the change and one Redo its bytes after it. And the Undo and Redo keys
-// reach the document while the caret is in a panel's field.
+// take back and bring back a panel field's own typing, then reach the
+// document, while the caret is in the field.
 #include "../shell/ShellTestSupport.h"
 #include "CanvasBytes.h"
 #include "animation/AnimationTestSupport.h"
@@ -11,6 +12,7 @@
 #include "panels/animation/AnimationPanel.h"
 #include "panels/kit/ColorButton.h"
 #include "panels/kit/NumberBox.h"
+#include "panels/kit/PanelSections.h"
 #include "panels/kit/PicturePopup.h"
 #include "panels/objectformat/ObjectFormatPanel.h"
 #include "panels/objectformat/TextFormatControls.h"
@@ -30,6 +32,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -49,6 +52,34 @@ void TypeInto(QLineEdit* edit, const char* text)
     QTest::keyClick(edit, Qt::Key_Return);
 }
 void TypeInto(TNumberBox* box, const char* text) { TypeInto(box->Edit(), text); }
+
+// A number box of the window's object panel (the picture panel has boxes
+// of the same names).
+TNumberBox* ObjectPanelBox(TfrmMAIN& w, const char* name)
+{
+    QWidget* panel = w.findChild<QWidget*>(QStringLiteral("frmFormatObject"));
+    return panel ? panel->findChild<TNumberBox*>(QLatin1String(name)) : nullptr;
+}
+
+// Opens the panel section that holds a control as a user does, by a click
+// on its header (the header "lbName" above the body "pnlName").
+void OpenSectionOf(QWidget* control)
+{
+    for (QWidget* body = control; body && body->parentWidget(); body = body->parentWidget()) {
+        if (!body->objectName().startsWith(QLatin1String("pnl")))
+            continue;
+        const QString header = QStringLiteral("lb") + body->objectName().mid(3);
+        auto* label = body->parentWidget()->findChild<TSectionHeader*>(header, Qt::FindDirectChildrenOnly);
+        if (label && !label->Expanded())
+            QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(10, label->height() / 2));
+    }
+}
+
+QWidget* SlidePanelField(TfrmMAIN& w, const char* name)
+{
+    QWidget* panel = w.findChild<QWidget*>(QStringLiteral("frmFormatFrame"));
+    return panel ? panel->findChild<QWidget*>(QLatin1String(name)) : nullptr;
+}
 
 struct TStepsFixture : TPanelViewFixture {
     TUserdata settings;
@@ -477,28 +508,54 @@ TEST(PanelSteps, AnimationPanelControls)
         CheckOneStep(c);
 }
 
+namespace {
+// A shown window with the real panels and a new document holding one
+// outlined shape, selected or not (the object panel or the slide panel).
+struct TFieldKeysWindow {
+    TWindowFixture fixture;
+    TfrmMAIN* w = nullptr;
+    TfrmVIEW* view = nullptr;
+    TKRVShape* shape = nullptr;
+    explicit TFieldKeysWindow(bool shapeSelected)
+    {
+        InstallPanelServices(fixture.services);
+        fixture.settings.SetCheckClipboardOnNew(false);
+        w = &fixture.Shown(1100, 800);
+        TKRVObject* slide = nullptr;
+        view = TWindowFixture::NewEmptyDocument(*w, slide);
+        if (!view)
+            return;
+        shape = new TKRVShape(view->CNV());
+        shape->SetParent(slide);
+        shape->SetBoundsRect(QRectF(40, 40, 160, 90));
+        shape->Stroke().SetKind(TBrushKind::Solid);
+        shape->Stroke().SetThickness(2);
+        view->Selector()->ClearSelection(true);
+        if (shapeSelected)
+            view->Selector()->AddOrRemoveObject(shape, false);
+        w->UpdateControls(1);
+        w->activateWindow();
+    }
+    ~TFieldKeysWindow()
+    {
+        for (TfrmVIEW* v : w->Views())
+            v->SetAnyChanges(false);
+    }
+};
+} // namespace
+
 TEST(PanelSteps, UndoKeysReachTheDocumentFromAPanelField)
 {
-    TWindowFixture fixture;
-    InstallPanelServices(fixture.services);
-    fixture.settings.SetCheckClipboardOnNew(false);
-    TfrmMAIN& w = fixture.Shown(1100, 800);
-    TKRVObject* slide = nullptr;
-    TfrmVIEW* view = TWindowFixture::NewEmptyDocument(w, slide);
-    ASSERT_TRUE(view);
-    auto* shape = new TKRVShape(view->CNV());
-    shape->SetParent(slide);
-    shape->SetBoundsRect(QRectF(40, 40, 160, 90));
-    shape->Stroke().SetKind(TBrushKind::Solid);
-    shape->Stroke().SetThickness(2);
-    view->Selector()->ClearSelection(true);
-    view->Selector()->AddOrRemoveObject(shape, false);
-    w.UpdateControls(1);
-    w.activateWindow();
+    TFieldKeysWindow f(true);
+    ASSERT_TRUE(f.view);
+    TfrmMAIN& w = *f.w;
+    TfrmVIEW* view = f.view;
+    TKRVShape* shape = f.shape;
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    auto* width = w.findChild<TNumberBox*>(QStringLiteral("edOutlineWidth"));
+    TNumberBox* width = ObjectPanelBox(w, "edOutlineWidth");
     ASSERT_NE(width, nullptr);
-    QTRY_VERIFY(width->isVisible());
+    OpenSectionOf(width);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return width->isVisible(); }));
     TKRVCanvas& canvas = *view->CNV();
     auto key = [&](Qt::KeyboardModifiers modifiers) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, modifiers);
@@ -513,7 +570,7 @@ TEST(PanelSteps, UndoKeysReachTheDocumentFromAPanelField)
     view->Selector()->WriteUndo(uMove, {shape}, false, false);
     const QByteArray moved = CanvasBytes(canvas);
     width->Edit()->setFocus();
-    QTRY_VERIFY(width->Edit()->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return width->Edit()->hasFocus(); }));
     key(Qt::ControlModifier);
     EXPECT_TRUE(SameBytes(CanvasBytes(canvas), start));
     EXPECT_TRUE(width->Edit()->hasFocus());
@@ -533,6 +590,102 @@ TEST(PanelSteps, UndoKeysReachTheDocumentFromAPanelField)
     key(Qt::ControlModifier | Qt::ShiftModifier);
     key(Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(SameBytes(CanvasBytes(canvas), typed));
-    for (TfrmVIEW* v : w.Views())
-        v->SetAnyChanges(false);
+}
+
+// In a number box, a text field and a text box of the panels: after
+// Ctrl+Z took back what was typed into the field, Ctrl+Shift+Z brings it
+// back (the field's Redo, not the document's); with nothing of its own to
+// take back or bring back, the field lets both keys reach the document.
+TEST(PanelSteps, RedoInAPanelFieldBringsItsTypingBackBeforeTheDocumentsRedo)
+{
+    struct TField {
+        const char* name;
+        bool onTheShape;    // the object panel's field (else the slide panel's)
+        bool typingIsAStep; // what is typed is applied as an undo step
+        std::function<QWidget*(TfrmMAIN&)> find;
+        std::function<QString(QWidget*)> text;
+    };
+    auto lineText = [](QWidget* w) { return qobject_cast<QLineEdit*>(w)->text(); };
+    const TField fields[] = {
+        {"outline width", true, true,
+         [](TfrmMAIN& w) -> QWidget* {
+             auto* box = ObjectPanelBox(w, "edOutlineWidth");
+             return box ? box->Edit() : nullptr;
+         },
+         lineText},
+        {"slide title", false, false, [](TfrmMAIN& w) { return SlidePanelField(w, "edMetaTitle"); }, lineText},
+        {"slide description", false, false, [](TfrmMAIN& w) { return SlidePanelField(w, "memoMetaDescription"); },
+         [](QWidget* w) { return qobject_cast<QPlainTextEdit*>(w)->toPlainText(); }},
+    };
+    for (const TField& field : fields) {
+        SCOPED_TRACE(field.name);
+        TFieldKeysWindow f(field.onTheShape);
+        ASSERT_TRUE(f.view);
+        TfrmMAIN& w = *f.w;
+        TfrmVIEW* view = f.view;
+        TKRVShape* shape = f.shape;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        QWidget* edit = field.find(w);
+        ASSERT_NE(edit, nullptr);
+        OpenSectionOf(edit);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return edit->isVisible(); }));
+        TKRVCanvas& canvas = *view->CNV();
+        auto key = [&](Qt::KeyboardModifiers modifiers) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, modifiers);
+            QCoreApplication::processEvents();
+        };
+        const Qt::KeyboardModifiers undo = Qt::ControlModifier, redo = Qt::ControlModifier | Qt::ShiftModifier;
+
+        // Nothing typed yet: both keys reach the document. The step made
+        // elsewhere leaves the panel as it is: it moves the selected shape,
+        // or changes the slide's background while nothing is selected.
+        const QByteArray start = CanvasBytes(canvas);
+        TViewSelection& selection = *view->Selector();
+        const TUndoStepType kind = field.onTheShape ? uMove : uCanvasBackground;
+        const std::vector<TKRVObject*> objects =
+            field.onTheShape ? std::vector<TKRVObject*>{shape} : std::vector<TKRVObject*>{};
+        selection.WriteUndo(kind, objects, true, false);
+        if (field.onTheShape)
+            shape->SetPosition(QPointF(300, 200));
+        else
+            canvas.SetBackgroundColor(0xFF336699u);
+        selection.WriteUndo(kind, objects, false, false);
+        const QByteArray moved = CanvasBytes(canvas);
+        edit->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }));
+        const QString before = field.text(edit);
+        key(undo);
+        EXPECT_TRUE(SameBytes(CanvasBytes(canvas), start));
+        key(redo);
+        EXPECT_TRUE(SameBytes(CanvasBytes(canvas), moved));
+        key(undo);
+        EXPECT_TRUE(SameBytes(CanvasBytes(canvas), start));
+        EXPECT_EQ(field.text(edit), before);
+
+        // Typed: Ctrl+Z takes the typing back, Ctrl+Shift+Z brings it back,
+        // in the field and in the document alike, while the document has a
+        // step of its own to redo (unless the typing wrote a step).
+        QMetaObject::invokeMethod(edit, "selectAll");
+        QTest::keyClicks(edit, QStringLiteral("7"));
+        const QString typed = field.text(edit);
+        const QByteArray typedBytes = CanvasBytes(canvas);
+        ASSERT_NE(typed, before);
+        ASSERT_FALSE(SameBytes(typedBytes, start));
+        EXPECT_EQ(w.Actions()["actRedo"]->isEnabled(), !field.typingIsAStep);
+        key(undo);
+        EXPECT_EQ(field.text(edit), before);
+        EXPECT_TRUE(SameBytes(CanvasBytes(canvas), start));
+        key(redo);
+        EXPECT_EQ(field.text(edit), typed);
+        EXPECT_TRUE(SameBytes(CanvasBytes(canvas), typedBytes));
+        EXPECT_TRUE(edit->hasFocus());
+
+        // Nothing more to redo in the field: the document's step comes back.
+        if (!field.typingIsAStep) {
+            key(redo);
+            EXPECT_EQ(field.text(edit), typed);
+            EXPECT_FALSE(SameBytes(CanvasBytes(canvas), typedBytes));
+            EXPECT_FALSE(w.Actions()["actRedo"]->isEnabled());
+        }
+    }
 }

@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QSlider>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -319,6 +320,20 @@ TEST(Commands, FormatPainterSingleDoubleClickAndEscape)
     QTest::keyClick(f.view, Qt::Key_Escape);
     QTest::qWait(400);
     EXPECT_FALSE(f.Selection().IsFormatPainting(false));
+}
+
+// "Select" leaves insert mode: with the format painter on, the painter's
+// source is no object waiting to be placed, and stays in the document.
+TEST(Commands, SelectKeepsTheFormatPaintersSource)
+{
+    TCommandsFixture f;
+    TKRVShape* source = f.Shape(10, 10, 50, 50);
+    f.Select({source});
+    f.Action("actFormatPainter")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.Selection().IsFormatPainting(false); }, 2000));
+    f.Run("btnSelect");
+    const std::vector<TControl*> left = f.slide->Controls();
+    EXPECT_NE(std::find(left.begin(), left.end(), source), left.end());
 }
 
 // ------------------------------------------------------------ animation mode

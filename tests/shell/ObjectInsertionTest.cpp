@@ -291,13 +291,7 @@ TEST(ObjectInsertion, ANewCurvedTextShowsItsWholeSampleText)
     QWidget* area = f.view->ViewArea();
     auto at = [&](QPointF p) { return f.view->CNV()->LocalToAbsolute(p).toPoint(); };
     const QPoint from = at(QPointF(100, 300)), to = at(QPointF(260, 360));
-    QTest::mousePress(area, Qt::LeftButton, {}, from);
-    for (int i = 1; i <= 4; ++i) {
-        const QPointF p = from + (to - from) * i / 4;
-        QMouseEvent move(QEvent::MouseMove, p, area->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(area, &move);
-    }
-    QTest::mouseRelease(area, Qt::LeftButton, {}, to);
+    DragWithLeftButton(area, from, to);
     ASSERT_FALSE(f.Selection().IsInserting());
     ASSERT_EQ(f.Selection().ObjectCount(), 1);
     auto* dragged = dynamic_cast<TKRVCurvedText*>(f.Selection().Objects().front());

@@ -353,6 +353,16 @@ TEST(SharingFormats, LibreOfficeReadsTheRtf)
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " not in: " << text.toStdString();
 }
 
+namespace {
+// The document that the paste format carries.
+QByteArray PasteContainer(TKRVCanvas& canvas)
+{
+    const QByteArray xml = Write(canvas, sfQD, Options(false, false, QStringLiteral("shot.pictx")));
+    const qsizetype start = xml.indexOf("<![CDATA[") + 9;
+    return QByteArray::fromBase64(xml.mid(start, xml.indexOf("]]>") - start));
+}
+} // namespace
+
 // What a blur region hides does not travel beneath it in any shared text
 // format: no picture of the SVG, the HTML page or the paste XML's document
 // holds the clear pixels, neither below a blur region nor below a blur of
@@ -379,9 +389,7 @@ TEST(SharingFormats, NoSharedPictureHoldsWhatABlurHides)
             EXPECT_EQ(found.Pixels, 0) << format << ownBlur;
         }
 
-        const QByteArray xml = Write(doc.canvas, sfQD, Options(false, false, QStringLiteral("shot.pictx")));
-        const qsizetype start = xml.indexOf("<![CDATA[") + 9;
-        const QByteArray container = QByteArray::fromBase64(xml.mid(start, xml.indexOf("]]>") - start));
+        const QByteArray container = PasteContainer(doc.canvas);
         const TSecretCount found = CountSecret(ContainerPictures(container));
         EXPECT_GE(found.Pictures, 2) << ownBlur; // the screenshot and the slide's preview
         EXPECT_EQ(found.Pixels, 0) << ownBlur;
@@ -404,5 +412,24 @@ TEST(SharingFormats, NoSharedPictureHoldsWhatABlurHides)
         saved.open(QIODevice::WriteOnly);
         ASSERT_TRUE(writer.SaveToStream(saved));
         EXPECT_GT(CountSecret(ContainerPictures(saved.data())).Pixels, 1000) << ownBlur;
+    }
+}
+
+// A region treats only what is drawn before it: a picture or a picture fill
+// drawn after it comes out clear in the shared SVG, the HTML page and the
+// paste format's document, though it lies partly over the region.
+TEST(SharingFormats, OnlyWhatIsDrawnBeforeARegionIsTreated)
+{
+    using namespace SecretTest;
+    for (const TPaintOrderCase& c : PaintOrderCases()) {
+        TSecretDocument doc;
+        c.arrange(doc);
+        for (const int format : {int(sfSVG), int(sfHTML)}) {
+            TShareOptions options = Options(format == sfHTML, false);
+            options.forFile = true;
+            EXPECT_TRUE(ShowsAsPainted(c, DataUriPictures(Write(doc.canvas, format, options))))
+                << (format == sfSVG ? "shared SVG" : "HTML page");
+        }
+        EXPECT_TRUE(ShowsAsPainted(c, ContainerPictures(PasteContainer(doc.canvas)))) << "paste format";
     }
 }

@@ -15,6 +15,8 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace SecretTest {
@@ -144,5 +146,90 @@ public:
     TKRVImage* picture = nullptr;
     TKRVShape* region = nullptr;
 };
+
+// A shape on the slide at the picture's place, filled with the screenshot,
+// as the first object of the slide (below the region).
+inline TKRVShape* AddPictureFill(TSecretDocument& d)
+{
+    auto* filled = new TKRVShape(&d.canvas);
+    filled->SetParent(d.slide);
+    filled->SetName(QStringLiteral("Filled"));
+    filled->SetBoundsRect(QRectF(50, 50, 400, 300));
+    filled->Stroke().SetKind(TBrushKind::None);
+    filled->SetFillType(TFillType::Bitmap);
+    filled->LoadFillBitmapFromData(Encoded(SecretScreenshot(), "PNG"), QStringLiteral("fill.png"));
+    filled->SetIndex(0);
+    return filled;
+}
+
+// The screenshot, as a picture or a picture fill, on either side of the
+// region in paint order; the region covers the secret and reaches beyond
+// the screenshot's right edge, so that what lies above it lies partly over
+// it. A region treats only what is drawn before it: the screenshot comes
+// out clear when it is drawn after the region, treated when before.
+struct TPaintOrderCase {
+    const char* name;
+    bool above;
+    std::function<void(TSecretDocument&)> arrange;
+};
+
+inline std::vector<TPaintOrderCase> PaintOrderCases()
+{
+    auto beyondThePicture = [](TSecretDocument& d) {
+        d.region->SetBoundsRect(d.region->BoundsRect().adjusted(0, 0, 200, 0));
+    };
+    // The screenshot as a fill alone: no picture object is left.
+    auto fillOnly = [](TSecretDocument& d) {
+        delete d.picture;
+        d.picture = nullptr;
+        return AddPictureFill(d);
+    };
+    return {
+        {"picture below the region", false, beyondThePicture},
+        {"picture above the region", true,
+         [=](TSecretDocument& d) {
+             beyondThePicture(d);
+             d.picture->BringToFront();
+         }},
+        {"picture fill below the region", false,
+         [=](TSecretDocument& d) {
+             beyondThePicture(d);
+             fillOnly(d);
+         }},
+        {"picture fill above the region", true,
+         [=](TSecretDocument& d) {
+             beyondThePicture(d);
+             fillOnly(d)->BringToFront();
+         }},
+    };
+}
+
+// Whether an output's pictures show the screenshot as the case paints it:
+// written at its own size, and there with the whole secret in clear when
+// it lies above the region; with no clear pixel of the secret anywhere
+// when it lies below.
+inline testing::AssertionResult ShowsAsPainted(const TPaintOrderCase& c, const std::vector<QImage>& pictures)
+{
+    const int whole = SecretRect().width() * SecretRect().height();
+    std::vector<int> atOwnSize;
+    int anywhere = 0;
+    for (const QImage& p : pictures) {
+        const int secret = p.isNull() ? 0 : SecretPixels(p);
+        anywhere += secret;
+        if (p.size() == SecretScreenshot().size())
+            atOwnSize.push_back(secret);
+    }
+    auto failure = [&] {
+        auto result = testing::AssertionFailure() << c.name << ": clear secret pixels of the screenshot-sized pictures:";
+        for (int n : atOwnSize)
+            result << " " << n;
+        return result << " of " << whole << "; in all " << pictures.size() << " pictures " << anywhere;
+    };
+    if (atOwnSize.empty())
+        return failure();
+    if (c.above ? std::any_of(atOwnSize.begin(), atOwnSize.end(), [&](int n) { return n != whole; }) : anywhere != 0)
+        return failure();
+    return testing::AssertionSuccess();
+}
 
 } // namespace SecretTest

@@ -6,10 +6,48 @@
 
 #include "model/KRVImageEffect.h"
 
+#include <QDirIterator>
 #include <functional>
 
 using namespace SecretTest;
 using namespace WebExportTest;
+
+namespace {
+
+// The pictures the web player export writes: the image files of the folder
+// layout, and the data URIs of the single page with the pictures it writes
+// beside it.
+struct TWebPictures {
+    std::vector<QImage> files;
+    std::vector<QImage> page;
+};
+
+TWebPictures WebExportPictures(TSecretDocument& d)
+{
+    TWebPictures written;
+    TResourceFolder res;
+    TKRVWebExporter e(&d.canvas);
+    e.SetResourceFolder(res.Root());
+    TWebStreamList list;
+    EXPECT_TRUE(e.SaveToStreamlist(list)) << e.Notifications().join('\n').toStdString();
+    for (const TWebStream& s : list)
+        if (s.Name.startsWith(QLatin1String("/images/")))
+            written.files.push_back(QImage::fromData(s.Data));
+    QTemporaryDir out;
+    TKRVWebExporter single(&d.canvas);
+    single.SetResourceFolder(res.Root());
+    EXPECT_TRUE(single.SaveToSingleFile(out.filePath(QStringLiteral("one.html"))));
+    written.page = DataUriPictures(ReadFile(out.filePath(QStringLiteral("one.html"))));
+    QDirIterator files(out.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        if (!file.endsWith(QLatin1String(".html")))
+            written.page.push_back(QImage(file));
+    }
+    return written;
+}
+
+} // namespace
 
 TEST(WebExportCoveredPictures, NoWrittenPictureHoldsWhatARegionHides)
 {
@@ -33,14 +71,7 @@ TEST(WebExportCoveredPictures, NoWrittenPictureHoldsWhatARegionHides)
          }},
         {"picture fill and a magnified view",
          [](TSecretDocument& d) {
-             auto* filled = new TKRVShape(&d.canvas);
-             filled->SetParent(d.slide);
-             filled->SetName(QStringLiteral("Filled"));
-             filled->SetBoundsRect(QRectF(50, 50, 400, 300));
-             filled->Stroke().SetKind(TBrushKind::None);
-             filled->SetFillType(TFillType::Bitmap);
-             filled->LoadFillBitmapFromData(Encoded(SecretScreenshot(), "PNG"), QStringLiteral("fill.png"));
-             filled->SetIndex(0);
+             AddPictureFill(d);
              d.picture->SetVisible(false);
              auto* magnify = new TKRVShape(&d.canvas);
              magnify->SetParent(d.slide);
@@ -52,27 +83,28 @@ TEST(WebExportCoveredPictures, NoWrittenPictureHoldsWhatARegionHides)
          }},
     };
     for (const Case& c : cases) {
-        TResourceFolder res;
+        SCOPED_TRACE(c.name);
         TSecretDocument d;
         c.arrange(d);
-        TKRVWebExporter e(&d.canvas);
-        e.SetResourceFolder(res.Root());
-        TWebStreamList list;
-        ASSERT_TRUE(e.SaveToStreamlist(list)) << c.name << e.Notifications().join('\n').toStdString();
-        std::vector<QImage> pictures;
-        for (const TWebStream& s : list)
-            if (s.Name.startsWith(QLatin1String("/images/")))
-                pictures.push_back(QImage::fromData(s.Data));
-        const TSecretCount files = CountSecret(pictures);
+        const TWebPictures written = WebExportPictures(d);
+        const TSecretCount files = CountSecret(written.files);
         EXPECT_GE(files.Pictures, 3) << c.name; // thumbnails, preview and the pictures
         EXPECT_EQ(files.Pixels, 0) << c.name;
-
-        QTemporaryDir out;
-        TKRVWebExporter single(&d.canvas);
-        single.SetResourceFolder(res.Root());
-        ASSERT_TRUE(single.SaveToSingleFile(out.filePath(QStringLiteral("one.html")))) << c.name;
-        const TSecretCount page = CountSecret(DataUriPictures(ReadFile(out.filePath(QStringLiteral("one.html")))));
+        const TSecretCount page = CountSecret(written.page);
         EXPECT_GE(page.Pictures, 1) << c.name;
         EXPECT_EQ(page.Pixels, 0) << c.name;
+    }
+}
+
+// A region treats only what is drawn before it: a picture or a picture
+// fill drawn after it comes out clear, though it lies partly over it.
+TEST(WebExportCoveredPictures, OnlyWhatIsDrawnBeforeARegionIsTreated)
+{
+    for (const TPaintOrderCase& c : PaintOrderCases()) {
+        TSecretDocument d;
+        c.arrange(d);
+        const TWebPictures written = WebExportPictures(d);
+        EXPECT_TRUE(ShowsAsPainted(c, written.files)) << "folder layout";
+        EXPECT_TRUE(ShowsAsPainted(c, written.page)) << "single page";
     }
 }
