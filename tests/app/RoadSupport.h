@@ -8,6 +8,7 @@
 #include "editing/View.h"
 #include "model/KRVObject.h"
 #include "shell/MainWindow.h"
+#include "PointerDrag.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,17 +36,7 @@ inline bool WaitFor(const std::function<bool()>& condition, int ms = 10000)
     return condition();
 }
 
-// QTest moves carry no buttons: a drag's moves are sent with the left one.
-inline void Drag(QWidget* w, QPoint from, QPoint to, int steps = 6)
-{
-    QTest::mousePress(w, Qt::LeftButton, {}, from);
-    for (int i = 1; i <= steps; ++i) {
-        const QPointF p = from + (to - from) * i / steps;
-        QMouseEvent move(QEvent::MouseMove, p, w->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &move);
-    }
-    QTest::mouseRelease(w, Qt::LeftButton, {}, to);
-}
+inline void Drag(QWidget* w, QPoint from, QPoint to, int steps = 6) { DragWithLeftButton(w, from, to, steps); }
 
 // Where a point of a slide shows in its view's area.
 inline QPoint AreaPoint(const TKRVObject* slide, QPointF slidePoint)

@@ -8,6 +8,7 @@
 #include "editing/View.h"
 #include "model/KRVCanvas.h"
 #include "model/KRVObject.h"
+#include "PointerDrag.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -30,19 +31,6 @@ public:
         return confirmAnswer;
     }
 };
-
-// A drag with the left button across a widget, as a user draws in a view
-// (QTest moves carry no buttons).
-inline void DragWithLeftButton(QWidget* area, QPoint from, QPoint to, int steps = 4)
-{
-    QTest::mousePress(area, Qt::LeftButton, {}, from);
-    for (int i = 1; i <= steps; ++i) {
-        const QPointF p = from + (to - from) * i / steps;
-        QMouseEvent move(QEvent::MouseMove, p, area->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(area, &move);
-    }
-    QTest::mouseRelease(area, Qt::LeftButton, {}, to);
-}
 
 struct TWindowFixture {
     QTemporaryDir dir;
