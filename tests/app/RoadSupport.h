@@ -8,6 +8,7 @@
 #include "editing/View.h"
 #include "model/KRVObject.h"
 #include "shell/MainWindow.h"
+#include "EventWaits.h"
 #include "PointerDrag.h"
 
 #include <QApplication>
@@ -25,16 +26,6 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
-
-// Waits for a condition, handling events meanwhile; true when it came.
-inline bool WaitFor(const std::function<bool()>& condition, int ms = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < ms)
-        QTest::qWait(10);
-    return condition();
-}
 
 inline void Drag(QWidget* w, QPoint from, QPoint to, int steps = 6) { DragWithLeftButton(w, from, to, steps); }
 

@@ -1,6 +1,7 @@
 // The plain-text editor on real views: the memo's text and size, the line
 // breaks of what is applied, the commands, the menu request, the input
 // method and the memo's own undo history.
+#include "EventWaits.h"
 #include "InplaceFixtures.h"
 
 #include <QApplication>
@@ -245,7 +246,7 @@ TEST(PlainTextEditor, ArrowKeysMoveTheCaretNotTheObjectAndTheCaretBlinks)
     EXPECT_TRUE(f.Memo()->IsFocused());
     // The caret shows after a key and blinks off within the flash time.
     EXPECT_TRUE(TKeyboardFocus::CaretShownFor(f.Memo()));
-    QTRY_VERIFY_WITH_TIMEOUT(!TKeyboardFocus::CaretShownFor(f.Memo()), 3000);
+    ASSERT_TRUE(WaitFor([&] { return !TKeyboardFocus::CaretShownFor(f.Memo()); })) << "!TKeyboardFocus::CaretShownFor(f.Memo())";
     f.Key(Qt::Key_Right);
     EXPECT_TRUE(TKeyboardFocus::CaretShownFor(f.Memo()));
 }

@@ -1,4 +1,5 @@
 // Pointer, wheel, key and drop gestures of the view, driven by Qt events.
+#include "EventWaits.h"
 #include "editing/ViewArea.h"
 
 #include "EditingFixtures.h"
@@ -60,7 +61,8 @@ TEST(ViewInput, APressSelectsWithoutMovingAndADragIsOneMove)
     EXPECT_TRUE(f.undo[0].Before);
     EXPECT_FALSE(f.undo[1].Before);
     EXPECT_EQ(f.Actions(21), 0) << "deferred by the slide-preview timer";
-    QTRY_COMPARE(f.Actions(21), 1);
+    WaitFor([&] { return f.Actions(21) == 1; });
+    ASSERT_EQ(f.Actions(21), 1);
     EXPECT_TRUE(f.view->AnyChanges());
 }
 
@@ -126,14 +128,14 @@ TEST(ViewInput, WholeCanvasClicksPickSlidesAndADoubleClickEntersOne)
     EXPECT_EQ(f.view->Selector()->Objects(), std::vector<TKRVObject*>{f.slide});
     QTest::mouseDClick(f.area(), Qt::LeftButton, {}, f.At(QPointF(120, 120)));
     EXPECT_EQ(f.view->FrameIndex(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!f.view->Animating(), 3000);
+    ASSERT_TRUE(WaitFor([&] { return !f.view->Animating(); })) << "!f.view->Animating()";
     QTest::mouseClick(f.area(), Qt::LeftButton, {}, f.At(QPointF(120, 120)));
     EXPECT_EQ(f.view->Selector()->Objects(), std::vector<TKRVObject*>{box});
     // A double click on the background leaves slide mode, unless it is fixed.
     f.view->SetFrameIndexFixed(true);
     QTest::mouseDClick(f.area(), Qt::LeftButton, {}, f.At(QPointF(-50, 400)));
     EXPECT_EQ(f.view->FrameIndex(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!f.view->Animating(), 3000);
+    ASSERT_TRUE(WaitFor([&] { return !f.view->Animating(); })) << "!f.view->Animating()";
     f.view->SetFrameIndexFixed(false);
     QTest::mouseDClick(f.area(), Qt::LeftButton, {}, f.At(QPointF(-50, 400)));
     EXPECT_EQ(f.view->FrameIndex(), -1);

@@ -1,4 +1,5 @@
 // The view's zoom, rotation, centre, scroll bars, slides and backdrop.
+#include "EventWaits.h"
 #include "editing/ViewBackground.h"
 
 #include "EditingFixtures.h"
@@ -122,7 +123,7 @@ TEST(View, AnimatedMovesEndWhereAsked)
     f.view->SetAnimating(false);
     f.view->IntoView(f.slide, true, true, true, true);
     EXPECT_TRUE(f.view->Animating());
-    QTRY_VERIFY_WITH_TIMEOUT(!f.view->Animating(), 3000);
+    ASSERT_TRUE(WaitFor([&] { return !f.view->Animating(); })) << "!f.view->Animating()";
     EXPECT_NEAR(f.view->GetZoom(), std::min(800.0f / 1000, 600.0f / 800) * 0.92f, 1e-4);
     EXPECT_TRUE(Near(f.view->GetCenter(), QPointF(500, 400), 0.5));
     EXPECT_GT(zoomSignals, 1);

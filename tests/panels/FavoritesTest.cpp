@@ -2,6 +2,7 @@
 // styles kept apart, reading only after a change, reordering by drops, a
 // favourites document that cannot be read kept as it is, and favourites kept
 // as they look at rest.
+#include "EventWaits.h"
 #include "GallerySupport.h"
 
 #include "editing/KRVSelection.h"
@@ -185,7 +186,8 @@ TEST(Favorites, AnUnreadableDocumentIsReportedAndKeepsItsBytes)
     }
     const QByteArray truncated = Bytes(f.FavoritesFile());
     f.Open();
-    QTRY_COMPARE(f.prompts->messages.size(), 1);
+    WaitFor([&] { return f.prompts->messages.size() == 1; });
+    ASSERT_EQ(f.prompts->messages.size(), 1);
     EXPECT_TRUE(f.prompts->messages.front().contains(QDir::toNativeSeparators(f.FavoritesFile())));
     EXPECT_EQ(f.gallery->Favorites()->count(), 0);
     f.gallery->HidePopup();

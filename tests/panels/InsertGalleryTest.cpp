@@ -1,6 +1,7 @@
 // The insert gallery on a real main window (offscreen) with the document
 // made at build time: previews, theme colours, sections, the popup and its
 // keys, drags, insertion of every kind, and documents that cannot be read.
+#include "EventWaits.h"
 #include "GallerySupport.h"
 
 #include "editing/KRVSelection.h"
@@ -447,7 +448,8 @@ TEST(InsertGallery, DocumentsThatCannotBeReadLeaveEmptyListsAndOneMessage)
             ASSERT_TRUE(WriteDocument(file, false, [](TKRVCanvas& c, TKRVObject*) { new TKRVShape(&c); }));
         }
         TGalleryWindow f(data.path());
-        QTRY_COMPARE(f.prompts->messages.size(), 1);
+        WaitFor([&] { return f.prompts->messages.size() == 1; });
+        ASSERT_EQ(f.prompts->messages.size(), 1);
         EXPECT_TRUE(f.prompts->messages.front().contains(QDir::toNativeSeparators(file))) << kind;
         for (int i = 0; i < kGalleryListCount; ++i)
             EXPECT_EQ(f.List(TGalleryListId(i))->count(), 0) << kind;

@@ -3,6 +3,7 @@
 // clipboard, and a second Pictova process copies what this one pastes. Run
 // in the offscreen test run, the test starts this program again under a
 // virtual X server (RunUnderXvfb), where the inner tests below run.
+#include "EventWaits.h"
 #include "ClipboardTestSupport.h"
 #include "CommandsSupport.h"
 #include "XclipOffer.h"
@@ -31,15 +32,6 @@
 using namespace ClipboardFormats;
 
 namespace {
-
-bool WaitFor(const std::function<bool()>& condition, int ms = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < ms)
-        QTest::qWait(20);
-    return condition();
-}
 
 bool ClipboardHas(const QString& type)
 {

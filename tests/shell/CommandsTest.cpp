@@ -1,3 +1,4 @@
+#include "EventWaits.h"
 #include "CommandsSupport.h"
 
 #include "shell/ElementIdCheck.h"
@@ -269,9 +270,11 @@ TEST(Commands, ZoomSliderAndMenu)
     TCommandsFixture f;
     QSlider* slider = f.w->ToolsPane()->ZoomSlider();
     slider->setValue(50);
-    QTRY_COMPARE_WITH_TIMEOUT(f.view->GetZoom(), 5.5f, 2000);
+    WaitFor([&] { return qFuzzyCompare(f.view->GetZoom(), 5.5f); });
+    ASSERT_FLOAT_EQ(f.view->GetZoom(), 5.5f);
     f.Run("popZoom50");
-    QTRY_COMPARE_WITH_TIMEOUT(f.view->GetZoom(), 0.5f, 2000);
+    WaitFor([&] { return qFuzzyCompare(f.view->GetZoom(), 0.5f); });
+    ASSERT_FLOAT_EQ(f.view->GetZoom(), 0.5f);
     EXPECT_EQ(f.w->Zoom(), 50);
     EXPECT_EQ(slider->value(), -51);
 }
@@ -290,7 +293,7 @@ TEST(Commands, FormatPainterSingleDoubleClickAndEscape)
     painter->trigger();
     EXPECT_TRUE(f.w->Controls().FormatPainterHighlighted());
     EXPECT_EQ(painter->shortcut(), QKeySequence(Qt::Key_Escape));
-    QTRY_VERIFY_WITH_TIMEOUT(f.Selection().IsFormatPainting(false), 2000);
+    ASSERT_TRUE(WaitFor([&] { return f.Selection().IsFormatPainting(false); })) << "f.Selection().IsFormatPainting(false)";
     EXPECT_FALSE(f.Selection().IsFormatPainting(true));
     // A click while it paints ends it.
     painter->trigger();
@@ -302,7 +305,7 @@ TEST(Commands, FormatPainterSingleDoubleClickAndEscape)
     f.Select({source});
     painter->trigger();
     painter->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(f.Selection().IsFormatPainting(true), 2000);
+    ASSERT_TRUE(WaitFor([&] { return f.Selection().IsFormatPainting(true); })) << "f.Selection().IsFormatPainting(true)";
     EXPECT_TRUE(painter->isChecked());
     // Escape is its shortcut now, and ends it like a click.
     QTest::keyClick(f.view, Qt::Key_Escape);
@@ -313,7 +316,7 @@ TEST(Commands, FormatPainterSingleDoubleClickAndEscape)
     // again and does not start a new painter.
     f.Select({source});
     painter->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(f.Selection().IsFormatPainting(false), 2000);
+    ASSERT_TRUE(WaitFor([&] { return f.Selection().IsFormatPainting(false); })) << "f.Selection().IsFormatPainting(false)";
     f.Selection().EndFormatPaint();
     f.w->UpdateControls(1);
     EXPECT_TRUE(painter->shortcut().isEmpty());
@@ -330,7 +333,7 @@ TEST(Commands, SelectKeepsTheFormatPaintersSource)
     TKRVShape* source = f.Shape(10, 10, 50, 50);
     f.Select({source});
     f.Action("actFormatPainter")->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.Selection().IsFormatPainting(false); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.Selection().IsFormatPainting(false); }));
     f.Run("btnSelect");
     const std::vector<TControl*> left = f.slide->Controls();
     EXPECT_NE(std::find(left.begin(), left.end(), source), left.end());

@@ -1,5 +1,6 @@
 // The help window: the navigation filter, history timing, contexts, a
 // missing help file, and our own help file.
+#include "EventWaits.h"
 #include "ShellTestSupport.h"
 #include "shell/HelpReader.h"
 #include "shell/HelpWindow.h"
@@ -111,11 +112,11 @@ TEST(HelpWindow, HistoryButtonsFollowAfterHalfASecond)
     EXPECT_FALSE(window->BackAction()->isEnabled()) << "enabled at once";
     QTest::qWait(300);
     EXPECT_FALSE(window->BackAction()->isEnabled()) << "enabled before 500 ms";
-    QTRY_VERIFY_WITH_TIMEOUT(window->BackAction()->isEnabled(), 2000);
+    ASSERT_TRUE(WaitFor([&] { return window->BackAction()->isEnabled(); })) << "window->BackAction()->isEnabled()";
     EXPECT_FALSE(window->ForwardAction()->isEnabled());
     window->btnNavigationClick(-1);
     EXPECT_EQ(Title(window), QStringLiteral("Start"));
-    QTRY_VERIFY_WITH_TIMEOUT(window->ForwardAction()->isEnabled(), 2000);
+    ASSERT_TRUE(WaitFor([&] { return window->ForwardAction()->isEnabled(); })) << "window->ForwardAction()->isEnabled()";
     // An external link leaves the window on its topic.
     Q_EMIT window->Browser()->anchorClicked(QUrl(QStringLiteral("https://example.org/")));
     EXPECT_EQ(Title(window), QStringLiteral("Start"));
@@ -254,7 +255,7 @@ TEST(HelpWindow, F1InTheMainWindowShowsTheFocusedPartsTopic)
     focus->show();
     w.activateWindow();
     focus->setFocus();
-    QTRY_VERIFY(focus->hasFocus());
+    ASSERT_TRUE(WaitFor([&] { return focus->hasFocus(); })) << "focus->hasFocus()";
     QTest::keyClick(&w, Qt::Key_F1);
     ASSERT_NE(FrmHelp(), nullptr);
     EXPECT_EQ(Title(FrmHelp()), QStringLiteral("Two"));

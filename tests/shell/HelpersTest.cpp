@@ -1,5 +1,6 @@
 // Shared interface helpers: the list's key table, button order, section
 // headers, opening addresses and the browser, the help command.
+#include "EventWaits.h"
 #include "shell/FwhListbox.h"
 #include "shell/HelpReader.h"
 #include "shell/HelpWindow.h"
@@ -185,7 +186,7 @@ TEST(Helpers, OpenInWebBrowserGivesTheFileAsOneArgument)
         entry.close();
         QFile::remove(record);
         ASSERT_TRUE(OpenInWebBrowser(file));
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(record), 10000);
+        ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(record); })) << "QFileInfo::exists(record)";
         QFile out(record);
         ASSERT_TRUE(out.open(QIODevice::ReadOnly));
         const QStringList args = QString::fromUtf8(out.readAll()).split(QStringLiteral("\n--\n"), Qt::SkipEmptyParts);

@@ -1,3 +1,4 @@
+#include "EventWaits.h"
 #include "ShellTestSupport.h"
 #include "TestSupport.h"
 
@@ -223,7 +224,7 @@ TEST(MainWindow, AScreenshotToolThatCannotStartLeavesTheWindowAsItWas)
         TfrmMAIN& w = f.Shown(900, 600);
         if (maximised) {
             w.showMaximized();
-            QTRY_VERIFY(w.isMaximized());
+            ASSERT_TRUE(WaitFor([&] { return w.isMaximized(); })) << "w.isMaximized()";
         }
         struct StateWatch : QObject {
             bool minimised = false;

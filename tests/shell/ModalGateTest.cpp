@@ -1,3 +1,4 @@
+#include "EventWaits.h"
 #include "ShellTestSupport.h"
 
 #include "shell/ModalGate.h"
@@ -40,7 +41,8 @@ TEST(ModalGate, RequestsAndQuitsWaitUntilTheModalDialogCloses)
     dialog.exec();
     EXPECT_EQ(openedWhileModal, 0);
     EXPECT_EQ(askedWhileModal, 0);
-    QTRY_COMPARE_WITH_TIMEOUT(closingAsked, 1, 3000);
+    WaitFor([&] { return closingAsked == 1; });
+    ASSERT_EQ(closingAsked, 1);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0][0].toString(), file);
     EXPECT_TRUE(w.isVisible());

@@ -1,5 +1,6 @@
 // The animation commands on a real view with its undo log: adding, deleting,
 // changing a group's trigger and playing copies.
+#include "EventWaits.h"
 #include "AnimationTestSupport.h"
 
 #include "panels/animation/AnimationCommands.h"
@@ -191,7 +192,7 @@ TEST(AnimationCommands, PlayHandsCopiesAndLeavesTheDocument)
     EXPECT_GT(f.a->Position().x(), 10.f);
     // Playing again stops the preview and puts the element back.
     EXPECT_FALSE(PlayAnimations(*f.view, items, group));
-    QTRY_VERIFY(!selection->IsAnimating());
+    ASSERT_TRUE(WaitFor([&] { return !selection->IsAnimating(); })) << "!selection->IsAnimating()";
     EXPECT_FLOAT_EQ(f.a->Position().x(), 10.f);
     EXPECT_FALSE(f.view->AnyChanges());
     EXPECT_EQ(f.view->UndoStack()->StepCount(), steps);

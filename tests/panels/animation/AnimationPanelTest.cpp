@@ -1,5 +1,6 @@
 // The animation panel on a real view with its undo log: what the settings
 // area shows for the selected rows and how its controls write the items.
+#include "EventWaits.h"
 #include "AnimationTestSupport.h"
 #include "../../shell/ShellTestSupport.h"
 
@@ -238,7 +239,8 @@ TEST(AnimationPanel, ApplyWritesTheControlsFieldIntoTheRightItems)
     EXPECT_EQ(QRgb(fill->Value3), 0xFF000005u);
     EXPECT_EQ(f.Steps(), before + 1);
     f.view->Undo();
-    QTRY_COMPARE(f.panel->Model()->rowCount(), 4);
+    WaitFor([&] { return f.panel->Model()->rowCount() == 4; });
+    ASSERT_EQ(f.panel->Model()->rowCount(), 4);
     const TKRVAnimationItem* undone = f.a->AnimationStack()[1];
     EXPECT_EQ(QRgb(undone->Value3), 0xFFFF0000u);
 }
@@ -278,7 +280,8 @@ TEST(AnimationPanel, DeleteKeyAndLastRow)
     f.panel->DeleteClick();
     EXPECT_EQ(f.panel->Model()->rowCount(), 0);
     f.view->Undo();
-    QTRY_COMPARE(f.panel->Model()->rowCount(), 3);
+    WaitFor([&] { return f.panel->Model()->rowCount() == 3; });
+    ASSERT_EQ(f.panel->Model()->rowCount(), 3);
 }
 
 TEST(AnimationPanel, TriggerMenuListsElementsAndRefusesDuplicates)
@@ -332,7 +335,7 @@ TEST(AnimationPanel, DoubleClickGlowsForTwoSeconds)
     QTest::mouseDClick(f.panel->List()->viewport(), Qt::LeftButton, {}, r.center());
     EXPECT_TRUE(f.panel->Glowing());
     EXPECT_TRUE(f.panel->Details()->graphicsEffect());
-    QTRY_VERIFY_WITH_TIMEOUT(!f.panel->Glowing(), 5000);
+    ASSERT_TRUE(WaitFor([&] { return !f.panel->Glowing(); })) << "!f.panel->Glowing()";
     EXPECT_FALSE(f.panel->Details()->graphicsEffect());
 }
 

@@ -2,6 +2,7 @@
 // trim, crop shapes, permanent crop), the effect page (colour
 // modifications, the region list and its menu, the selected regions'
 // controls, the coalesced render) and the skew presets.
+#include "EventWaits.h"
 #include "PicturePanelFixture.h"
 
 #include "TestSupport.h"
@@ -369,7 +370,7 @@ TEST(PicturePanelEffects, QueuedIntensityTicksRenderOnceForTheLastValue)
         f.panel->IntensityBar()->setValue(v);
     EXPECT_EQ(e->ImageEffects()[0]->Value1, 30) << "stored at once";
     EXPECT_TRUE(f.panel->RenderPending());
-    QTRY_VERIFY_WITH_TIMEOUT(!f.panel->RenderPending(), 5000);
+    ASSERT_TRUE(WaitFor([&] { return !f.panel->RenderPending(); })) << "!f.panel->RenderPending()";
     const QImage shown = e->EditBitmap().Image().copy();
     e->UpdateImageEffects(true);
     EXPECT_EQ(shown, e->EditBitmap().Image()) << "the picture of the last value";
