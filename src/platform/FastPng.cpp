@@ -10,16 +10,14 @@
 // general writer gives.
 #include "BitmapCodec.h"
 #include "FastPng.h"
+#include "platform/filters/Parallel.h"
 
 #include <QByteArray>
 #include <QIODevice>
-#include <QThreadPool>
+#include <QThread>
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
 #include <cstdlib>
-#include <memory>
-#include <mutex>
+#include <new>
 #include <vector>
 #include <zlib.h>
 
@@ -202,43 +200,6 @@ TBand DeflateBand(const QImage& image, bool alpha, int first, int last, bool fin
 // filtering.
 constexpr int BandPixels = 1 << 18;
 
-// The bands of one picture, taken in turn by the calling thread and by
-// helpers on the global thread pool; each result goes to its band's place.
-// Shared with the helpers: one that starts after every band was taken finds
-// nothing left and touches nothing else (the picture is the caller's, and
-// the caller waits until every band taken is done).
-struct TBandWork {
-    const QImage* image = nullptr;
-    bool alpha = false;
-    int level = 0;
-    int height = 0;
-    int rows = 0;
-    int bands = 0;
-    std::vector<TBand> done;
-    std::atomic<int> next{0};
-    std::mutex mutex;
-    std::condition_variable finished;
-    int left = 0;
-
-    // Takes bands until none is left.
-    void Run()
-    {
-        for (int b; (b = next.fetch_add(1)) < bands;) {
-            const int first = b * rows, last = std::min(height, first + rows);
-            TBand band;
-            try {
-                band = DeflateBand(*image, alpha, first, last, b == bands - 1, level);
-            } catch (const std::bad_alloc&) {
-                band.ok = false;
-            }
-            const std::lock_guard lock(mutex);
-            done[size_t(b)] = std::move(band);
-            if (--left == 0)
-                finished.notify_all();
-        }
-    }
-};
-
 } // namespace
 
 void EncodePngFast(const QImage& source, QIODevice& device, int level)
@@ -271,28 +232,26 @@ void EncodePngFast(const QImage& source, QIODevice& device, int level)
         AppendChunk(out, "pHYs", phys);
     }
 
-    // The bands, filtered and deflated by this thread and by as many
-    // helpers as the global pool will run beside it.
-    const auto work = std::make_shared<TBandWork>();
-    work->image = &image;
-    work->alpha = alpha;
-    work->level = std::clamp(level, 1, 9);
-    work->height = height;
-    work->rows = std::max(1, (BandPixels + width - 1) / width);
-    work->bands = (height + work->rows - 1) / work->rows;
-    work->done.resize(size_t(work->bands));
-    work->left = work->bands;
-    QThreadPool* pool = QThreadPool::globalInstance();
-    const int helpers = std::min(work->bands, pool->maxThreadCount()) - 1;
-    for (int i = 0; i < helpers; ++i)
-        pool->start([work] { work->Run(); });
-    work->Run();
-    {
-        std::unique_lock lock(work->mutex);
-        work->finished.wait(lock, [&] { return work->left == 0; });
-    }
+    // The bands, filtered and deflated side by side on as many threads as
+    // the process may use, each result kept in its band's place.
+    const int rows = std::max(1, (BandPixels + width - 1) / width);
+    const int bands = (height + rows - 1) / rows;
+    const int clamped = std::clamp(level, 1, 9);
+    std::vector<TBand> done(static_cast<size_t>(bands));
+    Filters::ParallelRanges(
+        bands, 1,
+        [&](int begin, int end) {
+            for (int b = begin; b < end; ++b) {
+                const int first = b * rows, last = std::min(height, first + rows);
+                try {
+                    done[size_t(b)] = DeflateBand(image, alpha, first, last, b == bands - 1, clamped);
+                } catch (const std::bad_alloc&) {
+                    done[size_t(b)].ok = false;
+                }
+            }
+        },
+        QThread::idealThreadCount());
     // The zlib stream: its header, the bands in order, the Adler-32 of all.
-    const std::vector<TBand> done = std::move(work->done);
     uLong adler = 1;
     bool ok = true;
     for (const TBand& band : done) {

@@ -8,9 +8,7 @@
 #include <QtEndian>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QScopeGuard>
 #include <QThread>
-#include <QThreadPool>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <zlib.h>
@@ -447,7 +445,7 @@ QByteArray InflatedPixelData(const QByteArray& png, qsizetype expected)
 } // namespace
 
 // A picture gives the same bytes whatever the machine: on one processor (as
-// under `taskset -c 0`) and with 4 or 8 threads to share the work. Each is a
+// under `taskset -c 0`) and with every processor sharing the work. Each is a
 // valid PNG of the picture's pixels.
 TEST(BitmapCodecTest, FastPngBytesDependOnThePictureAlone)
 {
@@ -472,16 +470,13 @@ TEST(BitmapCodecTest, FastPngBytesDependOnThePictureAlone)
         }
     const QImage small = screen.copy(580, 140, 120, 90);
 
-    QThreadPool* pool = QThreadPool::globalInstance();
-    const auto restore = qScopeGuard([pool, threads = pool->maxThreadCount()] { pool->setMaxThreadCount(threads); });
     for (const QImage& picture : {screen, translucent, small}) {
         SCOPED_TRACE(testing::Message() << picture.width() << " x " << picture.height());
         QByteArray first;
-        for (const int threads : {1, 4, 8}) {
-            SCOPED_TRACE(testing::Message() << threads << " threads");
-            pool->setMaxThreadCount(threads);
+        for (const bool oneProcessor : {true, false}) {
+            SCOPED_TRACE(oneProcessor ? "one processor" : "every processor");
             QByteArray png;
-            if (threads == 1) {
+            if (oneProcessor) {
                 const TOneProcessor one;
                 ASSERT_TRUE(one.Kept());
                 ASSERT_EQ(QThread::idealThreadCount(), 1);

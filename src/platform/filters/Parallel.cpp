@@ -7,17 +7,12 @@
 #include <vector>
 
 namespace Filters {
-namespace {
-// Beyond this many threads these memory-bound loops gain little, and the
-// machine has other work.
-constexpr int MaxThreads = 4;
-} // namespace
 
-void ParallelRanges(int count, int grain, const std::function<void(int begin, int end)>& work)
+void ParallelRanges(int count, int grain, const std::function<void(int begin, int end)>& work, int maxThreads)
 {
     if (count <= 0)
         return;
-    const int cores = std::clamp(int(std::thread::hardware_concurrency()), 1, MaxThreads);
+    const int cores = std::clamp(int(std::thread::hardware_concurrency()), 1, std::max(maxThreads, 1));
     const int parts = std::clamp(count / std::max(grain, 1), 1, cores);
     if (parts == 1) {
         work(0, count);
